@@ -1,0 +1,1 @@
+# Installation of the library and its CMake package lands with the package work.

@@ -1,0 +1,30 @@
+#ifndef TALLIX_REGIONAL_SETTINGS_H_
+#define TALLIX_REGIONAL_SETTINGS_H_
+
+namespace tallix {
+
+// The user's number separators. The decimal separator is used only to show a
+// final result to a person; the thousands separator is removed from an
+// expression before it is calculated. Number text inside a calculation never
+// depends on either.
+struct RegionalSettings {
+  char decimal_separator = '.';
+  char thousands_separator = ',';
+};
+
+// Returns the separators in force: those of the user's LC_NUMERIC locale
+// (from the environment, read once on first use, without changing the
+// process locale), unless a host has set its own. An empty or multi-byte
+// separator falls back to '.' and ','. Thread-safe.
+RegionalSettings CurrentRegionalSettings();
+
+// Overrides the separators for the whole process. Thread-safe.
+void SetRegionalSettings(RegionalSettings settings);
+
+// Reads the separators of the user's locale, as CurrentRegionalSettings does
+// on first use; exposed for hosts that want to restore them.
+RegionalSettings UserRegionalSettings();
+
+}  // namespace tallix
+
+#endif  // TALLIX_REGIONAL_SETTINGS_H_

@@ -1,0 +1,99 @@
+#ifndef TALLIX_TALLIX_H_
+#define TALLIX_TALLIX_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tallix/component_base.h"
+#include "tallix/exceptions.h"
+#include "tallix/ext_f80.h"
+#include "tallix/message_hook.h"
+#include "tallix/numbers.h"
+#include "tallix/real.h"
+#include "tallix/regional_settings.h"
+
+namespace tallix {
+
+// The numbers that OnError receives.
+enum TallixError : int {
+  kErrorDivideByZero = 1,           // "Divide by Zero"
+  kErrorUnbalancedParentheses = 2,  // "Unbalanced parentheses"
+  kErrorUnrecognizedVariable = 3,   // "Unrecognized Variable " + name
+  kErrorInvalidExpression = 4,      // "Invalid expression" / "Invalid Expression"
+  kErrorOverflow = 5,               // "Overflow"
+  kErrorMissingOperator = 6,        // "Missing Operator"
+};
+
+// Asks the host for the variable VarName: a handler that knows it writes
+// VarVal and sets Accpt; leaving Accpt false refuses the name.
+using TTallixEventtype = std::function<void(std::string VarName, Real& VarVal, bool& Accpt)>;
+
+// Receives one error report.
+using TTallixErrortype = std::function<void(int Errnum, std::string Errtext)>;
+
+// Observes the expression text after each rewrite of a calculation.
+using TTallixSteptype = std::function<void(const std::string& Text)>;
+
+namespace detail {
+class TallixCore;
+}
+
+// The expression calculator. Put the text in Expression, call Calculate and
+// read Value; names in the text are asked of OnGetVariable, and every error
+// the calculator finds is reported through OnError as a number and a text.
+//
+//   tallix::TTallix calc(nullptr);
+//   calc.Expression = "2*(3+4)^2";
+//   calc.Calculate();
+//   calc.Value().ToDouble();  // 98
+//
+// Not thread-safe per instance; separate instances may run on separate
+// threads. Handlers run synchronously inside Calculate, which must not be
+// called again on the same instance from one of them.
+class TTallix : public TComponent {
+ public:
+  explicit TTallix(TComponent* AOwner);
+  ~TTallix() override;
+  void Loaded() override;
+
+  // Calculates Expression into Value. Expression is left without blanks and
+  // thousands separators. After an error Value is 0. EOverflow (a number
+  // beyond the Real range) and EDivByZero (a remainder by zero) are not
+  // caught: they leave Calculate with Value 0 and OnError not called.
+  void Calculate();
+
+  // Reads the whole of S as a number into V (Code 0), as tallix::ParseOperand.
+  void ParseOperand(std::string_view S, Real& V, int& Code) const;
+
+  // The result of the last Calculate; 0 after an error that stopped it.
+  Real Value() const { return Value_; }
+  // The number and text of the last report; a successful call keeps them.
+  int ErrorNumber() const { return ErrorNumber_; }
+  const std::string& ErrorText() const { return ErrorText_; }
+  // Whether the last Calculate failed.
+  bool ErrorFlag() const { return ErrorFlag_; }
+
+  // Published properties.
+  std::string Expression;
+  TTallixEventtype OnGetVariable;
+  TTallixErrortype OnError;
+  std::int32_t interval = 0;  // stored with the host's form; no effect
+
+  // Optional observer of every rewrite; costs nothing while unset.
+  TTallixSteptype OnStep;
+
+ private:
+  friend class detail::TallixCore;
+
+  Real LookupValue_;
+  Real Value_;
+  std::int16_t ErrorNumber_ = 0;
+  bool ErrorFlag_ = false;
+  std::string ErrorText_;
+};
+
+}  // namespace tallix
+
+#endif  // TALLIX_TALLIX_H_
