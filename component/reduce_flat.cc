@@ -139,7 +139,11 @@ Text TallixCore::ReduceFlat(Text& S) {
         text = FlatText(remarked);
       }
       last = value;
-      if (t_.OnStep) Step(Unmarked(text.Marked()));
+      // Inside a group, the text that is down to its value shows when the
+      // group is replaced.
+      if (t_.OnStep && !(step_inside_group_ && !text.HasPendingOperation())) {
+        Step(Unmarked(text.Marked()));
+      }
     }
   }
   ProcessMessages();

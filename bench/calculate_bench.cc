@@ -1,0 +1,105 @@
+// Calculate against a general-purpose evaluator (muparser) on the same
+// inputs. muparser computes in double and parses once; Tallix rewrites text
+// and reproduces its 6-byte arithmetic exactly, so the ratio shows what the
+// exactness costs, not who is "faster".
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <string>
+
+#include "tallix/tallix.h"
+
+namespace {
+
+std::string Sum(int terms) {
+  std::string s = "1";
+  for (int i = 1; i < terms; ++i) s += "+1";
+  return s;
+}
+
+std::string Nested(int depth) { return std::string(depth, '(') + "1+2" + std::string(depth, ')'); }
+
+std::string Mixed(int repeats) {
+  std::string s = "1";
+  for (int i = 0; i < repeats; ++i) s += "+A*2-(3^2/4)";
+  return s;
+}
+
+void BM_TallixCalculate(benchmark::State& state, const std::string& expression) {
+  tallix::TTallix calc(nullptr);
+  const tallix::Real a = tallix::RealFromDouble(100);
+  calc.OnGetVariable = [a](std::string name, tallix::Real& value, bool& accepted) {
+    if (name == "A") {
+      value = a;
+      accepted = true;
+    }
+  };
+  for (auto _ : state) {
+    calc.Expression = expression;
+    calc.Calculate();
+    benchmark::DoNotOptimize(calc.Value());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expression.size()));
+}
+
+void BM_MuparserParseAndEval(benchmark::State& state, const std::string& expression) {
+  mu::Parser parser;
+  double a = 100;
+  parser.DefineVar("A", &a);
+  for (auto _ : state) {
+    parser.SetExpr(expression);  // parse every time, as Calculate does
+    benchmark::DoNotOptimize(parser.Eval());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expression.size()));
+}
+
+const std::string kSmall = "2*(3+4)^2";
+const std::string kSum100 = Sum(100);
+const std::string kSum10k = Sum(10000);
+const std::string kNested100 = Nested(100);
+const std::string kMixed100 = Mixed(100);
+
+BENCHMARK_CAPTURE(BM_TallixCalculate, small, kSmall);
+BENCHMARK_CAPTURE(BM_MuparserParseAndEval, small, kSmall);
+BENCHMARK_CAPTURE(BM_TallixCalculate, sum100, kSum100);
+BENCHMARK_CAPTURE(BM_MuparserParseAndEval, sum100, kSum100);
+BENCHMARK_CAPTURE(BM_TallixCalculate, sum10k, kSum10k);
+BENCHMARK_CAPTURE(BM_MuparserParseAndEval, sum10k, kSum10k);
+BENCHMARK_CAPTURE(BM_TallixCalculate, nested100, kNested100);
+BENCHMARK_CAPTURE(BM_MuparserParseAndEval, nested100, kNested100);
+BENCHMARK_CAPTURE(BM_TallixCalculate, mixed100, kMixed100);
+BENCHMARK_CAPTURE(BM_MuparserParseAndEval, mixed100, kMixed100);
+
+// Linear growth: time per byte should stay flat from 10 KB to 1 MB.
+void BM_TallixSumOfLength(benchmark::State& state) {
+  const std::string expression = Sum(static_cast<int>(state.range(0)) / 2);
+  tallix::TTallix calc(nullptr);
+  for (auto _ : state) {
+    calc.Expression = expression;
+    calc.Calculate();
+    benchmark::DoNotOptimize(calc.Value());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expression.size()));
+}
+BENCHMARK(BM_TallixSumOfLength)
+    ->RangeMultiplier(10)
+    ->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TallixNestedOfDepth(benchmark::State& state) {
+  const std::string expression = Nested(static_cast<int>(state.range(0)));
+  tallix::TTallix calc(nullptr);
+  for (auto _ : state) {
+    calc.Expression = expression;
+    calc.Calculate();
+    benchmark::DoNotOptimize(calc.Value());
+  }
+}
+BENCHMARK(BM_TallixNestedOfDepth)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 100'000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
