@@ -40,8 +40,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), tallix::TComponent(nullptr) {
       {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
   ui_.setupUi(this);
 
-  // The form description places a top-level window by its size only and
-  // keeps font sizes in points; the form's font is 11 pixels on any screen.
+  // setupUi takes only the size from the top-level geometry, and the form
+  // format keeps font sizes in points; the form's font is 11 pixels on any
+  // screen.
   move(148, 96);
   QFont form_font = font();
   form_font.setPixelSize(11);

@@ -127,7 +127,7 @@ void DemoTest::init() {
   tallix::SetRegionalSettings({'.', ','});
   form_ = std::make_unique<TForm1>();
   form_->show();
-  QApplication::setActiveWindow(form_.get());
+  form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   answerer_ = std::make_unique<BoxAnswerer>();
 }
