@@ -19,7 +19,7 @@ constexpr const char* kFooter = R"(
 Without EXPRESSION, tallix reads one expression per line from standard input
 and answers each line at once; on a terminal it shows a prompt with line
 editing and history ('quit' or Ctrl-D ends it). Put '--' before an
-expression that starts with '-'.
+expression that starts with '-' and anything but a digit: tallix -- -A*2.
 
 Expressions:
   Numbers are written 12, 1.5, .5, 2E10 or 2E$A (a hexadecimal exponent).
@@ -100,8 +100,7 @@ std::optional<std::string> AddDefinition(const std::string& definition,
   try {
     ParseOperand(value_text, value, code);
   } catch (const Exception& e) {
-    return "-D " + name + ": '" + value_text + "' is beyond the range of numbers (" + e.Message() +
-           ")";
+    return "-D " + name + ": '" + value_text + "' is out of range (" + e.Message() + ")";
   }
   if (code != 0) return "-D " + name + ": '" + value_text + "' is not a number";
   variables[name] = value;
