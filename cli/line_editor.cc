@@ -1,7 +1,9 @@
 #include "cli/line_editor.h"
 
 #include <editline/readline.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,6 +26,9 @@ std::string_view TrimBlanks(std::string_view text) {
 }  // namespace
 
 void RunPrompt(const std::function<void(std::string_view line)>& calculate) {
+  // With the results going to a file, the prompt and the echo of the typed
+  // line still belong on the terminal, not among the results.
+  if (isatty(STDOUT_FILENO) == 0) rl_outstream = stderr;
   using_history();
   while (true) {
     const std::unique_ptr<char, FreeLine> line(readline(kPrompt));

@@ -139,11 +139,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return 0;
+    out << app.help() << std::flush;
+    return out ? 0 : 1;
   } catch (const CLI::CallForVersion& e) {
-    out << e.what() << '\n';
-    return 0;
+    out << e.what() << '\n' << std::flush;
+    return out ? 0 : 1;
   } catch (const CLI::ExtrasError&) {
     // CLI11 takes every argument that starts with '-' for an option; a
     // negative expression is the likely intent, so say how to pass one.

@@ -64,5 +64,17 @@ TEST(PromptOptionsTest, StepsAndDefinitionsApplyAtThePrompt) {
   EXPECT_EQ(tallix.ReadUntil(kPrompt), std::string("2*A^2\n  2*9\n  18\n18\n") + kPrompt);
 }
 
+// With the results sent to a file, the prompt and the typed text stay on the
+// terminal and the file gets the results alone.
+TEST(PromptOptionsTest, ResultsToAFileKeepThePromptOnTheTerminal) {
+  TerminalTallix tallix({}, TerminalTallix::Output::kPipe);
+  ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+  tallix.Type("1+2\r");
+  EXPECT_EQ(tallix.ReadUntil(kPrompt), std::string("1+2\n") + kPrompt);
+  tallix.Type("quit\r");
+  EXPECT_EQ(tallix.Wait(), 0);
+  EXPECT_EQ(tallix.PipedOutput(), "3\n");
+}
+
 }  // namespace
 }  // namespace tallix::testing

@@ -210,14 +210,21 @@ int PipedTallix::Finish() {
   return exit_code;
 }
 
-TerminalTallix::TerminalTallix(const std::vector<std::string>& args) {
+TerminalTallix::TerminalTallix(const std::vector<std::string>& args, Output output) {
   const ExecArguments exec(args, {"TERM=xterm"});
+  int out[2] = {-1, -1};
+  if (output == Output::kPipe && pipe2(out, O_CLOEXEC) != 0) std::abort();
   winsize size = {};
   size.ws_row = 24;
   size.ws_col = 80;
   pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
   if (pid_ < 0) std::abort();
-  if (pid_ == 0) exec.Exec();
+  if (pid_ == 0) {
+    if (out[1] >= 0) dup2(out[1], STDOUT_FILENO);
+    exec.Exec();
+  }
+  if (out[1] >= 0) close(out[1]);
+  pipe_ = out[0];
 }
 
 TerminalTallix::~TerminalTallix() {
@@ -226,6 +233,7 @@ TerminalTallix::~TerminalTallix() {
     waitpid(pid_, nullptr, 0);
   }
   if (terminal_ >= 0) close(terminal_);
+  if (pipe_ >= 0) close(pipe_);
 }
 
 void TerminalTallix::Type(std::string_view keys) { WriteAll(terminal_, keys); }
@@ -261,6 +269,10 @@ int TerminalTallix::Wait() {
   int signal_number = 0;
   Reap(pid_, deadline, exit_code, signal_number);
   pid_ = -1;
+  // The program has ended, so the pipe holds all it wrote (a few lines, well
+  // within the pipe's buffer).
+  while (pipe_ >= 0 && ReadSome(pipe_, piped_)) {
+  }
   return exit_code;
 }
 

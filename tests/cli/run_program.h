@@ -47,10 +47,12 @@ class PipedTallix {
 };
 
 // The program on a pseudo-terminal (standard input, output and error), as a
-// person at a terminal runs it.
+// person at a terminal runs it; or with its standard output sent to a pipe,
+// as in `tallix > results`.
 class TerminalTallix {
  public:
-  explicit TerminalTallix(const std::vector<std::string>& args);
+  enum class Output { kTerminal, kPipe };
+  explicit TerminalTallix(const std::vector<std::string>& args, Output output = Output::kTerminal);
   ~TerminalTallix();
   TerminalTallix(const TerminalTallix&) = delete;
   TerminalTallix& operator=(const TerminalTallix&) = delete;
@@ -64,10 +66,15 @@ class TerminalTallix {
   // Waits for the program to end and returns its exit status (-1 if it did
   // not exit by itself within 10 s).
   int Wait();
+  // With Output::kPipe: everything the program wrote to standard output,
+  // once Wait has returned.
+  const std::string& PipedOutput() const { return piped_; }
 
  private:
   pid_t pid_ = -1;
   int terminal_ = -1;
+  int pipe_ = -1;
+  std::string piped_;
   std::string pending_;
 };
 
