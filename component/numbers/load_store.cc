@@ -21,8 +21,7 @@ constexpr int kMaxExponent = 255 - Real::kExponentBias;  // 126
 ExtF80 LoadReal(Real r) {
   if (r.IsZero()) return ExtF80{};
   const int exponent = r.BiasedExponent() - Real::kExponentBias;
-  return PackExtF80(r.Sign(), exponent + kExtF80Bias,
-                    kLeadingBit | r.Fraction() << kDroppedBits);
+  return PackExtF80(r.Sign(), exponent + kExtF80Bias, kLeadingBit | r.Fraction() << kDroppedBits);
 }
 
 Real StoreReal(ExtF80 x) {

@@ -1,15 +1,90 @@
-// Placeholder: the number reader lands with the number-text work.
-#include "tallix/exceptions.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "component/numbers/powers_of_ten.h"
 #include "tallix/numbers.h"
 
 namespace tallix {
+namespace {
 
-ScanResult ScanNumber(std::string_view s) { return ScanResult{s.empty() ? 1 : 1, ExtF80{}}; }
+constexpr int kExponentLimit = 4998;
+// The decimal exponent reader refuses a further digit from this value on, so
+// that exponent * 10 + digit always fits its 32-bit accumulator.
+constexpr std::int64_t kDecimalExponentCap = 268'435'456;
+// Hexadecimal exponents take any number of digits; the value saturates here,
+// far outside the accepted range, instead of wrapping around.
+constexpr std::int64_t kHexExponentCap = std::int64_t{1} << 40;
 
-void ParseOperand(std::string_view s, Real& v, int& code) {
-  const ScanResult scan = ScanNumber(s);
-  code = scan.code;
-  v = StoreReal(scan.value);
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+ScanResult Failure(std::size_t index) { return ScanResult{static_cast<int>(index) + 1, ExtF80{}}; }
+
+}  // namespace
+
+ScanResult ScanNumber(std::string_view s) {
+  // Positions in results are 1-based; i is the 0-based index of the next
+  // character.
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i == s.size()) return Failure(i);
+
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+
+  const std::size_t digits_begin = i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  const std::size_t integer_end = i;
+  std::size_t fraction_end = i;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    fraction_end = i;
+  }
+  if (i == digits_begin) return Failure(i);
+
+  std::int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent_negative = s[i++] == '-';
+    if (i < s.size() && s[i] == '$') {
+      ++i;
+      const std::size_t hex_begin = i;
+      for (int d; i < s.size() && (d = HexDigitValue(s[i])) >= 0; ++i) {
+        exponent = exponent >= kHexExponentCap ? kHexExponentCap : exponent * 16 + d;
+      }
+      if (i == hex_begin) return Failure(i);
+    } else {
+      const std::size_t decimal_begin = i;
+      for (; i < s.size() && IsDigit(s[i]); ++i) {
+        if (exponent >= kDecimalExponentCap) return Failure(i);
+        exponent = exponent * 10 + (s[i] - '0');
+      }
+      if (i == decimal_begin) return Failure(i);
+    }
+    if (exponent > kExponentLimit) return Failure(i);
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != s.size()) return Failure(i);
+
+  // The value: every digit folded in with two roundings, then one decimal
+  // scaling. The '.' only shifts the scaling.
+  const ExtF80 ten = I64ToExtF80(10);
+  ExtF80 x{};
+  for (std::size_t k = digits_begin; k < fraction_end; ++k) {
+    if (k == integer_end) continue;  // the '.'
+    x = ExtF80Add(ExtF80Mul(x, ten), I64ToExtF80(s[k] - '0'));
+  }
+  const auto fraction_digits =
+      static_cast<std::int64_t>(fraction_end > integer_end ? fraction_end - integer_end - 1 : 0);
+  x = detail::ScaleByPowerOfTen(x, exponent - fraction_digits);
+  if (ExtF80IsSpecial(x)) return Failure(s.size());
+  return ScanResult{0, negative ? ExtF80Neg(x) : x};
 }
 
 }  // namespace tallix

@@ -1,0 +1,92 @@
+#include "component/arithmetic.h"
+#include "component/operators.h"
+#include "component/tallix_core.h"
+
+namespace tallix::detail {
+
+Text TallixCore::ApplyOperation(TextView S) {
+  if (t_.ErrorFlag_) {
+    t_.Value_ = Real{};
+    return {};
+  }
+  // The operator is the first one from the second unit on; exponent signs
+  // belong to their numbers.
+  Text marked(S);
+  MarkExponentSigns(marked);
+  std::size_t p = 1;
+  while (p < marked.size() && !IsOperatorUnit(marked[p])) ++p;
+  const TextView whole(marked);
+  const TextView left_text = whole.substr(0, p);
+  const TextView right_text = p < marked.size() ? whole.substr(p + 1) : TextView();
+  const Unit op = p < marked.size() ? marked[p] : Unit{0};
+
+  Real left;
+  Real right;
+  int code = 0;
+  ReadOperand(left_text, left, code);
+  if (code != 0) left = Real{};
+  ReadOperand(right_text, right, code);
+  if (code != 0) right = Real{};
+
+  Real result;
+  OpStatus status = OpStatus::kOk;
+  switch (op) {
+    case '+':
+      result = Add(left, right);
+      break;
+    case '-':
+      result = Subtract(left, right);
+      break;
+    case '*':
+      result = Multiply(left, right);
+      break;
+    case '=':
+      result = Equal(left, right) ? RealOne() : Real{};
+      break;
+    case '<':
+      result = Less(left, right) ? RealOne() : Real{};
+      break;
+    case '>':
+      result = Less(right, left) ? RealOne() : Real{};
+      break;
+    case '/':
+      if (right.IsZero()) {
+        status = OpStatus::kDivideByZero;
+      } else {
+        result = Divide(left, right);
+      }
+      break;
+    case '^':
+      status = Power(left, right, result);
+      break;
+    case '!':
+      status = Factorial(left, result);
+      break;
+    case '%':
+      result = Remainder(left, right);
+      break;
+    default:
+      result = left;
+      break;
+  }
+
+  switch (status) {
+    case OpStatus::kOk:
+      return WriteValue(result, 20);
+    case OpStatus::kDivideByZero:
+      // Here the flag and Value are written before the handler runs.
+      t_.ErrorNumber_ = kErrorDivideByZero;
+      t_.ErrorText_ = "Divide by Zero";
+      t_.ErrorFlag_ = true;
+      t_.Value_ = Real{};
+      if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
+      return {};
+    case OpStatus::kOverflow:
+      ReportError(kErrorOverflow, "Overflow");
+      t_.ErrorFlag_ = true;
+      return {};
+  }
+  return {};
+}
+
+}  // namespace tallix::detail

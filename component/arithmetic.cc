@@ -1,0 +1,183 @@
+#include "component/arithmetic.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "component/text.h"
+#include "tallix/exceptions.h"
+#include "tallix/ext_f80.h"
+#include "tallix/numbers.h"
+
+namespace tallix::detail {
+namespace {
+
+// An integral extended value as magnitude mantissa * 2^shift.
+struct WholeNumber {
+  bool negative = false;
+  std::uint64_t mantissa = 0;
+  int shift = 0;
+
+  bool IsZero() const { return mantissa == 0; }
+  bool IsOdd() const { return shift == 0 && (mantissa & 1) != 0; }
+  // Whether the magnitude is at most `limit`.
+  bool AtMost(std::uint64_t limit) const { return shift == 0 && mantissa <= limit; }
+};
+
+WholeNumber RoundToWhole(Real r) {
+  const ExtF80 x = ExtF80RoundToInt(LoadReal(r));
+  WholeNumber w;
+  w.negative = ExtF80Sign(x);
+  if (ExtF80IsZero(x)) return w;
+  const int exponent = ExtF80Exp(x) - kExtF80Bias - 63;
+  if (exponent >= 0) {
+    w.mantissa = x.signif;
+    w.shift = exponent;
+  } else {
+    w.mantissa = x.signif >> -exponent;  // integral: nothing is lost
+  }
+  return w;
+}
+
+constexpr ExtF80 kExtOne = PackExtF80(false, kExtF80Bias, std::uint64_t{1} << 63);
+constexpr std::int64_t kLoopLimit = 32767;
+
+// Runs a step whose store may overflow; false when it did.
+template <typename F>
+bool Guarded(F step) {
+  try {
+    step();
+    return true;
+  } catch (const EOverflow&) {
+    return false;
+  }
+}
+
+// A 128-bit unsigned integer, only as far as the remainder needs it.
+struct U128 {
+  std::uint64_t hi = 0;
+  std::uint64_t lo = 0;
+};
+bool operator<(U128 a, U128 b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
+U128 operator-(U128 a, U128 b) { return U128{a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
+U128 operator+(U128 a, U128 b) {
+  const std::uint64_t lo = a.lo + b.lo;
+  return U128{a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+}
+U128 ShiftLeft(std::uint64_t m, int shift) {
+  if (shift == 0) return U128{0, m};
+  if (shift >= 64) return U128{m << (shift - 64), 0};
+  return U128{m >> (64 - shift), m << shift};
+}
+
+// x * 2 mod d, for x < d.
+U128 DoubleMod(U128 x, U128 d) {
+  const U128 gap = d - x;
+  return x < gap ? x + x : x - gap;
+}
+
+ExtF80 U128ToExtF80(U128 v) {
+  if (v.hi == 0) return Ui64ToExtF80(v.lo);
+  const int length = 128 - std::countl_zero(v.hi);
+  const int drop = length - 64;
+  std::uint64_t top = v.hi << (64 - drop) | v.lo >> drop;
+  const std::uint64_t rest = v.lo & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  int exponent = kExtF80Bias + length - 1;
+  if (rest > half || (rest == half && (top & 1) != 0)) {
+    if (++top == 0) {
+      top = std::uint64_t{1} << 63;
+      ++exponent;
+    }
+  }
+  return PackExtF80(false, exponent, top);
+}
+
+OpStatus PowerByBinaryExponentiation(Real left, const WholeNumber& n, Real& result) {
+  ExtF80 p = kExtOne;
+  ExtF80 b = ExtF80Abs(LoadReal(left));
+  const int bits = 64 - std::countl_zero(n.mantissa) + n.shift;
+  for (int i = 0; i < bits; ++i) {
+    const bool bit = i >= n.shift && ((n.mantissa >> (i - n.shift)) & 1) != 0;
+    if (bit) p = ExtF80Mul(p, b);
+    if (i + 1 < bits) b = ExtF80Mul(b, b);
+  }
+  if (n.negative) p = ExtF80Div(kExtOne, p);  // an infinite p gives 0
+  if (left.Sign() && n.IsOdd()) p = ExtF80Neg(p);
+  return Guarded([&] { result = StoreReal(p); }) ? OpStatus::kOk : OpStatus::kOverflow;
+}
+
+}  // namespace
+
+Real RealOne() { return StoreReal(kExtOne); }
+
+Real Add(Real a, Real b) { return StoreReal(ExtF80Add(LoadReal(a), LoadReal(b))); }
+Real Subtract(Real a, Real b) { return StoreReal(ExtF80Sub(LoadReal(a), LoadReal(b))); }
+Real Multiply(Real a, Real b) { return StoreReal(ExtF80Mul(LoadReal(a), LoadReal(b))); }
+Real Divide(Real a, Real b) { return StoreReal(ExtF80Div(LoadReal(a), LoadReal(b))); }
+bool Equal(Real a, Real b) { return ExtF80Eq(LoadReal(a), LoadReal(b)); }
+bool Less(Real a, Real b) { return ExtF80Lt(LoadReal(a), LoadReal(b)); }
+
+OpStatus Power(Real left, Real right, Real& result) {
+  const WholeNumber n = RoundToWhole(right);
+  if (n.IsZero()) {
+    result = RealOne();
+    return OpStatus::kOk;
+  }
+  if (left.IsZero() && n.negative) return OpStatus::kDivideByZero;
+  if (!n.AtMost(kLoopLimit)) return PowerByBinaryExponentiation(left, n, result);
+  result = left;
+  const auto count = static_cast<std::int64_t>(n.mantissa);
+  for (std::int64_t i = 1; count > i; ++i) {
+    if (!Guarded([&] { result = Multiply(result, left); })) return OpStatus::kOverflow;
+  }
+  if (n.negative && !Guarded([&] { result = StoreReal(ExtF80Div(kExtOne, LoadReal(result))); })) {
+    return OpStatus::kOverflow;
+  }
+  return OpStatus::kOk;
+}
+
+OpStatus Factorial(Real left, Real& result) {
+  if (left.IsZero()) {
+    result = RealOne();
+    return OpStatus::kOk;
+  }
+  const Real magnitude = left.Sign() ? Negate(left) : left;
+  result = magnitude;
+  const WholeNumber k = RoundToWhole(magnitude);
+  if (k.shift == 0) {
+    // Exact counter; from 34 up the products overflow within a few steps.
+    for (std::uint64_t i = k.mantissa - 1; k.mantissa > 1 && i > 0; --i) {
+      const ExtF80 factor = Ui64ToExtF80(i);
+      if (!Guarded([&] { result = StoreReal(ExtF80Mul(LoadReal(result), factor)); })) {
+        return OpStatus::kOverflow;
+      }
+    }
+  } else {
+    // A counter of 2^64 or more: the first product is beyond the Real range.
+    const ExtF80 counter = ExtF80Sub(LoadReal(magnitude), kExtOne);
+    if (!Guarded([&] { result = StoreReal(ExtF80Mul(LoadReal(result), counter)); })) {
+      return OpStatus::kOverflow;
+    }
+  }
+  if (left.Sign()) result = Negate(result);
+  return OpStatus::kOk;
+}
+
+Real Remainder(Real left, Real right) {
+  const WholeNumber m = RoundToWhole(left);
+  const WholeNumber d = RoundToWhole(right);
+  if (d.IsZero()) throw EDivByZero();
+  // |m| = M * 2^sm reduced modulo |d| one doubling at a time.
+  const U128 divisor = ShiftLeft(d.mantissa, d.shift);
+  U128 r{0, m.mantissa};
+  if (!(r < divisor)) {
+    // Only when divisor < 2^64.
+    r.lo %= divisor.lo;
+  }
+  for (int i = 0; i < m.shift; ++i) r = DoubleMod(r, divisor);
+  ExtF80 x = U128ToExtF80(r);
+  if (m.negative) x = ExtF80Neg(x);
+  return StoreReal(x);
+}
+
+}  // namespace tallix::detail

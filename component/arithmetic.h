@@ -1,0 +1,40 @@
+#ifndef TALLIX_COMPONENT_ARITHMETIC_H_
+#define TALLIX_COMPONENT_ARITHMETIC_H_
+
+#include "tallix/real.h"
+
+// The computing steps of the operators, on Real values in extended precision.
+// Each product or quotient is stored back into a Real as the operator's rules
+// require; the caller turns the status into an error report.
+namespace tallix::detail {
+
+enum class OpStatus { kOk, kDivideByZero, kOverflow };
+
+// left ^ right, the exponent rounded to a whole number (ties to even). Up to
+// 32767 a stored product per step; beyond, binary exponentiation in extended
+// precision and one store. 0 to a negative power is kDivideByZero; a store
+// beyond the Real range is kOverflow.
+OpStatus Power(Real left, Real right, Real& result);
+
+// |left| * (k-1) * (k-2) * ... for k = |left| rounded, each product stored,
+// negated for a negative left; 0! is 1. A store beyond range is kOverflow.
+OpStatus Factorial(Real left, Real& result);
+
+// The remainder of the truncating division of left and right rounded to whole
+// numbers (of any size), with the dividend's sign. Throws EDivByZero when the
+// divisor rounds to 0.
+Real Remainder(Real left, Real right);
+
+// Binary arithmetic and comparisons, stored; EOverflow leaves them.
+Real Add(Real a, Real b);
+Real Subtract(Real a, Real b);
+Real Multiply(Real a, Real b);
+Real Divide(Real a, Real b);
+bool Equal(Real a, Real b);
+bool Less(Real a, Real b);
+
+Real RealOne();
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_ARITHMETIC_H_

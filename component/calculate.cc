@@ -1,0 +1,107 @@
+#include "component/operators.h"
+#include "component/tallix_core.h"
+
+namespace tallix {
+
+namespace detail {
+
+thread_local bool VariableAccepted = false;
+
+std::string StripBlanks(std::string_view S, char thousands_separator) {
+  std::string out;
+  out.reserve(S.size());
+  for (const char c : S) {
+    if (c != ' ' && c != thousands_separator) out.push_back(c);
+  }
+  return out;
+}
+
+bool ParenthesesBalanced(std::string_view S) {
+  std::size_t open = 0;
+  for (const char c : S) {
+    if (c == '(') {
+      ++open;
+    } else if (c == ')') {
+      if (open == 0) return false;
+      --open;
+    }
+  }
+  return open == 0;
+}
+
+void TallixCore::ReportError(int n, std::string text) {
+  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
+  t_.ErrorText_ = std::move(text);
+  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
+}
+
+void TallixCore::MarkStopped() {
+  t_.ErrorFlag_ = true;
+  t_.Value_ = Real{};
+}
+
+bool TallixCore::AskVariable(TextView name) {
+  VariableAccepted = false;
+  if (t_.OnGetVariable) t_.OnGetVariable(ToBytes(name), t_.LookupValue_, VariableAccepted);
+  return VariableAccepted;
+}
+
+void TallixCore::ReportUnrecognizedVariable(TextView name) {
+  ReportError(kErrorUnrecognizedVariable, "Unrecognized Variable " + ToBytes(name));
+  MarkStopped();
+}
+
+void TallixCore::Step(TextView text) {
+  if (!t_.OnStep) return;
+  if (step_inside_group_) {
+    Text whole(step_prefix_);
+    whole.append(text);
+    whole.append(step_suffix_);
+    t_.OnStep(ToBytes(whole));
+  } else {
+    t_.OnStep(ToBytes(text));
+  }
+}
+
+void TallixCore::Calculate() {
+  t_.Expression = StripBlanks(t_.Expression, CurrentRegionalSettings().thousands_separator);
+  t_.ErrorFlag_ = false;
+  t_.Value_ = Real{};
+  if (!ParenthesesBalanced(t_.Expression)) {
+    ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
+    MarkStopped();
+    return;
+  }
+  if (t_.Expression.empty()) return;
+  const Text R = ReduceExpression(ToText(t_.Expression));
+  if (t_.ErrorFlag_) return;
+  Real value;
+  int code = 0;
+  ReadOperand(R, value, code);
+  if (code == 0) {
+    t_.Value_ = value;
+    return;
+  }
+  t_.Value_ = Real{};
+  ReportError(kErrorInvalidExpression, "Invalid expression");
+  MarkStopped();
+}
+
+}  // namespace detail
+
+TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {
+  ErrorFlag_ = false;
+  interval = 50;
+}
+
+TTallix::~TTallix() = default;
+
+void TTallix::Loaded() { TComponent::Loaded(); }
+
+void TTallix::ParseOperand(std::string_view S, Real& V, int& Code) const {
+  tallix::ParseOperand(S, V, Code);
+}
+
+void TTallix::Calculate() { detail::TallixCore(*this).Calculate(); }
+
+}  // namespace tallix

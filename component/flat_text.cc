@@ -1,0 +1,152 @@
+#include "component/flat_text.h"
+
+#include <algorithm>
+
+#include "component/operators.h"
+#include "tallix/numbers.h"
+
+namespace tallix::detail {
+
+FlatText::FlatText(const Text& marked) {
+  rest_.reserve(marked.size());
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+    PushRest(*it);
+    Count(*it, +1);
+  }
+}
+
+void FlatText::Count(Unit u, int delta) {
+  if (IsOperatorUnit(u)) count_[u] += static_cast<std::size_t>(delta);
+}
+
+void FlatText::PushDone(Unit u) {
+  if (u == '!') done_bangs_.push_back(done_.size());
+  done_.push_back(u);
+}
+
+void FlatText::PopDone() {
+  if (done_.back() == '!') done_bangs_.pop_back();
+  done_.pop_back();
+}
+
+void FlatText::PushRest(Unit u) {
+  if (u == '!') rest_bangs_.push_back(rest_.size());
+  rest_.push_back(u);
+}
+
+void FlatText::PopRest() {
+  if (rest_.back() == '!') rest_bangs_.pop_back();
+  rest_.pop_back();
+}
+
+void FlatText::Advance() {
+  const Unit u = rest_.back();
+  PopRest();
+  PushDone(u);
+}
+
+void FlatText::Rewind() {
+  while (!done_.empty()) {
+    const Unit u = done_.back();
+    PopDone();
+    PushRest(u);
+  }
+}
+
+void FlatText::Replace(std::size_t start, std::size_t after_cursor, TextView value) {
+  if (start < not_number_below_) not_number_below_ = 0;
+  while (done_.size() > start) {
+    Count(done_.back(), -1);
+    PopDone();
+  }
+  for (std::size_t i = 0; i < after_cursor; ++i) {
+    Count(rest_.back(), -1);
+    PopRest();
+  }
+  Text marked(value);
+  MarkExponentSigns(marked);
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+    PushRest(*it);
+    Count(*it, +1);
+  }
+  Reexamine(marked.size());
+}
+
+void FlatText::Reexamine(std::size_t value_length) {
+  // Only the sign just before the value can change its part: it may now be
+  // an exponent sign, because a digit follows it. The value's own exponent
+  // sign then is an operator, as that exponent is no longer its own.
+  if (done_.empty() || rest_.empty() || !IsTypedSign(done_.back())) return;
+  if (!QualifiesAsExponentSign(done_, done_.size() - 1, rest_.back())) return;
+  const Unit sign = done_.back();
+  Count(sign, -1);
+  done_.back() = sign == '+' ? kExpPlus : kExpMinus;
+  for (std::size_t i = rest_.size() - value_length; i < rest_.size(); ++i) {
+    if (rest_[i] == kExpPlus || rest_[i] == kExpMinus) {
+      rest_[i] = RawChar(rest_[i]);
+      Count(rest_[i], +1);
+    }
+  }
+}
+
+Text FlatText::Marked() const {
+  Text text = done_;
+  text.append(rest_.rbegin(), rest_.rend());
+  return text;
+}
+
+bool FlatText::ReadsAsNumber() {
+  if (not_number_below_ != 0) return false;
+  // Read a prefix only: once reading fails inside it, the rest of the text
+  // cannot change the answer.
+  const std::size_t size = Size();
+  for (std::size_t length = std::min<std::size_t>(size, 64);; length = std::min(size, length * 2)) {
+    Text prefix;
+    prefix.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) prefix.push_back(At(i));
+    const std::string plain = NumberTextOf(prefix);
+    const ScanResult scan = ScanNumber(plain);
+    if (length == size) {
+      if (scan.code == 0) {
+        StoreReal(scan.value);  // a number beyond the Real range throws here
+        return true;
+      }
+      // Leading signs may have shortened the plain text by up to two units.
+      not_number_below_ = std::min(size, static_cast<std::size_t>(scan.code) + 2);
+      return false;
+    }
+    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= plain.size()) {
+      not_number_below_ = static_cast<std::size_t>(scan.code) + 2;
+      return false;
+    }
+  }
+}
+
+bool FlatText::HasPendingOperation() {
+  const std::size_t n = Size();
+  if (n == 0) return false;
+  if (ReadsAsNumber()) return false;
+  const Unit first = At(0);
+  const bool s = IsTypedSign(first);
+  const Unit second = n > 1 ? At(1) : Unit{0};
+  const Unit last = At(n - 1);
+  for (const char c : std::string_view("+-/<>=*^%")) {
+    const Unit op = static_cast<Unit>(c);
+    std::size_t count = count_[op];
+    if (s && first == op) --count;
+    if (count == 0) continue;
+    if (s ? second != op : count > (last == op ? 1u : 0u)) return true;
+  }
+  if (count_['!'] == 0) return false;
+  if (count_['!'] == 1 && last == '!') return true;
+  const std::size_t first_bang = !done_bangs_.empty()
+                                     ? done_bangs_.front()
+                                     : done_.size() + (rest_.size() - 1 - rest_bangs_.back());
+  if (first_bang + 1 < n) {
+    const Unit after = At(first_bang + 1);
+    if (IsOperatorUnit(after) && after != '!') return true;
+  }
+  return false;
+}
+
+}  // namespace tallix::detail

@@ -1,0 +1,18 @@
+#include "tallix/numbers.h"
+
+namespace tallix {
+
+void ParseOperand(std::string_view s, Real& v, int& code) {
+  code = 0;
+  if (!s.empty() && (s[0] == 'e' || s[0] == 'E')) {
+    code = 1;
+    return;
+  }
+  const ScanResult scan = ScanNumber(s);
+  // StoreReal's EOverflow leaves from here with code 0 and v untouched.
+  const Real stored = StoreReal(scan.value);
+  code = scan.code;
+  v = stored;
+}
+
+}  // namespace tallix

@@ -1,0 +1,159 @@
+#include "component/operators.h"
+
+#include <array>
+
+namespace tallix::detail {
+namespace {
+
+constexpr std::string_view kOperators = "+-*/^%!=><";
+
+bool IsMantissaUnit(Unit u) { return IsDigitUnit(u) || u == '.'; }
+
+}  // namespace
+
+bool IsOperatorChar(std::string_view S) {
+  return !S.empty() && kOperators.find(S) != std::string_view::npos;
+}
+
+int OperatorPrecedence(std::string_view S) {
+  if (S.size() != 1) return 0;
+  return OperatorPrecedence(static_cast<Unit>(static_cast<unsigned char>(S[0])));
+}
+
+int OperatorPrecedence(Unit u) {
+  switch (u) {
+    case '^':
+      return 4;
+    case '*':
+    case '/':
+    case '%':
+    case '!':
+      return 3;
+    case '+':
+    case '-':
+      return 2;
+    case '<':
+    case '>':
+    case '=':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next) {
+  if (q < 2 || !(IsUnit(text[q - 1], 'E') || IsUnit(text[q - 1], 'e'))) return false;
+  if (!(IsDigitUnit(next) || next == '$')) return false;
+  // The mantissa before the letter: digits with at most one '.', at least one
+  // digit, then an optional own sign, then an operator or the start.
+  std::size_t i = q - 1;
+  bool digit = false;
+  bool dot = false;
+  while (i > 0 && IsMantissaUnit(text[i - 1])) {
+    if (text[i - 1] == '.') {
+      if (dot) return false;
+      dot = true;
+    } else {
+      digit = true;
+    }
+    --i;
+  }
+  if (!digit) return false;
+  if (i > 0 && text[i - 1] == kOwnMinus) --i;
+  return i == 0 || IsOperatorUnit(text[i - 1]);
+}
+
+void MarkExponentSigns(Text& text) {
+  // One pass: a run starts after an operator (or at the start); it can hold
+  // one exponent sign, and only in the mantissa-'E'-sign shape.
+  enum class State { kStart, kMantissa, kLetter, kDead };
+  State state = State::kStart;
+  bool digit = false;
+  bool dot = false;
+  bool own_allowed = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Unit u = text[i];
+    if (state == State::kLetter && IsTypedSign(u) && i + 1 < text.size() &&
+        (IsDigitUnit(text[i + 1]) || text[i + 1] == '$')) {
+      text[i] = u == '+' ? kExpPlus : kExpMinus;
+      state = State::kDead;
+      continue;
+    }
+    if (IsOperatorUnit(u)) {
+      state = State::kStart;
+      digit = dot = false;
+      own_allowed = true;
+      continue;
+    }
+    switch (state) {
+      case State::kStart:
+      case State::kMantissa:
+        if (u == kOwnMinus && own_allowed && state == State::kStart) {
+          own_allowed = false;
+        } else if (IsDigitUnit(u)) {
+          digit = true;
+          state = State::kMantissa;
+        } else if (u == '.' && !dot) {
+          dot = true;
+          state = State::kMantissa;
+        } else if ((IsUnit(u, 'E') || IsUnit(u, 'e')) && digit) {
+          state = State::kLetter;
+        } else {
+          state = State::kDead;
+        }
+        own_allowed = false;
+        break;
+      case State::kLetter:
+      case State::kDead:
+        state = State::kDead;
+        break;
+    }
+  }
+}
+
+bool HasPendingOperation(TextView T) {
+  if (ReadsAsNumber(T)) return false;
+  const std::size_t n = T.size();
+  if (n == 0) return false;
+  Text marked(T);
+  MarkExponentSigns(marked);
+  const std::size_t s = IsTypedSign(marked[0]) ? 1 : 0;
+  // First positions (1-based, in T) of each operator after the leading sign.
+  std::array<std::size_t, 128> first{};
+  for (std::size_t i = s; i < n; ++i) {
+    const Unit u = marked[i];
+    if (IsOperatorUnit(u) && first[u] == 0) first[u] = i + 1;
+  }
+  for (const char c : std::string_view("+-/<>=*^%")) {
+    const std::size_t p_in_t = first[static_cast<unsigned char>(c)];
+    if (p_in_t == 0) continue;
+    const std::size_t p = p_in_t - s;  // counted in T without its sign
+    if (s < p && p < n) return true;
+  }
+  // '!' counts as the last character, or when another operator follows it.
+  std::size_t bang = 0;
+  for (std::size_t i = 0; i < n && bang == 0; ++i) {
+    if (marked[i] == '!') bang = i + 1;
+  }
+  if (bang > s && bang == n) return true;
+  const std::size_t first_bang = first[static_cast<unsigned char>('!')];
+  if (first_bang != 0 && first_bang < n) {
+    const Unit after = marked[first_bang];
+    if (IsOperatorUnit(after) && after != '!') return true;
+  }
+  return false;
+}
+
+Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {
+  if (OldText.empty() || OldText.size() > S.size()) return Text(S);
+  const std::size_t p = S.find(OldText);
+  if (p == TextView::npos) return Text(S);
+  Text out;
+  out.reserve(S.size() - OldText.size() + NewText.size());
+  out.append(S.substr(0, p));
+  out.append(NewText);
+  out.append(S.substr(p + OldText.size()));
+  return out;
+}
+
+}  // namespace tallix::detail

@@ -1,0 +1,41 @@
+#ifndef TALLIX_COMPONENT_OPERATORS_H_
+#define TALLIX_COMPONENT_OPERATORS_H_
+
+#include <string_view>
+
+#include "component/text.h"
+
+// The operator vocabulary and the text utilities that every stage uses.
+namespace tallix::detail {
+
+// Whether S is a contiguous part of "+-*/^%!=><" (for one character:
+// whether it is an operator). The empty text is not.
+bool IsOperatorChar(std::string_view S);
+
+// The precedence class of the operator S: 4 '^'; 3 '*', '/', '%', '!';
+// 2 '+', '-'; 1 '<', '>', '='; 0 for anything else.
+int OperatorPrecedence(std::string_view S);
+int OperatorPrecedence(Unit u);
+
+// Marks every '+' or '-' of `text` that is the sign of a number's exponent:
+// it follows an 'E' or 'e', a digit or '$' follows it, and what stands
+// between the previous operator (or the start) and that letter is a number's
+// digits with at most one '.', after an optional own sign.
+void MarkExponentSigns(Text& text);
+
+// Whether an exponent sign may stand at `q` given the units around it:
+// before[q-1] is the letter; `next` follows the sign. Walks back over the
+// mantissa only. Used to re-examine one sign after a rewrite.
+bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next);
+
+// Whether T still holds an operation to perform. Throws EOverflow when T is a
+// number beyond the Real range.
+bool HasPendingOperation(TextView T);
+
+// S with the first occurrence of OldText replaced by NewText; S itself when
+// OldText is empty, absent or longer.
+Text ReplaceFirst(TextView S, TextView NewText, TextView OldText);
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_OPERATORS_H_

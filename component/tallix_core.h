@@ -1,0 +1,55 @@
+#ifndef TALLIX_COMPONENT_TALLIX_CORE_H_
+#define TALLIX_COMPONENT_TALLIX_CORE_H_
+
+#include <string>
+#include <string_view>
+
+#include "component/text.h"
+#include "tallix/tallix.h"
+
+namespace tallix::detail {
+
+// Removes every blank and every thousands separator.
+std::string StripBlanks(std::string_view S, char thousands_separator);
+
+// Whether every ')' closes a '(' before it and every '(' is closed.
+bool ParenthesesBalanced(std::string_view S);
+
+// The stages of one calculation, working on the fields of one TTallix. Each
+// operation is a stage of the rewriting that Calculate performs; they report
+// errors through ReportError and stop when ErrorFlag is set.
+class TallixCore {
+ public:
+  explicit TallixCore(TTallix& owner) : t_(owner) {}
+
+  void Calculate();
+
+  void ReportError(int n, std::string text);
+  Text ReduceExpression(Text S);
+  void FoldSigns(Text& S);
+  Text ReduceParentheses(Text S);
+  Text NormaliseOperators(Text S);
+  Text ReduceFlat(Text& S);
+  Text ApplyOperation(TextView S);
+
+ private:
+  // Asks the host for `name` (without its sign); true when it was accepted,
+  // with the value in LookupValue.
+  bool AskVariable(TextView name);
+  void ReportUnrecognizedVariable(TextView name);
+  void MarkStopped();
+  void Step(TextView text);
+
+  TTallix& t_;
+  // Parts of the whole text around the group being reduced, for OnStep.
+  TextView step_prefix_;
+  TextView step_suffix_;
+  bool step_inside_group_ = false;
+};
+
+// Whether the calling thread's last OnGetVariable call was accepted.
+extern thread_local bool VariableAccepted;
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_TALLIX_CORE_H_
