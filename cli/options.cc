@@ -121,7 +121,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   std::string thousands;
   std::string decimal;
   app.add_option("-D,--define", definitions, "Supply variable NAME (exact case); repeatable")
-      ->type_name("NAME=VALUE");
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);  // one NAME=VALUE per -D; what follows is an expression
   app.add_option("--thousands", thousands, "Thousands separator (default: the locale's)")
       ->type_name("C");
   app.add_option("--decimal", decimal, "Decimal separator of values (default: the locale's)")

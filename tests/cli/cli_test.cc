@@ -95,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
          1},
         // A '-' and a digit is no option, so a negative number needs no '--'.
         {"MinusDigitIsAnExpression", {"-3+4"}, "", "1\n", "", 0},
-        {"StepsBeforeTheValue", {"--steps", "2*(3+4)^2"}, "", "  2*7^2\n  2*49\n  98\n98\n", "", 0},
+        // The group's inside is a rewrite of its own before the group goes.
+        {"StepsBeforeTheValue",
+         {"--steps", "2*(3+4)^2"},
+         "",
+         "  2*(7)^2\n  2*7^2\n  2*49\n  98\n98\n",
+         "",
+         0},
         {"StepsShowNegativeValues", {"--steps", "3-2^2"}, "", "  3-4\n  -1\n-1\n", "", 0},
     }),
     CaseName);
