@@ -5,6 +5,12 @@
 namespace tallix::detail {
 
 Text TallixCore::ApplyOperation(TextView S) {
+  Real value;
+  return ApplyOperation(S, value);
+}
+
+Text TallixCore::ApplyOperation(TextView S, Real& value) {
+  value = Real{};
   if (t_.ErrorFlag_) {
     t_.Value_ = Real{};
     return {};
@@ -72,6 +78,7 @@ Text TallixCore::ApplyOperation(TextView S) {
 
   switch (status) {
     case OpStatus::kOk:
+      value = result;
       return WriteValue(result, 20);
     case OpStatus::kDivideByZero:
       // Here the flag and Value are written before the handler runs.

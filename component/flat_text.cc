@@ -100,7 +100,7 @@ bool FlatText::ReadsAsNumber() {
   // Read a prefix only: once reading fails inside it, the rest of the text
   // cannot change the answer.
   const std::size_t size = Size();
-  for (std::size_t length = std::min<std::size_t>(size, 64);; length = std::min(size, length * 2)) {
+  for (std::size_t length = std::min<std::size_t>(size, 16);; length = std::min(size, length * 2)) {
     Text prefix;
     prefix.reserve(length);
     for (std::size_t i = 0; i < length; ++i) prefix.push_back(At(i));

@@ -121,7 +121,8 @@ Text TallixCore::ReduceFlat(Text& S) {
           operation.append(right);
         }
       }
-      const Text result = ApplyOperation(operation);
+      Real value;
+      const Text result = ApplyOperation(operation, value);
       if (t_.ErrorFlag_) {
         t_.Value_ = Real{};
         return stop();
@@ -137,9 +138,7 @@ Text TallixCore::ReduceFlat(Text& S) {
         MarkExponentSigns(remarked);
         text = FlatText(remarked);
       }
-      int code = 0;
-      ReadOperand(result, last, code);
-      if (code != 0) last = Real{};
+      last = value;
       if (t_.OnStep) Step(Unmarked(text.Marked()));
     }
   }

@@ -31,6 +31,9 @@ class TallixCore {
   Text NormaliseOperators(Text S);
   Text ReduceFlat(Text& S);
   Text ApplyOperation(TextView S);
+  // The same, also giving the Real that the returned text stands for (the
+  // text reads back to exactly it), so that a caller need not read it again.
+  Text ApplyOperation(TextView S, Real& value);
 
  private:
   // Asks the host for `name` (without its sign); true when it was accepted,

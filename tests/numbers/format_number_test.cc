@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/real_printing.h"
 #include "tallix/numbers.h"
 
 namespace tallix {
 namespace {
+
+using testing_support::PrintTo;
 
 Real Read(const char* text) {
   Real v;

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/real_printing.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
 namespace tallix {
 namespace {
+
+using testing_support::PrintTo;
 
 using Bytes = std::array<std::uint8_t, 6>;
 

@@ -1,6 +1,7 @@
 #include "step_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +46,11 @@ int CompareWithPowerOfTen(const mpz_class& m, long e, long k) {
     left *= Pow(10, -k);
   }
   return cmp(left, right) < 0 ? -1 : (left == right ? 0 : 1);
+}
+
+// A starting point for the exact searches below, within one of the answer.
+long EstimateDecimalExponent(long binary_exponent) {
+  return static_cast<long>(std::floor(static_cast<double>(binary_exponent) * 0.30102999566398));
 }
 
 }  // namespace
@@ -183,7 +189,7 @@ Digits WriterDigits(Real r) {
   // E - 1 is the largest k with 10^k <= 2^e2, found by search rather than by
   // the library's multiplier.
   const long e2 = r.BiasedExponent() - 129;
-  long k = 0;
+  long k = EstimateDecimalExponent(e2);
   while (CompareWithPowerOfTen(1, e2, k) < 0) --k;
   while (CompareWithPowerOfTen(1, e2, k + 1) >= 0) ++k;
   Digits d;
@@ -201,7 +207,7 @@ Digits WriterDigits(Real r) {
 Digits CorrectDigits(Real r, int places) {
   Value x = FromReal(r);
   Digits d;
-  long k = 0;  // 10^(k-1) <= |x| < 10^k
+  long k = EstimateDecimalExponent(x.e + BitLength(x.m));  // 10^(k-1) <= |x| < 10^k
   while (CompareWithPowerOfTen(x.m, x.e, k) >= 0) ++k;
   while (CompareWithPowerOfTen(x.m, x.e, k - 1) < 0) --k;
   mpz_class numerator = x.m;

@@ -1,0 +1,89 @@
+// The flat reduction's text keeps counts so that its pending-operation test
+// needs no pass over the text; this checks it against the plain test after
+// every kind of rewrite the reduction makes.
+#include "component/flat_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "component/operators.h"
+#include "tallix/exceptions.h"
+
+namespace tallix::detail {
+namespace {
+
+Text RandomText(std::mt19937_64& rng, std::size_t length) {
+  static constexpr std::u16string_view kAlphabet = u"0123456789.E+-*/^%!<>=A$";
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size());
+  Text text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::size_t k = pick(rng);
+    text.push_back(k == kAlphabet.size() ? kOwnMinus : kAlphabet[k]);
+  }
+  return text;
+}
+
+Text Unmarked(Text text) {
+  for (Unit& u : text) {
+    if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
+  }
+  return text;
+}
+
+TEST(FlatTextTest, PendingOperationAgreesWithThePlainTestAfterRewrites) {
+  const std::uint64_t seed = 20261222;
+  std::mt19937_64 rng(seed);
+  const Text values[] = {u"6", Text(1, kOwnMinus) + u"2.5", u"9.9999999999961231E-6",
+                         Text(1, kOwnMinus) + u"1E-7", u"100"};
+  for (int round = 0; round < 20000; ++round) {
+    Text marked = RandomText(rng, 1 + rng() % 12);
+    MarkExponentSigns(marked);
+    FlatText text(marked);
+    for (int step = 0; step < 6; ++step) {
+      // An operation's span starts after an operator (or at the start) and
+      // ends before one (or at the end); the cursor stands inside it.
+      std::vector<std::size_t> starts;
+      std::vector<std::size_t> ends;
+      for (std::size_t i = 0; i <= text.Size(); ++i) {
+        const bool after_operator = i == 0 || IsOperatorUnit(text.At(i - 1));
+        const bool before_operator = i == text.Size() || IsOperatorUnit(text.At(i));
+        if (after_operator && i < text.Size()) starts.push_back(i);
+        if (before_operator && i > 0) ends.push_back(i);
+      }
+      const std::size_t start = starts[rng() % starts.size()];
+      std::vector<std::size_t> later;
+      for (const std::size_t e : ends) {
+        if (e > start) later.push_back(e);
+      }
+      const std::size_t end = later[rng() % later.size()];
+      const std::size_t cursor = start + rng() % (end - start);
+      text.Rewind();
+      while (text.Cursor() < cursor) text.Advance();
+      const Text& value = values[rng() % std::size(values)];
+      text.Replace(start, end - cursor, value);
+
+      Text expected_marked = Unmarked(text.Marked());
+      MarkExponentSigns(expected_marked);
+      ASSERT_EQ(text.Marked(), expected_marked) << "seed " << seed << " round " << round;
+      bool expected = false;
+      bool expected_throws = false;
+      try {
+        expected = HasPendingOperation(Unmarked(text.Marked()));
+      } catch (const EOverflow&) {
+        expected_throws = true;
+      }
+      if (expected_throws) {
+        EXPECT_THROW(text.HasPendingOperation(), EOverflow);
+        break;
+      }
+      ASSERT_EQ(text.HasPendingOperation(), expected)
+          << "seed " << seed << " round " << round << " step " << step;
+      if (text.Size() == 0) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallix::detail
