@@ -236,7 +236,18 @@ TerminalTallix::~TerminalTallix() {
   if (pipe_ >= 0) close(pipe_);
 }
 
-void TerminalTallix::Type(std::string_view keys) { WriteAll(terminal_, keys); }
+void TerminalTallix::Type(std::string_view keys) {
+  // Keys that arrive while the terminal is still in line mode (the prompt can
+  // show before the line editor takes the terminal over) are echoed by the
+  // terminal as well as by the editor; wait for the editor's raw mode.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  termios mode = {};
+  while (tcgetattr(terminal_, &mode) == 0 && (mode.c_lflag & ICANON) != 0 &&
+         Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  WriteAll(terminal_, keys);
+}
 
 std::string TerminalTallix::ReadUntil(std::string_view text, std::chrono::milliseconds wait) {
   const auto deadline = Clock::now() + wait;

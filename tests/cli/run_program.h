@@ -57,6 +57,7 @@ class TerminalTallix {
   TerminalTallix(const TerminalTallix&) = delete;
   TerminalTallix& operator=(const TerminalTallix&) = delete;
 
+  // Types `keys` once the line editor is reading the terminal.
   void Type(std::string_view keys);
   // Reads until the screen output since the last call holds `text`; returns
   // that output with carriage returns dropped, or everything read so far
