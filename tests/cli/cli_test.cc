@@ -1,0 +1,369 @@
+// Runs the tallix program as a process: its arguments, standard input and
+// output, the JSON trace and its exit status.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace tallix::testing {
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr const char* kTryHelp = "Try 'tallix --help' for more information.\n";
+
+// One run of the program and everything it should leave behind.
+struct RunCase {
+  std::string name;
+  Args args;
+  std::string input;
+  std::string out;
+  std::string err;
+  int exit_code;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; }
+
+class RunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunTest, WritesExactlyThisAndExits) {
+  const RunCase& c = GetParam();
+  const ProgramResult result = RunTallix(c.args, c.input);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.exit_code, c.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"Empty", {""}, "", "0\n", "", 0},
+        {"Product", {"2*(3+4)^2"}, "", "98\n", "", 0},
+        // One calculator for all arguments, one line each, in order.
+        {"EachArgumentItsLine", {"1+2", "3*4", "0"}, "", "3\n12\n0\n", "", 0},
+        {"Define", {"-D", "A=100", "A*2"}, "", "200\n", "", 0},
+        {"DefineLongForm", {"--define=A=100", "A"}, "", "100\n", "", 0},
+        {"DefineAttached", {"-DA=2", "A^3"}, "", "8\n", "", 0},
+        {"LaterDefineWins", {"-D", "A=1", "-D", "A=2", "A"}, "", "2\n", "", 0},
+        {"DefineReadsSignsAndPoints", {"-D", "B=-2.5", "B*2"}, "", "-5\n", "", 0},
+        {"DefinedNamesAreCaseSensitive",
+         {"-D", "A=100", "a"},
+         "",
+         "0\n",
+         "tallix: error 3: Unrecognized Variable a\n",
+         1},
+        // A lone name is refused by the program's handler (error 3), not left
+        // unasked (which would end in error 4).
+        {"UnknownLoneName", {"x"}, "", "0\n", "tallix: error 3: Unrecognized Variable x\n", 1},
+        {"DefaultPrecisionIsTwelve",
+         {"1/3", "2^40"},
+         "",
+         "0.333333333333\n1.09951162778E12\n",
+         "",
+         0},
+        {"Precision", {"-p", "4", "1/3"}, "", "0.3333\n", "", 0},
+        {"PrecisionEighteen",
+         {"--precision=18", "-D", "A=100", "A/3"},
+         "",
+         "33.3333333333139308\n",
+         "",
+         0},
+        {"DecimalSeparatorOnlyInTheValue", {"--decimal", ",", "1/2"}, "", "0,5\n", "", 0},
+        {"ThousandsSeparatorRemoved", {"--thousands", ".", "2.5"}, "", "25\n", "", 0},
+        {"CLocaleThousandsIsComma", {"1,000"}, "", "1000\n", "", 0},
+        // After an error the value 0 holds the line and the next expression runs.
+        {"ErrorThenNext", {"1/0", "2+2"}, "", "0\n4\n", "tallix: error 1: Divide by Zero\n", 1},
+        {"TwoReportsOneLine",
+         {"(1/0)*/2"},
+         "",
+         "0\n",
+         "tallix: error 1: Divide by Zero\ntallix: error 6: Missing Operator\n",
+         1},
+        {"Unbalanced", {"(1+2"}, "", "0\n", "tallix: error 2: Unbalanced parentheses\n", 1},
+        {"OverflowException", {"1e99", "1"}, "", "0\n1\n", "tallix: Floating point overflow.\n", 1},
+        {"RemainderByZeroException", {"7%0.4"}, "", "0\n", "tallix: Division by zero.\n", 1},
+        {"DoubleDashThenMinus",
+         {"--", "-2^2", "-p"},
+         "",
+         "4\n0\n",
+         "tallix: error 3: Unrecognized Variable p\n",
+         1},
+        // A '-' and a digit is no option, so a negative number needs no '--'.
+        {"MinusDigitIsAnExpression", {"-3+4"}, "", "1\n", "", 0},
+        // A calculation that stops unreported has failed all the same.
+        {"SilentStopFails", {"5*-"}, "", "0\n", "", 1},
+        // No length limit: the last term of a long sum still counts.
+        {"LongExpressionWhole", {std::string(300, '0') + "1+1"}, "", "2\n", "", 0},
+        {"StepsBeforeTheValue",
+         {"--steps", "2*(3+4)^2"},
+         "",
+         "  2*7^2\n  2*49\n  98\n98\n",
+         "",
+         0},
+        {"StepsShowNegativeValues", {"--steps", "3-2^2"}, "", "  3-4\n  -1\n-1\n", "", 0},
+    }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"NoInputNoOutput", {}, "", "", "", 0},
+        {"LinesInOrder", {}, "1+2\n3*4\n", "3\n12\n", "", 0},
+        {"CarriageReturnDropped", {}, "1+2\r\n3*4\r\n", "3\n12\n", "", 0},
+        {"LastLineWithoutLineFeed", {}, "1+2\n3*4", "3\n12\n", "", 0},
+        {"EmptyLinesAnswerZero", {}, "\n\n", "0\n0\n", "", 0},
+        {"ErrorThenNext", {}, "1/0\n2+2\n", "0\n4\n", "tallix: error 1: Divide by Zero\n", 1},
+        {"OptionsApply", {"-D", "A=2", "-p", "3"}, "A/3\n", "0.667\n", "", 0},
+    }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"Empty",
+         {"--json", ""},
+         "",
+         R"({"expression":"","expression_after":"","events":[],"value":"0","display":"0","exception":null})"
+         "\n",
+         "",
+         0},
+        {"Product",
+         {"--json", "2*(3+4)^2"},
+         "",
+         R"({"expression":"2*(3+4)^2","expression_after":"2*(3+4)^2","events":[],"value":"98","display":"98","exception":null})"
+         "\n",
+         "",
+         0},
+        {"TextAfterHasNoBlanks",
+         {"--json", "1 + 2"},
+         "",
+         R"({"expression":"1 + 2","expression_after":"1+2","events":[],"value":"3","display":"3","exception":null})"
+         "\n",
+         "",
+         0},
+        // Both requests in the order asked, then the report; nothing on stderr.
+        {"EventsInOrder",
+         {"--json", "-D", "A=100", "A*B"},
+         "",
+         R"({"expression":"A*B","expression_after":"A*B","events":[{"type":"get","name":"A","accepted":true},{"type":"get","name":"B","accepted":false},{"type":"error","number":3,"text":"Unrecognized Variable B"}],"value":"0","display":"0","exception":null})"
+         "\n",
+         "",
+         1},
+        // The value has every digit and '.'; the display follows the options.
+        {"ValueAndDisplay",
+         {"--json", "-p", "4", "--decimal", ",", "-D", "A=100", "A/3"},
+         "",
+         R"({"expression":"A/3","expression_after":"A/3","events":[{"type":"get","name":"A","accepted":true}],"value":"33.3333333333139308","display":"33,33","exception":null})"
+         "\n",
+         "",
+         0},
+        {"Exception",
+         {"--json", "1e99"},
+         "",
+         R"({"expression":"1e99","expression_after":"1e99","events":[],"value":"0","display":"0","exception":{"type":"EOverflow","message":"Floating point overflow"}})"
+         "\n",
+         "",
+         1},
+        {"OneObjectPerLine",
+         {"--json"},
+         "1\n\n",
+         R"({"expression":"1","expression_after":"1","events":[],"value":"1","display":"1","exception":null})"
+         "\n"
+         R"({"expression":"","expression_after":"","events":[],"value":"0","display":"0","exception":null})"
+         "\n",
+         "",
+         0},
+    }),
+    CaseName);
+
+std::string UsageError(const std::string& message) {
+  return "tallix: " + message + "\n" + kTryHelp;
+}
+
+// Nothing is calculated when the command line is wrong: the '1' never prints.
+INSTANTIATE_TEST_SUITE_P(
+    UsageErrors, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"UnknownLongOption",
+         {"1", "--frobnicate"},
+         "",
+         "",
+         UsageError(
+             "unknown option '--frobnicate' (put '--' before an expression that starts with '-')"),
+         2},
+        {"UnknownShortOption",
+         {"1", "-A*2"},
+         "",
+         "",
+         UsageError("unknown option '-A*2' (put '--' before an expression that starts with '-')"),
+         2},
+        {"PrecisionTooSmall",
+         {"1", "-p", "1"},
+         "",
+         "",
+         UsageError("--precision: '1' is not a whole number from 2 to 18"),
+         2},
+        {"PrecisionTooLarge",
+         {"1", "--precision=19"},
+         "",
+         "",
+         UsageError("--precision: '19' is not a whole number from 2 to 18"),
+         2},
+        {"PrecisionNotANumber",
+         {"1", "-p", "4x"},
+         "",
+         "",
+         UsageError("--precision: '4x' is not a whole number from 2 to 18"),
+         2},
+        {"PrecisionMissing", {"-p"}, "", "", UsageError("--precision: 1 required N missing"), 2},
+        {"DefineWithoutValue",
+         {"1", "-D", "A"},
+         "",
+         "",
+         UsageError("-D expects NAME=VALUE, not 'A'"),
+         2},
+        {"DefineWithoutName", {"1", "-D", "=5"}, "", "", UsageError("-D '=5' has no NAME"), 2},
+        {"DefineValueNotANumber",
+         {"1", "-D", "A=x"},
+         "",
+         "",
+         UsageError("-D A: 'x' is not a number"),
+         2},
+        {"DefineValueEmpty", {"1", "-D", "A="}, "", "", UsageError("-D A: '' is not a number"), 2},
+        {"DefineValueOutOfRange",
+         {"1", "-D", "A=1e99"},
+         "",
+         "",
+         UsageError("-D A: '1e99' is out of range (Floating point overflow)"),
+         2},
+        {"DecimalTwoCharacters",
+         {"1", "--decimal", "ab"},
+         "",
+         "",
+         UsageError("--decimal expects one character, not 'ab'"),
+         2},
+        {"ThousandsEmpty",
+         {"1", "--thousands", ""},
+         "",
+         "",
+         UsageError("--thousands expects one character, not ''"),
+         2},
+        {"JsonWithSteps",
+         {"1", "--json", "--steps"},
+         "",
+         "",
+         UsageError("--json excludes --steps"),
+         2},
+    }),
+    CaseName);
+
+TEST(VersionTest, PrintsTheProjectVersion) {
+  const ProgramResult result = RunTallix({"--version"});
+  EXPECT_EQ(result.out, std::string("tallix ") + TALLIX_VERSION + "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(HelpTest, NamesEveryOptionOperatorAndError) {
+  for (const char* flag : {"--help", "-h"}) {
+    const ProgramResult result = RunTallix({flag});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char* needed : {"Usage: tallix [OPTIONS] [EXPRESSION...]",
+                               "-D,--define NAME=VALUE",
+                               "--thousands C",
+                               "--decimal C",
+                               "-p,--precision N",
+                               "--json",
+                               "--steps",
+                               "--version",
+                               "precedence",
+                               "^ ",
+                               "* / % !",
+                               "+ -",
+                               "= < >",
+                               "1  Divide by Zero",
+                               "2  Unbalanced parentheses",
+                               "3  Unrecognized Variable NAME",
+                               "4  Invalid expression, Invalid Expression",
+                               "5  Overflow",
+                               "6  Missing Operator",
+                               "Exit status",
+                               "Examples:"}) {
+      EXPECT_NE(result.out.find(needed), std::string::npos) << flag << " lacks: " << needed;
+    }
+  }
+}
+
+// Another program can hold a conversation: every answer arrives before the
+// next question is asked.
+TEST(ConversationTest, AnswersEachLineAtOnce) {
+  PipedTallix tallix({});
+  tallix.Write("1+2\n");
+  EXPECT_EQ(tallix.ReadLine(), "3");
+  tallix.Write("3*4\r\n");
+  EXPECT_EQ(tallix.ReadLine(), "12");
+  tallix.Write("(1\n");
+  EXPECT_EQ(tallix.ReadLine(), "0");
+  EXPECT_EQ(tallix.Finish(), 1);
+}
+
+// Bytes of any value reach the JSON trace intact and as valid UTF-8: a
+// well-formed sequence as it is, each other byte b as the code point U+00b.
+struct BytesCase {
+  std::string name;
+  std::string input;  // one line, without its line feed
+  std::string expression;
+};
+
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
+class BytesTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(BytesTest, ExpressionKeepsEveryByte) {
+  const BytesCase& c = GetParam();
+  const ProgramResult result = RunTallix({"--json"}, c.input + "\n");
+  ASSERT_EQ(result.signal, 0);
+  ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+  // Control characters are escaped, so the one line holds none of its own.
+  EXPECT_EQ(std::count_if(result.out.begin(), result.out.end() - 1,
+                          [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+            0)
+      << result.out;
+  const nlohmann::json trace = nlohmann::json::parse(result.out);  // throws on invalid UTF-8
+  EXPECT_EQ(trace.at("expression").get<std::string>(), c.expression);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, BytesTest,
+    ::testing::ValuesIn(std::vector<BytesCase>{
+        {"Nul", std::string("1\0002", 3), std::string("1\0002", 3)},
+        {"Controls", "\t1\x01\x1f", "\t1\x01\x1f"},
+        {"Latin1Bytes", "\xE9+\xFF", "\xC3\xA9+\xC3\xBF"},
+        {"Utf8KeptAsItIs", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"CutSequence", "\xE2\x82", "\xC3\xA2\xC2\x82"},
+        {"LoneContinuation", "\x80", "\xC2\x80"},
+        {"Overlong", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"OverlongThreeBytes", "\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF"},
+        {"Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
+        {"BeyondUnicode", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+        {"LastCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"CarriageReturnInside", "1\r2", "1\r2"},
+    }),
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
+
+// A byte the calculator cannot use still gets its one line in plain mode.
+TEST(BytesTest, PlainModeAnswersEveryLine) {
+  const ProgramResult result = RunTallix({}, std::string("1\0002\n\xFF\n\x7F\n", 8));
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3) << result.out;
+}
+
+}  // namespace
+}  // namespace tallix::testing

@@ -1,0 +1,84 @@
+#ifndef TALLIX_TESTS_CLI_RUN_PROGRAM_H_
+#define TALLIX_TESTS_CLI_RUN_PROGRAM_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallix::testing {
+
+// What a finished run of the program left behind.
+struct ProgramResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // -1 unless the program exited by itself
+  int signal = 0;      // the signal that ended it, if one did
+};
+
+// Runs the tallix program with `args`, `input` on its standard input (a pipe)
+// and an environment of only LC_ALL=C plus `env`, so that the user's locale
+// cannot change a separator. Gives up, killing the program, after 20 s.
+ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view input = {},
+                        const std::vector<std::string>& env = {});
+
+// The program on pipes, for a conversation one line at a time.
+class PipedTallix {
+ public:
+  explicit PipedTallix(const std::vector<std::string>& args);
+  ~PipedTallix();
+  PipedTallix(const PipedTallix&) = delete;
+  PipedTallix& operator=(const PipedTallix&) = delete;
+
+  void Write(std::string_view text);
+  // The next line of standard output without its line feed, or "<timeout>"
+  // when none comes within `wait`.
+  std::string ReadLine(std::chrono::milliseconds wait = std::chrono::seconds(10));
+  // Closes standard input and returns the exit status.
+  int Finish();
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string pending_;
+};
+
+// The program on a pseudo-terminal (standard input, output and error), as a
+// person at a terminal runs it; or with its standard output sent to a pipe,
+// as in `tallix > results`.
+class TerminalTallix {
+ public:
+  enum class Output { kTerminal, kPipe };
+  explicit TerminalTallix(const std::vector<std::string>& args, Output output = Output::kTerminal);
+  ~TerminalTallix();
+  TerminalTallix(const TerminalTallix&) = delete;
+  TerminalTallix& operator=(const TerminalTallix&) = delete;
+
+  // Types `keys` once the line editor is reading the terminal.
+  void Type(std::string_view keys);
+  // Reads until the screen output since the last call holds `text`; returns
+  // that output with carriage returns dropped, or everything read so far
+  // followed by "<timeout>".
+  std::string ReadUntil(std::string_view text,
+                        std::chrono::milliseconds wait = std::chrono::seconds(10));
+  // Waits for the program to end and returns its exit status (-1 if it did
+  // not exit by itself within 10 s).
+  int Wait();
+  // With Output::kPipe: everything the program wrote to standard output,
+  // once Wait has returned.
+  const std::string& PipedOutput() const { return piped_; }
+
+ private:
+  pid_t pid_ = -1;
+  int terminal_ = -1;
+  int pipe_ = -1;
+  std::string piped_;
+  std::string pending_;
+};
+
+}  // namespace tallix::testing
+
+#endif  // TALLIX_TESTS_CLI_RUN_PROGRAM_H_
