@@ -22,6 +22,12 @@ bool ExtF80Eq(ExtF80 a, ExtF80 b) { return TALLIX_EXT_F80_IMPL(ExtF80Eq)(a, b); 
 bool ExtF80Lt(ExtF80 a, ExtF80 b) { return TALLIX_EXT_F80_IMPL(ExtF80Lt)(a, b); }
 bool ExtF80Le(ExtF80 a, ExtF80 b) { return TALLIX_EXT_F80_IMPL(ExtF80Le)(a, b); }
 
-bool ExtF80UsesHardware() { return TALLIX_HARDWARE_FLOAT80 + 0 != 0; }
+bool ExtF80UsesHardware() {
+#if TALLIX_HARDWARE_FLOAT80
+  return true;
+#else
+  return false;
+#endif
+}
 
 }  // namespace tallix
