@@ -197,15 +197,11 @@ ExtF80 SoftExtF80Div(ExtF80 a, ExtF80 b) {
   } else {
     q = Div128By64(sig_a >> 1, sig_a << 63, sig_b);
   }
-  // Only how the remainder compares with half the divisor matters for
-  // rounding: code it as a round bit and a sticky bit.
+  // Only how the remainder compares with half the divisor matters. It is
+  // never exactly half: that would make the numerator's odd part a multiple
+  // of an odd 65-bit number, too wide for 64 bits.
   std::uint64_t extra = 0;
-  if (q.remainder != 0) {
-    const std::uint64_t rest = sig_b - q.remainder;
-    extra = q.remainder < rest    ? 1
-            : q.remainder == rest ? kExtF80LeadingBit
-                                  : kExtF80LeadingBit | 1;
-  }
+  if (q.remainder != 0) extra = q.remainder < sig_b - q.remainder ? 1 : kExtF80LeadingBit | 1;
   return RoundPackToExtF80(sign_z, exp_z, q.quotient, extra);
 }
 

@@ -28,8 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StoredLayoutTest,
                          testing::Values(LayoutCase{"One", 1, {0x81, 0, 0, 0, 0, 0}},
                                          LayoutCase{"Hundred", 100, {0x87, 0, 0, 0, 0, 0x48}},
                                          LayoutCase{"Half", 0.5, {0x80, 0, 0, 0, 0, 0}},
-                                         LayoutCase{"MinusTwoAndAHalf", -2.5,
-                                                    {0x82, 0, 0, 0, 0, 0xa0}}),
+                                         LayoutCase{
+                                             "MinusTwoAndAHalf", -2.5, {0x82, 0, 0, 0, 0, 0xa0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundingCase {
