@@ -330,6 +330,7 @@ class CrossCheckTest : public testing::Test {
   }
 
   void TearDown() override {
+    RecordProperty("seed", std::to_string(Seed()));
     RecordProperty("checked", std::to_string(checked_));
     if (failures_ != 0) ADD_FAILURE() << failures_ << " of " << checked_ << " differ";
   }
