@@ -1,9 +1,13 @@
 # Decides whether the extended (x87 80-bit) arithmetic runs on the hardware.
 # The hardware path is only possible where long double has the x87 layout:
 # 64 significand bits and a 15-bit exponent (GCC and Clang on x86 and x86-64).
+# Software is the default: through the ExtF80 interface every x87 operation
+# moves its operands and result through memory, and measured that way
+# (bench/ext_f80_bench.cc) the hardware is no faster for add, multiply and
+# divide. TALLIX_SOFT_FLOAT=OFF selects the x87 where it exists.
 include(CheckCXXSourceCompiles)
 
-option(TALLIX_SOFT_FLOAT "Compute the 80-bit extended arithmetic in software everywhere" OFF)
+option(TALLIX_SOFT_FLOAT "Compute the 80-bit extended arithmetic in software everywhere" ON)
 
 check_cxx_source_compiles(
   "#include <limits>
