@@ -1,6 +1,7 @@
 #include "tests/component/recording_host.h"
 
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "tallix/exceptions.h"
@@ -75,6 +76,8 @@ Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
     calc.Calculate();
   } catch (const Exception& e) {
     outcome.exception = std::string(e.ClassName()) + ": " + e.Message();
+  } catch (const std::exception& e) {
+    outcome.exception = std::string("std::exception: ") + e.what();
   }
   SetProcessMessagesHook(nullptr);
   outcome.value = calc.Value();
