@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tallix/numbers.h"
 #include "tests/component/calculate_table.h"
 
 namespace tallix::testing {
@@ -137,6 +138,11 @@ const std::vector<Row> kFlatRows = {
     {"UnknownOnTheRight", "2*B", "0", {"get B refused", "error 3 Unrecognized Variable B"}, true},
     {"NegatedVariableOnTheLeft", "-A*2", "-200", {"get A ok"}},
     {"FirstOccurrenceOfASpanWithoutLeftOperand", "(*3+5-*3)", "5"},
+    // The span '1E-' of the last operation occurs first inside the number
+    // '1E-5', whose '-' is an exponent sign: that first occurrence is the one
+    // replaced, and the operation is found once more.
+    Row{"FirstOccurrenceOfASpanInsideAnEarlierNumber", "1E-5<1E-", "0", {"get 1E ok", "get 1E ok"}}
+        .WithHost(Host{.variables = {{"1E", RealFromDouble(100)}}}),
 };
 
 class CalculatePendingTest : public ::testing::TestWithParam<RowParam> {};

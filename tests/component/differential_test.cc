@@ -48,7 +48,10 @@ TEST(DifferentialTest, TallixMatchesTheReference) {
     if (actual == expected) continue;
     ++mismatches;
     ADD_FAILURE() << "seed " << seed << " index " << index << "\n  expression '" << c.expression
-                  << "'" << (before.empty() ? "" : "\n  calculated first on the same instance: '" + c.before + "'")
+                  << "'"
+                  << (before.empty()
+                          ? ""
+                          : "\n  calculated first on the same instance: '" + c.before + "'")
                   << "\n  host: " << c.host_name << "\nTTallix:" << Describe(actual)
                   << "reference:" << Describe(expected);
   }
