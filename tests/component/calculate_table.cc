@@ -1,0 +1,72 @@
+#include "tests/component/calculate_table.h"
+
+#include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
+
+namespace tallix::testing {
+namespace {
+
+Real ValueOf(const std::string& text) {
+  Real v;
+  int code = 0;
+  tallix::ParseOperand(text, v, code);
+  if (code != 0) {
+    ADD_FAILURE() << "expected value '" << text << "' is not a number";
+  }
+  return v;
+}
+
+std::string Stripped(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c != ' ' && c != ',') out.push_back(c);
+  }
+  return out;
+}
+
+Outcome Expected(const Row& row) {
+  Outcome o;
+  o.value = ValueOf(row.value);
+  o.events = row.events;
+  o.expression = row.after.value_or(Stripped(row.expression));
+  o.exception = row.exception;
+  o.error_flag = row.failed;
+  if (row.last_error) {
+    o.error_number = row.last_error->first;
+    o.error_text = row.last_error->second;
+  } else {
+    for (const std::string& e : row.events) {
+      if (e.rfind("error ", 0) != 0) continue;
+      const std::size_t space = e.find(' ', 6);
+      o.error_number = std::stoi(e.substr(6, space - 6));
+      std::string text = e.substr(space + 1);
+      const std::string flag = " [flagged]";
+      if (text.ends_with(flag)) text.resize(text.size() - flag.size());
+      o.error_text = text;
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name << " '" << row.expression << "'"; }
+
+void PrintTo(Impl impl, std::ostream* os) {
+  *os << (impl == Impl::kTallix ? "TTallix" : "ReferenceTallix");
+}
+
+void CheckRow(const Row& row, Impl impl) {
+  SetRegionalSettings(RegionalSettings{'.', ','});
+  Outcome actual = impl == Impl::kTallix ? RunTallix(row.expression, row.host, row.before)
+                                         : RunReference(row.expression, row.host, row.before);
+  actual.events = WithoutMessages(actual.events);
+  EXPECT_EQ(actual, Expected(row)) << "expression '" << row.expression << "'";
+}
+
+std::string RowName(const ::testing::TestParamInfo<RowParam>& info) {
+  return std::string(std::get<0>(info.param).name) +
+         (std::get<1>(info.param) == Impl::kTallix ? "_Tallix" : "_Reference");
+}
+
+}  // namespace tallix::testing

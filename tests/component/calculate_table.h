@@ -1,0 +1,73 @@
+#ifndef TESTS_COMPONENT_CALCULATE_TABLE_H_
+#define TESTS_COMPONENT_CALCULATE_TABLE_H_
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "tests/component/recording_host.h"
+
+namespace tallix::testing {
+
+// One row of a Calculate table: an expression, the host that answers, and
+// the whole outcome expected. Events use the notation of Outcome; the
+// "messages" entries are left out of tables (CalculateMessagesTest counts
+// them).
+struct Row {
+  const char* name;
+  std::string expression;
+  std::string value;  // read with ParseOperand
+  std::vector<std::string> events = {};
+  bool failed = false;  // ErrorFlag afterwards
+  tallix::testing::Host host = StandardHost();
+  std::string exception = "";
+  // Expression afterwards; by default the input without blanks and ','.
+  std::optional<std::string> after = std::nullopt;
+  // Expressions calculated first on the same instance.
+  std::vector<std::string> before = {};
+  // ErrorNumber and ErrorText afterwards; by default those of the last error
+  // event, or 0 and "" when there is none.
+  std::optional<std::pair<int, std::string>> last_error = std::nullopt;
+
+  Row WithHost(tallix::testing::Host h) const { return Set(&Row::host, std::move(h)); }
+  Row Throwing(std::string e) const { return Set(&Row::exception, std::move(e)); }
+  Row After(std::string a) const { return Set(&Row::after, std::optional(std::move(a))); }
+  Row Before(std::vector<std::string> b) const { return Set(&Row::before, std::move(b)); }
+  Row LastError(int number, std::string text) const {
+    return Set(&Row::last_error, std::optional(std::pair(number, std::move(text))));
+  }
+
+ private:
+  template <typename T, typename V>
+  Row Set(T Row::*field, V v) const {
+    Row copy = *this;
+    copy.*field = std::move(v);
+    return copy;
+  }
+};
+
+// Shows a row as its name and expression in test names and failures.
+void PrintTo(const Row& row, std::ostream* os);
+
+enum class Impl { kTallix, kReference };
+void PrintTo(Impl impl, std::ostream* os);
+
+using RowParam = std::tuple<Row, Impl>;
+
+// Runs the row on the implementation and compares the whole outcome.
+void CheckRow(const Row& row, Impl impl);
+
+std::string RowName(const ::testing::TestParamInfo<RowParam>& info);
+
+inline auto BothImplementations(const std::vector<Row>& rows) {
+  return ::testing::Combine(::testing::ValuesIn(rows),
+                            ::testing::Values(Impl::kTallix, Impl::kReference));
+}
+
+}  // namespace tallix::testing
+
+#endif  // TESTS_COMPONENT_CALCULATE_TABLE_H_

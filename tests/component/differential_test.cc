@@ -1,0 +1,62 @@
+// Compares TTallix with the step-by-step reference on generated expressions:
+// value, every event in order (including the message hook), Expression
+// afterwards, the exception and the error fields must all agree.
+//
+// Environment:
+//   TALLIX_DIFFERENTIAL_COUNT  number of expressions (default 100000)
+//   TALLIX_DIFFERENTIAL_SEED   seed of the run (default 1); a failure prints
+//                              the seed and the index of the case, and the
+//                              same pair always rebuilds the same case.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "tallix/regional_settings.h"
+#include "tests/component/expression_generator.h"
+#include "tests/component/recording_host.h"
+
+namespace tallix::testing {
+namespace {
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  return std::strtoull(text, nullptr, 0);
+}
+
+std::string Describe(const Outcome& o) {
+  std::ostringstream os;
+  PrintTo(o, &os);
+  return os.str();
+}
+
+TEST(DifferentialTest, TallixMatchesTheReference) {
+  const std::uint64_t count = FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000);
+  const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
+  SetRegionalSettings(RegionalSettings{'.', ','});
+  ExpressionGenerator generator;
+  int mismatches = 0;
+  for (std::uint64_t index = 0; index < count && mismatches < 10; ++index) {
+    const GeneratedCase c = generator.Make(seed, index);
+    std::vector<std::string> before;
+    if (!c.before.empty()) before.push_back(c.before);
+    const Outcome expected = RunReference(c.expression, c.host, before);
+    const Outcome actual = RunTallix(c.expression, c.host, before);
+    if (actual == expected) continue;
+    ++mismatches;
+    ADD_FAILURE() << "seed " << seed << " index " << index << "\n  expression '" << c.expression
+                  << "'"
+                  << (before.empty()
+                          ? ""
+                          : "\n  calculated first on the same instance: '" + c.before + "'")
+                  << "\n  host: " << c.host_name << "\nTTallix:" << Describe(actual)
+                  << "reference:" << Describe(expected);
+  }
+  if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
+}
+
+}  // namespace
+}  // namespace tallix::testing

@@ -1,0 +1,153 @@
+#include "tests/component/expression_generator.h"
+
+#include "tallix/numbers.h"
+
+namespace tallix::testing {
+namespace {
+
+// Hosts of the generated cases. A, C, D and Z are known; D is small enough
+// to be written back with an exponent sign.
+Host KnownNamesHost() {
+  Host h;
+  h.variables = {{"A", RealFromDouble(100)},
+                 {"C", RealFromDouble(-0.5)},
+                 {"D", RealFromDouble(1e-5)},
+                 {"Z", Real{}}};
+  return h;
+}
+
+}  // namespace
+
+GeneratedCase ExpressionGenerator::Make(std::uint64_t seed, std::uint64_t index) {
+  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                    static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index >> 32)};
+  rng_.seed(seq);
+  GeneratedCase c;
+  const int kind = Below(100);
+  if (kind < 70) {
+    c.host = KnownNamesHost();
+    c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
+  } else if (kind < 85) {
+    c.host = KnownNamesHost();
+    c.host.accept_unknown_without_value = true;
+    c.host_name = "known names, others accepted without a value";
+  } else {
+    c.host = HostWithoutHandler();
+    c.host_name = "no OnGetVariable handler";
+  }
+  const int terms = Percent(3) ? 10 + Below(30) : 1 + Below(4);
+  c.expression = Expression(0, terms);
+  Disturb(c.expression);
+  if (Percent(5)) c.before = Expression(0, 1 + Below(3));
+  return c;
+}
+
+std::string ExpressionGenerator::Expression(int depth, int terms) {
+  std::string s;
+  if (Percent(20)) s += SignRun();
+  s += Operand(depth);
+  for (int i = 1; i < terms; ++i) {
+    s += Operator();
+    if (Percent(25)) s += SignRun();
+    s += Operand(depth);
+  }
+  if (Percent(6)) s += Operator();
+  if (Percent(3)) s += '.';
+  return s;
+}
+
+std::string ExpressionGenerator::Operand(int depth) {
+  std::string s;
+  const int kind = Below(100);
+  if (kind < 62 || depth >= 3) {
+    s = Number();
+  } else if (kind < 80) {
+    s = Name();
+  } else if (kind < 83) {
+    s = "()";
+  } else {
+    s = "(" + Expression(depth + 1, 1 + Below(3)) + ")";
+  }
+  if (Percent(7)) s += '!';
+  return s;
+}
+
+std::string ExpressionGenerator::Number() {
+  static const char* const kSpecial[] = {"0",      "1",
+                                         "2",      "3",
+                                         "10",     "0.5",
+                                         "2.5",    "3.5",
+                                         "7.5",    "0.4",
+                                         ".5",     "5.",
+                                         ".",      "0.00001",
+                                         "1E-5",   "1e-5",
+                                         "1E+3",   "2E$A",
+                                         "1E-$2",  "1E",
+                                         "1E-",    "1E38",
+                                         "1.7E38", "1E39",
+                                         "1e99",   "1E-39",
+                                         "32767",  "32768",
+                                         "65536",  "40000",
+                                         "34",     "33",
+                                         "1E12",   "1099511627777",
+                                         "100000", "9.99999999999482206E-8",
+                                         "3E-39",  "0.1"};
+  const int kind = Below(100);
+  if (kind < 35) return std::to_string(Below(13));
+  if (kind < 45) return std::to_string(Below(1000000));
+  if (kind < 55) return std::to_string(Below(100)) + "." + std::to_string(Below(1000));
+  if (kind < 70) {
+    static const char* const kSigns[] = {"", "", "-", "+", "-"};
+    static const char* const kLetters[] = {"E", "e"};
+    std::string s = std::to_string(1 + Below(9));
+    if (Percent(30)) s += "." + std::to_string(Below(100));
+    s += Pick(kLetters);
+    s += Pick(kSigns);
+    if (Percent(8)) {
+      s += "$" + std::string(1, "0123456789ABCDEFabcdef"[Below(22)]);
+    } else {
+      s += std::to_string(Below(Percent(20) ? 60 : 12));
+    }
+    return s;
+  }
+  return Pick(kSpecial);
+}
+
+std::string ExpressionGenerator::Name() {
+  static const char* const kNames[] = {"A", "A", "A",  "B",  "C",  "D",  "Z",  "x",
+                                       "E", "e", "A1", "x1", "Ab", "E5", "e3", "_"};
+  return Pick(kNames);
+}
+
+std::string ExpressionGenerator::Operator() {
+  static const char* const kOperators[] = {"+", "+", "-", "-", "*", "*", "/", "^",
+                                           "%", "!", "=", "<", ">", "-", "*", "+"};
+  return Pick(kOperators);
+}
+
+std::string ExpressionGenerator::SignRun() {
+  static const char* const kRuns[] = {"-", "-", "+", "--", "-+", "+-", "-+-", "---"};
+  return Pick(kRuns);
+}
+
+// Now and then breaks the shape: a stray character put in, one taken out, or
+// two swapped, so that out-of-order parentheses, doubled operators and odd
+// bytes come up too.
+void ExpressionGenerator::Disturb(std::string& s) {
+  static const char kStray[] = "()()+-*/^%!=<>.E$e, A~\xff";
+  int changes = Percent(20) ? 1 + Below(2) : 0;
+  while (changes-- > 0) {
+    const int kind = Below(3);
+    const std::size_t at = static_cast<std::size_t>(Below(static_cast<int>(s.size()) + 1));
+    if (kind == 0 || s.size() < 2) {
+      s.insert(at, 1, kStray[Below(static_cast<int>(sizeof kStray) - 1)]);
+    } else if (kind == 1) {
+      s.erase(at == s.size() ? at - 1 : at, 1);
+    } else {
+      const std::size_t i = at == s.size() ? at - 2 : (at == s.size() - 1 ? at - 1 : at);
+      std::swap(s[i], s[i + 1]);
+    }
+  }
+}
+
+}  // namespace tallix::testing

@@ -1,0 +1,65 @@
+#ifndef TESTS_COMPONENT_RECORDING_HOST_H_
+#define TESTS_COMPONENT_RECORDING_HOST_H_
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tallix/real.h"
+
+namespace tallix::testing {
+
+// The variables a host knows and how it answers for the others.
+struct Host {
+  bool has_handler = true;  // false: OnGetVariable is left unassigned
+  std::map<std::string, Real> variables;
+  // Names not in `variables` are accepted without writing VarVal (the last
+  // value written stays in the slot) instead of being refused.
+  bool accept_unknown_without_value = false;
+};
+
+// A = 100, everything else refused.
+Host StandardHost();
+// OnGetVariable unassigned.
+Host HostWithoutHandler();
+// A = 100, everything else accepted without writing VarVal.
+Host LazyHost();
+// A = -5, everything else refused.
+Host NegativeAHost();
+
+// Everything one Calculate call showed its host. Events are recorded as
+// texts in the order in which they fired:
+//   "get NAME ok" / "get NAME refused"   an OnGetVariable call
+//   "error N TEXT"                        an OnError call
+//   "messages"                            the host's message hook ran
+// An event that fired while ErrorFlag was already set ends in " [flagged]".
+struct Outcome {
+  Real value;
+  std::vector<std::string> events;
+  std::string expression;  // Expression after the call
+  std::string exception;   // "ClassName: message" of what left Calculate, or ""
+  bool error_flag = false;
+  int error_number = 0;
+  std::string error_text;
+
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// Shows a Real as its bytes and its 18-digit text.
+std::string DescribeReal(Real r);
+void PrintTo(const Outcome& outcome, std::ostream* os);
+
+// The events without the "messages" entries.
+std::vector<std::string> WithoutMessages(std::vector<std::string> events);
+
+// Runs `before` and then `expression` through Calculate on one fresh
+// instance, with `host` answering; returns what the last call showed.
+Outcome RunTallix(const std::string& expression, const Host& host,
+                  const std::vector<std::string>& before = {});
+Outcome RunReference(const std::string& expression, const Host& host,
+                     const std::vector<std::string>& before = {});
+
+}  // namespace tallix::testing
+
+#endif  // TESTS_COMPONENT_RECORDING_HOST_H_
