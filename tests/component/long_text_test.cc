@@ -1,0 +1,38 @@
+// Texts of any length are calculated whole, and deep nesting uses no machine
+// stack: these would crash or come out wrong with a length limit or a
+// recursive descent.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tallix/tallix.h"
+
+namespace tallix {
+namespace {
+
+double Calculated(const std::string& expression) {
+  TTallix calc(nullptr);
+  calc.Expression = expression;
+  calc.Calculate();
+  EXPECT_FALSE(calc.ErrorFlag()) << expression.substr(0, 40);
+  return calc.Value().ToDouble();
+}
+
+TEST(LongTextTest, MegabyteSumCountsEveryTerm) {
+  std::string sum = "1";
+  for (int i = 1; i < 500000; ++i) sum += "+1";
+  EXPECT_EQ(Calculated(sum), 500000.0);
+}
+
+TEST(LongTextTest, HundredThousandNestedGroups) {
+  const int depth = 100000;
+  EXPECT_EQ(Calculated(std::string(depth, '(') + "2*3" + std::string(depth, ')')), 6.0);
+  // Every level multiplies by the implicit "*" of "2(".
+  std::string powers;
+  for (int i = 0; i < 30; ++i) powers += "2(";
+  powers += "1" + std::string(30, ')');
+  EXPECT_EQ(Calculated(powers), 1073741824.0);
+}
+
+}  // namespace
+}  // namespace tallix
