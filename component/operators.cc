@@ -130,18 +130,13 @@ bool HasPendingOperation(TextView T) {
     const std::size_t p = p_in_t - s;  // counted in T without its sign
     if (s < p && p < n) return true;
   }
-  // '!' counts as the last character, or when another operator follows it.
-  std::size_t bang = 0;
-  for (std::size_t i = 0; i < n && bang == 0; ++i) {
-    if (marked[i] == '!') bang = i + 1;
-  }
-  if (bang > s && bang == n) return true;
-  const std::size_t first_bang = first[static_cast<unsigned char>('!')];
-  if (first_bang != 0 && first_bang < n) {
-    const Unit after = marked[first_bang];
-    if (IsOperatorUnit(after) && after != '!') return true;
-  }
-  return false;
+  // '!' counts as the last character (the leading sign is never a '!'), or
+  // when another operator follows it.
+  const std::size_t bang = first[static_cast<unsigned char>('!')];
+  if (bang == 0) return false;
+  if (bang == n) return true;
+  const Unit after = marked[bang];
+  return IsOperatorUnit(after) && after != '!';
 }
 
 Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {
