@@ -44,7 +44,7 @@ class TallixCore {
   void Step(TextView text);
 
   TTallix& t_;
-  // Parts of the whole text around the group being reduced, for OnStep.
+  // The whole text around the group being reduced, for OnStep.
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
