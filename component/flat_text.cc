@@ -19,13 +19,26 @@ void FlatText::Count(Unit u, int delta) {
   if (IsOperatorUnit(u)) count_[u] += static_cast<std::size_t>(delta);
 }
 
+namespace {
+
+// The character a unit shows as in the unmarked text; 0 for the value's own
+// sign, which stays a mark, and for units beyond ASCII.
+unsigned char Shown(Unit u) {
+  if (u == kExpPlus || u == kExpMinus) return static_cast<unsigned char>(RawChar(u));
+  return u < 0x80 ? static_cast<unsigned char>(u) : 0;
+}
+
+}  // namespace
+
 void FlatText::PushDone(Unit u) {
   if (u == '!') done_bangs_.push_back(done_.size());
+  ++shown_before_[Shown(u)];
   done_.push_back(u);
 }
 
 void FlatText::PopDone() {
   if (done_.back() == '!') done_bangs_.pop_back();
+  --shown_before_[Shown(done_.back())];
   done_.pop_back();
 }
 

@@ -32,6 +32,10 @@ class FlatText {
   }
   // The units before the cursor, as one contiguous text.
   const Text& Before() const { return done_; }
+  // Whether a unit before the cursor shows as the operator character `op`
+  // once the exponent marks are shown as signs (the value's own sign stays a
+  // mark).
+  bool BeforeShows(Unit op) const { return shown_before_[op] != 0; }
 
   void Advance();
   void Rewind();
@@ -60,6 +64,8 @@ class FlatText {
   Text rest_;
   // Operators outside exponents, by unit.
   std::array<std::size_t, 128> count_{};
+  // Units of done_ by the character they show as, marks shown as signs.
+  std::array<std::size_t, 128> shown_before_{};
   // Indices of the '!' in done_ and in rest_ (in rest_'s storage order).
   std::vector<std::size_t> done_bangs_;
   std::vector<std::size_t> rest_bangs_;

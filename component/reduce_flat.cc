@@ -128,9 +128,10 @@ Text TallixCore::ReduceFlat(Text& S) {
         return stop();
       }
 
-      if (start < p) {
-        // The first occurrence of a span with a left operand is the span
-        // itself: an earlier one would hold an earlier operator of the level.
+      if (start < p || !text.BeforeShows(op)) {
+        // The first occurrence of the span is the span itself: an earlier
+        // one would start with an earlier operator of the level, or, without
+        // a left operand, at a unit before the cursor that shows as `op`.
         text.Replace(start, end - p, result);
       } else {
         const Text whole = ReplaceFirst(Unmarked(text.Marked()), result, Unmarked(span));

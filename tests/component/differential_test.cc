@@ -58,5 +58,25 @@ TEST(DifferentialTest, TallixMatchesTheReference) {
   if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
 }
 
+// An operation without a left operand rewrites the first occurrence of its
+// span in the whole text. The reduction rewrites in place unless a unit
+// before the operator shows as the same character; both ways must agree
+// with the reference.
+TEST(DifferentialTest, SpansWithoutALeftOperandMatchTheReference) {
+  SetRegionalSettings(RegionalSettings{'.', ','});
+  const char* const kExpressions[] = {
+      "(5+*2+*2+*2)",  // nothing before the operator shows as '*'
+      "(1<*2<*3<*2)",  // the same span twice, the first one first
+      "(*2+*2+*2)",    // the first occurrence is at the start
+      "(/4</4)+(^2+^2)",
+      "(A<*A+*A)",  // names are asked for after the span is chosen
+      "(1E-5+<-5)",      "(-*2+-*2)", "(1+!3+!3)", "(5*-2<*-2)",
+  };
+  for (const char* expression : kExpressions) {
+    EXPECT_EQ(RunTallix(expression, StandardHost()), RunReference(expression, StandardHost()))
+        << expression;
+  }
+}
+
 }  // namespace
 }  // namespace tallix::testing

@@ -24,6 +24,13 @@ TEST(LongTextTest, MegabyteSumCountsEveryTerm) {
   EXPECT_EQ(Calculated(sum), 500000.0);
 }
 
+TEST(LongTextTest, ManyOperationsWithoutALeftOperand) {
+  // Each '*2' has no left operand and comes to 0.
+  std::string chain = "(5";
+  for (int i = 0; i < 100000; ++i) chain += "+*2";
+  EXPECT_EQ(Calculated(chain + ")"), 5.0);
+}
+
 TEST(LongTextTest, HundredThousandNestedGroups) {
   const int depth = 100000;
   EXPECT_EQ(Calculated(std::string(depth, '(') + "2*3" + std::string(depth, ')')), 6.0);
