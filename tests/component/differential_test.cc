@@ -65,12 +65,15 @@ TEST(DifferentialTest, TallixMatchesTheReference) {
 TEST(DifferentialTest, SpansWithoutALeftOperandMatchTheReference) {
   SetRegionalSettings(RegionalSettings{'.', ','});
   const char* const kExpressions[] = {
-      "(5+*2+*2+*2)",  // nothing before the operator shows as '*'
-      "(1<*2<*3<*2)",  // the same span twice, the first one first
-      "(*2+*2+*2)",    // the first occurrence is at the start
-      "(/4</4)+(^2+^2)",
-      "(A<*A+*A)",  // names are asked for after the span is chosen
-      "(1E-5+<-5)",      "(-*2+-*2)", "(1+!3+!3)", "(5*-2<*-2)",
+      "(5+*2+*2+*2)",     // nothing before the operator shows as '*'
+      "(1<*2<*3<*2)",     // the same span twice, the first one first
+      "(*2+*2+*2)",       // the first occurrence is at the start
+      "(/4</4)+(^2+^2)",  // the same at other levels
+      "(A<*A+*A)",        // names are asked for after the span is chosen
+      "(1E-5+<-5)",       // an exponent sign before the operator
+      "(-*2+-*2)",        // a leading sign before it
+      "(1+!3+!3)",        // factorials without a left operand
+      "(5*-2<*-2)",       // a sign inside the span
   };
   for (const char* expression : kExpressions) {
     EXPECT_EQ(RunTallix(expression, StandardHost()), RunReference(expression, StandardHost()))
