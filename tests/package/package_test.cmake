@@ -12,7 +12,13 @@ endfunction()
 
 if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --config ${CONFIG})
+  # A build without a build type has an empty configuration, which --config
+  # refuses.
+  set(config_args)
+  if(CONFIG)
+    set(config_args --config ${CONFIG})
+  endif()
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} ${config_args})
   foreach(file include/tallix/tallix.h include/tallix/numbers.h)
     if(NOT EXISTS ${PREFIX}/${file})
       message(FATAL_ERROR "not installed: ${file}")
