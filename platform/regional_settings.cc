@@ -21,7 +21,8 @@ char SingleByteOr(const char* text, char fallback) {
 struct Store {
   std::atomic<char> decimal;
   std::atomic<char> thousands;
-  explicit Store(RegionalSettings s) : decimal(s.decimal_separator), thousands(s.thousands_separator) {}
+  explicit Store(RegionalSettings s)
+      : decimal(s.decimal_separator), thousands(s.thousands_separator) {}
 };
 
 Store& TheStore() {

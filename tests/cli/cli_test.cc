@@ -99,12 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"SilentStopFails", {"5*-"}, "", "0\n", "", 1},
         // No length limit: the last term of a long sum still counts.
         {"LongExpressionWhole", {std::string(300, '0') + "1+1"}, "", "2\n", "", 0},
-        {"StepsBeforeTheValue",
-         {"--steps", "2*(3+4)^2"},
-         "",
-         "  2*7^2\n  2*49\n  98\n98\n",
-         "",
-         0},
+        {"StepsBeforeTheValue", {"--steps", "2*(3+4)^2"}, "", "  2*7^2\n  2*49\n  98\n98\n", "", 0},
         {"StepsShowNegativeValues", {"--steps", "3-2^2"}, "", "  3-4\n  -1\n-1\n", "", 0},
     }),
     CaseName);

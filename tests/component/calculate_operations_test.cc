@@ -139,9 +139,10 @@ const std::vector<Row> kFlatRows = {
     {"NegatedVariableOnTheLeft", "-A*2", "-200", {"get A ok"}},
     {"FirstOccurrenceOfASpanWithoutLeftOperand", "(*3+5-*3)", "5"},
     // The span '1E-' of the last operation also occurs inside the number
-    // '1E-5', whose '-' is an exponent sign; the span's own place is rewritten, not the same text inside 1E-5.
-    Row{"SpanRewrittenInPlaceNotInsideAnEarlierNumber", "1E-5<1E-", "1", {"get 1E ok"}}
-        .WithHost(Host{.variables = {{"1E", RealFromDouble(100)}}}),
+    // '1E-5', whose '-' is an exponent sign; the span's own place is rewritten, not the same text
+    // inside 1E-5.
+    Row{"SpanRewrittenInPlaceNotInsideAnEarlierNumber", "1E-5<1E-", "1", {"get 1E ok"}}.WithHost(
+        Host{.variables = {{"1E", RealFromDouble(100)}}}),
 };
 
 class CalculatePendingTest : public ::testing::TestWithParam<RowParam> {};
