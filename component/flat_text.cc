@@ -52,6 +52,26 @@ void FlatText::PopRest() {
   rest_.pop_back();
 }
 
+bool FlatText::MayHoldBeforeCursor(TextView span) const {
+  const std::size_t candidates = shown_before_[span.front()];
+  if (candidates == 0) return false;
+  // The scan never stops at the first unit, so an operator there can stay
+  // before the cursor for the whole level; it is the one candidate that is
+  // cheap to check.
+  if (candidates == 1 && Shown(At(0)) == span.front()) return HoldsAt(0, span);
+  return true;
+}
+
+bool FlatText::HoldsAt(std::size_t index, TextView span) const {
+  if (Size() - index < span.size()) return false;
+  for (std::size_t k = 0; k < span.size(); ++k) {
+    const Unit u = At(index + k);
+    const Unit shown = (u == kExpPlus || u == kExpMinus) ? static_cast<Unit>(RawChar(u)) : u;
+    if (shown != span[k]) return false;
+  }
+  return true;
+}
+
 void FlatText::Advance() {
   const Unit u = rest_.back();
   PopRest();

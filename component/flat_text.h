@@ -32,10 +32,11 @@ class FlatText {
   }
   // The units before the cursor, as one contiguous text.
   const Text& Before() const { return done_; }
-  // Whether a unit before the cursor shows as the operator character `op`
-  // once the exponent marks are shown as signs (the value's own sign stays a
-  // mark).
-  bool BeforeShows(Unit op) const { return shown_before_[op] != 0; }
+  // Whether the text, with its exponent marks shown as signs (the value's
+  // own sign stays a mark), may hold `span` at a place before the cursor.
+  // `span` starts with an operator character; false means that its first
+  // occurrence is not before the cursor.
+  bool MayHoldBeforeCursor(TextView span) const;
 
   void Advance();
   void Rewind();
@@ -64,6 +65,8 @@ class FlatText {
   Text rest_;
   // Operators outside exponents, by unit.
   std::array<std::size_t, 128> count_{};
+  bool HoldsAt(std::size_t index, TextView span) const;
+
   // Units of done_ by the character they show as, marks shown as signs.
   std::array<std::size_t, 128> shown_before_{};
   // Indices of the '!' in done_ and in rest_ (in rest_'s storage order).

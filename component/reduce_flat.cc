@@ -128,10 +128,10 @@ Text TallixCore::ReduceFlat(Text& S) {
         return stop();
       }
 
-      if (start < p || !text.BeforeShows(op)) {
+      if (start < p || !text.MayHoldBeforeCursor(Unmarked(span))) {
         // The first occurrence of the span is the span itself: an earlier
         // one would start with an earlier operator of the level, or, without
-        // a left operand, at a unit before the cursor that shows as `op`.
+        // a left operand, at a place before the cursor that shows the span.
         text.Replace(start, end - p, result);
       } else {
         const Text whole = ReplaceFirst(Unmarked(text.Marked()), result, Unmarked(span));

@@ -68,6 +68,8 @@ TEST(DifferentialTest, SpansWithoutALeftOperandMatchTheReference) {
       "(5+*2+*2+*2)",     // nothing before the operator shows as '*'
       "(1<*2<*3<*2)",     // the same span twice, the first one first
       "(*2+*2+*2)",       // the first occurrence is at the start
+      "(*2+*3+*2)",       // the start holds the operator, then the span
+      "(^2+^3+^3)",       // the start holds the operator, never the span
       "(/4</4)+(^2+^2)",  // the same at other levels
       "(A<*A+*A)",        // names are asked for after the span is chosen
       "(1E-5+<-5)",       // an exponent sign before the operator
