@@ -63,51 +63,50 @@ bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next) {
   return i == 0 || IsOperatorUnit(text[i - 1]);
 }
 
+Unit ExponentScanner::Feed(Unit u, Unit next) {
+  if (state_ == State::kLetter && IsTypedSign(u) && (IsDigitUnit(next) || next == '$')) {
+    *this = ExponentScanner{};
+    state_ = State::kDead;
+    own_allowed_ = false;
+    return u == '+' ? kExpPlus : kExpMinus;
+  }
+  if (IsOperatorUnit(u)) {
+    *this = ExponentScanner{};
+    return u;
+  }
+  switch (state_) {
+    case State::kStart:
+    case State::kMantissa:
+      if (u == kOwnMinus && own_allowed_ && state_ == State::kStart) {
+        // stays at the start
+      } else if (IsDigitUnit(u)) {
+        digit_ = true;
+        state_ = State::kMantissa;
+      } else if (u == '.' && !dot_) {
+        dot_ = true;
+        state_ = State::kMantissa;
+      } else if ((IsUnit(u, 'E') || IsUnit(u, 'e')) && digit_) {
+        state_ = State::kLetter;
+      } else {
+        state_ = State::kDead;
+      }
+      own_allowed_ = false;
+      break;
+    case State::kLetter:
+    case State::kDead:
+      state_ = State::kDead;
+      break;
+  }
+  // What a letter or a dead run remembers is never read again before an
+  // operator starts a new run: drop it, so that equal scanners compare equal.
+  if (state_ == State::kLetter || state_ == State::kDead) digit_ = dot_ = false;
+  return u;
+}
+
 void MarkExponentSigns(Text& text) {
-  // One pass: a run starts after an operator (or at the start); it can hold
-  // one exponent sign, and only in the mantissa-'E'-sign shape.
-  enum class State { kStart, kMantissa, kLetter, kDead };
-  State state = State::kStart;
-  bool digit = false;
-  bool dot = false;
-  bool own_allowed = true;
+  ExponentScanner scanner;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const Unit u = text[i];
-    if (state == State::kLetter && IsTypedSign(u) && i + 1 < text.size() &&
-        (IsDigitUnit(text[i + 1]) || text[i + 1] == '$')) {
-      text[i] = u == '+' ? kExpPlus : kExpMinus;
-      state = State::kDead;
-      continue;
-    }
-    if (IsOperatorUnit(u)) {
-      state = State::kStart;
-      digit = dot = false;
-      own_allowed = true;
-      continue;
-    }
-    switch (state) {
-      case State::kStart:
-      case State::kMantissa:
-        if (u == kOwnMinus && own_allowed && state == State::kStart) {
-          own_allowed = false;
-        } else if (IsDigitUnit(u)) {
-          digit = true;
-          state = State::kMantissa;
-        } else if (u == '.' && !dot) {
-          dot = true;
-          state = State::kMantissa;
-        } else if ((IsUnit(u, 'E') || IsUnit(u, 'e')) && digit) {
-          state = State::kLetter;
-        } else {
-          state = State::kDead;
-        }
-        own_allowed = false;
-        break;
-      case State::kLetter:
-      case State::kDead:
-        state = State::kDead;
-        break;
-    }
+    text[i] = scanner.Feed(text[i], i + 1 < text.size() ? text[i + 1] : Unit{0});
   }
 }
 

@@ -17,6 +17,27 @@ bool IsOperatorChar(std::string_view S);
 int OperatorPrecedence(std::string_view S);
 int OperatorPrecedence(Unit u);
 
+// The reading behind MarkExponentSigns, one unit at a time, so that a text
+// that changes in places can be marked again from there on. Two scanners
+// that compare equal mark whatever follows alike.
+class ExponentScanner {
+ public:
+  // `u` as marked (a '+' or '-' may become kExpPlus or kExpMinus), given the
+  // unit after it (0 at the end); the scanner moves past it.
+  Unit Feed(Unit u, Unit next);
+
+  friend bool operator==(const ExponentScanner&, const ExponentScanner&) = default;
+
+ private:
+  // A run starts after an operator (or at the start); it can hold one
+  // exponent sign, and only in the mantissa-'E'-sign shape.
+  enum class State : unsigned char { kStart, kMantissa, kLetter, kDead };
+  State state_ = State::kStart;
+  bool digit_ = false;
+  bool dot_ = false;
+  bool own_allowed_ = true;
+};
+
 // Marks every '+' or '-' of `text` that is the sign of a number's exponent:
 // it follows an 'E' or 'e', a digit or '$' follows it, and what stands
 // between the previous operator (or the start) and that letter is a number's

@@ -30,6 +30,28 @@ bool IsComparisonSign(const FlatText& text, std::size_t index) {
 
 }  // namespace
 
+bool TallixCore::ResolveOperand(Text& operand, bool is_right) {
+  if (operand.empty() || ReadsAsNumber(operand)) return true;
+  std::size_t signs = IsTypedSign(operand[0]) ? 1 : 0;
+  bool negative = signs == 1 && operand[0] == '-';
+  if (signs < operand.size() && operand[signs] == kOwnMinus) {
+    negative = !negative;
+    ++signs;
+  }
+  const TextView name = TextView(operand).substr(signs);
+  if (is_right && name.empty()) {
+    MarkStopped();  // a lone sign: the reduction stops unreported
+    return false;
+  }
+  if (!AskVariable(name)) {
+    ReportUnrecognizedVariable(name);
+    return false;
+  }
+  const Real value = negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
+  operand = ToText(FormatNumber(value, 15, '.'));
+  return true;
+}
+
 Text TallixCore::ReduceFlat(Text& S) {
   if (!HasPendingOperation(S)) return S;
   Real last;
@@ -88,29 +110,8 @@ Text TallixCore::ReduceFlat(Text& S) {
       span.append(right);
 
       // Operands: a left one is resolved before the right one is read.
-      const auto resolve = [&](Text& operand, bool is_right) -> bool {
-        if (operand.empty() || ReadsAsNumber(operand)) return true;
-        std::size_t signs = IsTypedSign(operand[0]) ? 1 : 0;
-        bool negative = signs == 1 && operand[0] == '-';
-        if (signs < operand.size() && operand[signs] == kOwnMinus) {
-          negative = !negative;
-          ++signs;
-        }
-        const TextView name = TextView(operand).substr(signs);
-        if (is_right && name.empty()) {
-          MarkStopped();  // a lone sign: the reduction stops unreported
-          return false;
-        }
-        if (!AskVariable(name)) {
-          ReportUnrecognizedVariable(name);
-          return false;
-        }
-        const Real value = negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
-        operand = ToText(FormatNumber(value, 15, '.'));
-        return true;
-      };
-      if (!resolve(left, false)) return stop();
-      if (op != '!' && !resolve(right, true)) return stop();
+      if (!ResolveOperand(left, false)) return stop();
+      if (op != '!' && !ResolveOperand(right, true)) return stop();
 
       Text operation = left;
       operation.push_back(op);

@@ -1,3 +1,4 @@
+#include "component/frozen_text.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
@@ -33,7 +34,8 @@ Text TallixCore::ReduceParentheses(Text S) {
   Text out;
   out.reserve(working.size());
   std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < working.size(); ++i) {
+  std::size_t i = 0;
+  for (; i < working.size() && !(t_.ErrorFlag_ && !t_.OnStep); ++i) {
     const Unit u = working[i];
     if (u == '(') {
       open.push_back(out.size());
@@ -69,7 +71,40 @@ Text TallixCore::ReduceParentheses(Text S) {
       Step(whole);
     }
   }
-  return out;
+  if (i == working.size()) return out;
+  return ReduceGroupsAfterError(out, open, TextView(working).substr(i));
+}
+
+Text TallixCore::ReduceGroupsAfterError(const Text& out, std::vector<std::size_t> open,
+                                        TextView rest) {
+  // Every later group keeps its inside, and its flat reduction can do no
+  // more than resolve the operands of its first operation (the flag stops it
+  // there), so only that operation is looked for.
+  FrozenText text(out, out.size() + rest.size() + 1);
+  for (const Unit u : rest) {
+    if (u == '(') {
+      open.push_back(text.End());
+      continue;
+    }
+    if (u != ')' || open.empty()) {
+      text.Append(u);
+      continue;
+    }
+    const std::size_t start = open.back();
+    open.pop_back();
+    FrozenText::FirstOperation first = text.Analyse(start);
+    if (first.pending && !first.found) ProcessMessages();  // the scan ran to the end
+    if (first.found && ResolveOperand(first.left, false) &&
+        (first.op == '!' || ResolveOperand(first.right, true))) {
+      t_.Value_ = Real{};
+    }
+    if (text.IsEmptyFrom(start)) {
+      text.Append('0');
+    } else {
+      text.CombineLeadingSignsFrom(start);
+    }
+  }
+  return text.Live();
 }
 
 }  // namespace tallix::detail

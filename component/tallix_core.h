@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "component/text.h"
 #include "tallix/tallix.h"
@@ -28,6 +29,9 @@ class TallixCore {
   Text ReduceExpression(Text S);
   void FoldSigns(Text& S);
   Text ReduceParentheses(Text S);
+  // The rest of the group pass once a group's reduction failed: `out` as
+  // it stands, with the starts of the `open` groups, then `rest`.
+  Text ReduceGroupsAfterError(const Text& out, std::vector<std::size_t> open, TextView rest);
   Text NormaliseOperators(Text S);
   Text ReduceFlat(Text& S);
   Text ApplyOperation(TextView S);
@@ -39,6 +43,9 @@ class TallixCore {
   // Asks the host for `name` (without its sign); true when it was accepted,
   // with the value in LookupValue.
   bool AskVariable(TextView name);
+  // Replaces an operand of the flat reduction that is a name (after its
+  // signs) by the host's value; false when the reduction stops there.
+  bool ResolveOperand(Text& operand, bool is_right);
   void ReportUnrecognizedVariable(TextView name);
   void MarkStopped();
   void Step(TextView text);

@@ -58,6 +58,25 @@ TEST(DifferentialTest, TallixMatchesTheReference) {
   if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
 }
 
+TEST(DifferentialTest, GroupsAfterAnErrorMatchTheReference) {
+  const std::uint64_t count = FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000) / 2;
+  const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
+  SetRegionalSettings(RegionalSettings{'.', ','});
+  ExpressionGenerator generator;
+  int mismatches = 0;
+  for (std::uint64_t index = 0; index < count && mismatches < 10; ++index) {
+    const GeneratedCase c = generator.MakeNestedAfterError(seed, index);
+    const Outcome expected = RunReference(c.expression, c.host);
+    const Outcome actual = RunTallix(c.expression, c.host);
+    if (actual == expected) continue;
+    ++mismatches;
+    ADD_FAILURE() << "seed " << seed << " index " << index << "\n  expression '" << c.expression
+                  << "'\n  host: " << c.host_name << "\nTTallix:" << Describe(actual)
+                  << "reference:" << Describe(expected);
+  }
+  if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
+}
+
 // An operation without a left operand rewrites the first occurrence of its
 // span in the whole text. The reduction rewrites in place unless a unit
 // before the operator shows as the same character; both ways must agree

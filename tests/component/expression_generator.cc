@@ -42,6 +42,42 @@ GeneratedCase ExpressionGenerator::Make(std::uint64_t seed, std::uint64_t index)
   return c;
 }
 
+GeneratedCase ExpressionGenerator::MakeNestedAfterError(std::uint64_t seed, std::uint64_t index) {
+  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                    static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index >> 32), 7u};
+  rng_.seed(seq);
+  GeneratedCase c;
+  c.host = KnownNamesHost();
+  c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
+  if (Percent(20)) {
+    c.host.accept_unknown_without_value = true;
+    c.host_name = "known names, others accepted without a value";
+  }
+  static const char* const kFailures[] = {"B",   "1+B", "B*2",  "1/0", "2^B",  "(B)", "x1E-3",
+                                          "5*-", "B!",  "1E+B", "-B",  "0^-1", "B<1", "1E-"};
+  std::string s = Pick(kFailures);
+  const int levels = 1 + Below(12);
+  for (int level = 0; level < levels; ++level) {
+    std::string before;
+    std::string after;
+    for (int k = Below(4); k > 0; --k) before += Piece();
+    for (int k = Below(3); k > 0; --k) after += Piece();
+    s = "(" + before + s + after + ")";
+    if (Percent(15)) s = "(" + Expression(2, 1 + Below(3)) + ")" + Operator() + s;
+  }
+  if (Percent(30)) s += Operator() + Expression(1, 1 + Below(3));
+  c.expression = s;
+  return c;
+}
+
+std::string ExpressionGenerator::Piece() {
+  static const char* const kPieces[] = {"1",  "2",    "0.5", ".",  "E",  "e",  "1E",   "1E-", "-",
+                                        "+",  "--",   "*",   "/",  "^",  "%",  "!",    "<",   ">",
+                                        "=",  "A",    "B",   "C",  "$",  "5",  "(-1)", "(1)", "()",
+                                        "3!", "1E+3", "<-",  "=+", "A*", "B+", "1E-5"};
+  return Pick(kPieces);
+}
+
 std::string ExpressionGenerator::Expression(int depth, int terms) {
   std::string s;
   if (Percent(20)) s += SignRun();

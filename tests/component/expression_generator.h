@@ -27,6 +27,11 @@ struct GeneratedCase {
 class ExpressionGenerator {
  public:
   GeneratedCase Make(std::uint64_t seed, std::uint64_t index);
+  // A group that fails, inside several more, each with a few units before
+  // and after it: the shape in which every later group is reduced after an
+  // error, with the exponent signs, comparison signs and leading signs that
+  // meet where a kept inside joins the text around it.
+  GeneratedCase MakeNestedAfterError(std::uint64_t seed, std::uint64_t index);
 
  private:
   std::string Expression(int depth, int terms);
@@ -36,6 +41,7 @@ class ExpressionGenerator {
   std::string Operator();
   std::string SignRun();
   void Disturb(std::string& s);
+  std::string Piece();
 
   int Below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
   bool Percent(int p) { return Below(100) < p; }

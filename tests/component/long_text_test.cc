@@ -31,6 +31,27 @@ TEST(LongTextTest, ManyOperationsWithoutALeftOperand) {
   EXPECT_EQ(Calculated(chain + ")"), 5.0);
 }
 
+TEST(LongTextTest, EveryGroupAroundAFailedOneIsStillReduced) {
+  // Each group keeps the inside of the one it holds and asks for its own B
+  // again: 100,000 asks and reports over a text of 400,000 units.
+  const int depth = 100000;
+  std::string nested;
+  for (int i = 0; i < depth; ++i) nested += "(B+";
+  nested += "1" + std::string(depth, ')');
+  TTallix calc(nullptr);
+  int asks = 0;
+  int errors = 0;
+  calc.OnGetVariable = [&](const std::string& name, Real&, bool&) {
+    if (name == "B") ++asks;
+  };
+  calc.OnError = [&](int number, std::string) { errors += number == kErrorUnrecognizedVariable; };
+  calc.Expression = nested;
+  calc.Calculate();
+  EXPECT_EQ(asks, depth);
+  EXPECT_EQ(errors, depth);
+  EXPECT_TRUE(calc.ErrorFlag());
+}
+
 TEST(LongTextTest, HundredThousandNestedGroups) {
   const int depth = 100000;
   EXPECT_EQ(Calculated(std::string(depth, '(') + "2*3" + std::string(depth, ')')), 6.0);

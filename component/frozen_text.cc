@@ -1,0 +1,362 @@
+#include "component/frozen_text.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "tallix/numbers.h"
+
+namespace tallix::detail {
+namespace {
+
+constexpr std::string_view kOperatorChars = "+-*/^%!<>=";
+
+std::size_t CharIndex(Unit op) { return kOperatorChars.find(static_cast<char>(op)); }
+
+// What the flat reduction reads as a unit's position among the live units is
+// only ever compared with 0, 1 and 2; past the head it is "far".
+constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
+
+}  // namespace
+
+void PositionCounts::Add(std::size_t position, int delta) {
+  for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+}
+
+std::size_t PositionCounts::Before(std::size_t position) const {
+  std::int64_t sum = 0;
+  for (std::size_t i = std::min(position, tree_.size() - 1); i > 0; i -= i & (~i + 1)) {
+    sum += tree_[i];
+  }
+  return static_cast<std::size_t>(sum);
+}
+
+std::size_t PositionCounts::FirstFrom(std::size_t position) const {
+  // The (k+1)-th counted position, k being those before `position`.
+  std::size_t remaining = Before(position) + 1;
+  std::size_t at = 0;
+  std::size_t step = 1;
+  while (step * 2 < tree_.size()) step *= 2;
+  for (; step > 0; step /= 2) {
+    const std::size_t next = at + step;
+    if (next < tree_.size() && static_cast<std::size_t>(tree_[next]) < remaining) {
+      at = next;
+      remaining -= static_cast<std::size_t>(tree_[next]);
+    }
+  }
+  return at + 1 < tree_.size() ? at : kNone;
+}
+
+// The live units at the start of an analysed text, marked as the text alone
+// would mark them, up to the first one that the whole text marks alike.
+struct FrozenText::Head {
+  std::vector<std::size_t> position;
+  Text marked;
+  std::vector<bool> comparison_sign;
+  std::size_t end = kNone;  // the first position past the head
+
+  // Index of a live position in the head, or kFar past it.
+  std::size_t IndexOf(std::size_t p) const {
+    if (end != kNone && p >= end) return kFar;
+    return static_cast<std::size_t>(std::lower_bound(position.begin(), position.end(), p) -
+                                    position.begin());
+  }
+};
+
+FrozenText::FrozenText(const Text& text, std::size_t capacity)
+    : by_char_(kOperatorChars.size(), PositionCounts(capacity)),
+      by_level_(4, PositionCounts(capacity)) {
+  units_.reserve(capacity);
+  marked_.reserve(capacity);
+  scanner_.reserve(capacity);
+  comparison_sign_.reserve(capacity);
+  live_.reserve(capacity);
+  next_.reserve(capacity);
+  prev_.reserve(capacity);
+  for (const Unit u : text) Append(u);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') Erase(i);
+  }
+}
+
+std::size_t FrozenText::NextLive(std::size_t position) const {
+  if (position >= End()) return kNone;
+  std::size_t root = position;
+  while (!live_[root]) {
+    root = next_[root];
+    if (root >= End()) break;
+  }
+  for (std::size_t i = position; i != root && i < End();) {
+    const std::size_t up = next_[i];
+    next_[i] = root;
+    i = up;
+  }
+  return root >= End() ? kNone : root;
+}
+
+std::size_t FrozenText::PrevLive(std::size_t position) const {
+  if (position == kNone) return kNone;
+  std::size_t root = position;
+  while (root != kNone && !live_[root]) root = prev_[root];
+  for (std::size_t i = position; i != root && i != kNone;) {
+    const std::size_t down = prev_[i];
+    prev_[i] = root;
+    i = down;
+  }
+  return root;
+}
+
+void FrozenText::Count(std::size_t position, int delta) {
+  const Unit m = marked_[position];
+  if (!IsOperatorUnit(m)) return;
+  by_char_[CharIndex(m)].Add(position, delta);
+  const int level = OperatorPrecedence(m);
+  if (level == 2 && comparison_sign_[position]) return;
+  by_level_[static_cast<std::size_t>(level - 1)].Add(position, delta);
+}
+
+void FrozenText::Remark(std::size_t from, std::size_t settled) {
+  std::size_t i = NextLive(from);
+  if (i == kNone) return;
+  const std::size_t before = i == 0 ? kNone : PrevLive(i - 1);
+  ExponentScanner scanner = before == kNone ? ExponentScanner{} : scanner_[before];
+  Unit previous = before == kNone ? Unit{0} : units_[before];
+  while (i != kNone) {
+    const std::size_t next = NextLive(i + 1);
+    ExponentScanner after = scanner;
+    const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    const bool comparison_sign = IsTypedSign(m) && IsComparisonUnit(previous);
+    if (i >= settled && m == marked_[i] && after == scanner_[i] &&
+        comparison_sign == comparison_sign_[i]) {
+      break;
+    }
+    Count(i, -1);
+    marked_[i] = m;
+    scanner_[i] = after;
+    comparison_sign_[i] = comparison_sign;
+    Count(i, +1);
+    scanner = after;
+    previous = units_[i];
+    i = next;
+  }
+}
+
+void FrozenText::Append(Unit u) {
+  const std::size_t position = End();
+  units_.push_back(u);
+  marked_.push_back(Unit{0});
+  scanner_.emplace_back();
+  comparison_sign_.push_back(false);
+  live_.push_back(true);
+  next_.push_back(position);
+  prev_.push_back(position);
+  const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
+  // The unit before may change: its exponent sign depends on what follows.
+  Remark(before == kNone ? position : before, position + 1);
+}
+
+void FrozenText::Erase(std::size_t position) {
+  Count(position, -1);
+  marked_[position] = Unit{0};
+  live_[position] = false;
+  next_[position] = position + 1;
+  prev_[position] = position == 0 ? kNone : position - 1;
+  const std::size_t before = PrevLive(position);
+  Remark(before == kNone ? position : before, position + 1);
+}
+
+void FrozenText::Put(std::size_t position, Unit u) {
+  units_[position] = u;
+  const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
+  Remark(before == kNone ? position : before, position + 1);
+}
+
+void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
+  std::vector<std::size_t> signs;
+  bool negative = false;
+  std::size_t i = NextLive(from);
+  while (i != kNone && (IsTypedSign(units_[i]) || units_[i] == kOwnMinus)) {
+    if (units_[i] != '+') negative = !negative;
+    signs.push_back(i);
+    i = NextLive(i + 1);
+  }
+  if (signs.empty() || i == kNone) return;
+  for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
+  if (negative) {
+    Put(signs.back(), kOwnMinus);
+  } else {
+    Erase(signs.back());
+  }
+}
+
+Text FrozenText::Live() const {
+  Text text;
+  text.reserve(units_.size());
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    if (live_[i]) text.push_back(units_[i]);
+  }
+  return text;
+}
+
+bool FrozenText::ReadsAsNumber(const Head& head, std::size_t from) const {
+  const auto marked_at = [&](std::size_t p) {
+    const std::size_t k = head.IndexOf(p);
+    return k == kFar ? marked_[p] : head.marked[k];
+  };
+  // Read a prefix only: once reading fails inside it, the rest of the text
+  // cannot change the answer.
+  for (std::size_t length = 16;; length *= 2) {
+    Text prefix;
+    std::size_t i = NextLive(from);
+    for (; i != kNone && prefix.size() < length; i = NextLive(i + 1))
+      prefix.push_back(marked_at(i));
+    const std::string plain = NumberTextOf(prefix);
+    const ScanResult scan = ScanNumber(plain);
+    if (i == kNone) {
+      if (scan.code != 0) return false;
+      StoreReal(scan.value);  // a number beyond the Real range throws here
+      return true;
+    }
+    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= plain.size()) return false;
+  }
+}
+
+FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
+  FirstOperation result;
+  Head head;
+  {
+    ExponentScanner scanner;
+    Unit previous = 0;
+    std::size_t i = NextLive(from);
+    for (std::size_t k = 0; i != kNone; ++k) {
+      const std::size_t next = NextLive(i + 1);
+      ExponentScanner after = scanner;
+      const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+      // The level scan passes over a sign after a comparison from the third
+      // unit on.
+      const bool comparison_sign = k >= 2 && IsTypedSign(m) && IsComparisonUnit(previous);
+      if (k >= 3 && m == marked_[i] && after == scanner_[i] &&
+          comparison_sign == comparison_sign_[i]) {
+        break;
+      }
+      head.position.push_back(i);
+      head.marked.push_back(m);
+      head.comparison_sign.push_back(comparison_sign);
+      scanner = after;
+      previous = units_[i];
+      i = next;
+    }
+    head.end = i;
+  }
+  if (head.marked.empty()) return result;
+  const auto marked_at = [&](std::size_t p) {
+    const std::size_t k = head.IndexOf(p);
+    return k == kFar ? marked_[p] : head.marked[k];
+  };
+
+  // The operators of the text by character, the head as the text alone
+  // marks it.
+  std::array<std::size_t, kOperatorChars.size()> count{};
+  for (std::size_t c = 0; c < count.size(); ++c) {
+    count[c] = by_char_[c].Before(End()) - by_char_[c].Before(from);
+  }
+  for (std::size_t k = 0; k < head.marked.size(); ++k) {
+    if (IsOperatorUnit(marked_[head.position[k]])) --count[CharIndex(marked_[head.position[k]])];
+    if (IsOperatorUnit(head.marked[k])) ++count[CharIndex(head.marked[k])];
+  }
+  const auto count_of = [&](char c) { return count[kOperatorChars.find(c)]; };
+
+  // HasPendingOperation, as the flat reduction asks it.
+  if (ReadsAsNumber(head, from)) return result;
+  const std::size_t last_position = PrevLive(End() - 1);
+  const Unit first = head.marked[0];
+  const bool s = IsTypedSign(first);
+  const Unit second = head.marked.size() > 1 ? head.marked[1] : Unit{0};
+  const Unit last = marked_at(last_position);
+  bool pending = false;
+  for (const char c : std::string_view("+-/<>=*^%")) {
+    const Unit op = static_cast<Unit>(c);
+    std::size_t n = count_of(c);
+    if (s && first == op) --n;
+    if (n == 0) continue;
+    if (s ? second != op : n > (last == op ? 1u : 0u)) {
+      pending = true;
+      break;
+    }
+  }
+  if (!pending && count_of('!') != 0) {
+    if (count_of('!') == 1 && last == '!') {
+      pending = true;
+    } else {
+      const std::size_t bang = by_char_[CharIndex('!')].FirstFrom(from);
+      const std::size_t after = NextLive(bang + 1);
+      if (after != kNone) {
+        const Unit u = marked_at(after);
+        pending = IsOperatorUnit(u) && u != '!';
+      }
+    }
+  }
+  if (!pending) return result;
+  result.pending = true;
+
+  // The level scan: the first operator of the highest level present, from
+  // the second unit on.
+  int starting_level = 1;
+  for (std::size_t c = 0; c < count.size(); ++c) {
+    if (count[c] != 0) {
+      starting_level =
+          std::max(starting_level, OperatorPrecedence(static_cast<Unit>(kOperatorChars[c])));
+    }
+  }
+  std::size_t p = kNone;
+  for (int level = starting_level; level >= 1 && p == kNone; --level) {
+    for (std::size_t k = 1; k < head.marked.size(); ++k) {
+      const Unit u = head.marked[k];
+      if (IsOperatorUnit(u) && OperatorPrecedence(u) == level &&
+          !(level == 2 && head.comparison_sign[k])) {
+        p = head.position[k];
+        break;
+      }
+    }
+    if (p == kNone && head.end != kNone) {
+      p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(head.end);
+    }
+  }
+  if (p == kNone) return result;
+  result.found = true;
+  result.op = marked_at(p);
+
+  // Its left operand: back to the previous operator, the first unit aside.
+  std::size_t start = NextLive(from);
+  for (std::size_t q = PrevLive(p - 1); q != kNone && head.IndexOf(q) >= 1; q = PrevLive(q - 1)) {
+    if (IsOperatorUnit(marked_at(q))) {
+      start = NextLive(q + 1);
+      break;
+    }
+  }
+  // A sign after a comparison goes with the left operand of '+' or '-'.
+  if (head.IndexOf(start) >= 1 && IsTypedSign(result.op)) {
+    const std::size_t sign = PrevLive(start - 1);
+    if (head.IndexOf(sign) >= 2 && IsTypedSign(marked_at(sign)) &&
+        IsComparisonUnit(marked_at(PrevLive(sign - 1)))) {
+      start = sign;
+    }
+  }
+  for (std::size_t q = start; q != p; q = NextLive(q + 1)) result.left.push_back(marked_at(q));
+
+  // Its right operand: up to the next operator; none after a '!' that an
+  // operator follows.
+  const std::size_t after = NextLive(p + 1);
+  const bool bang_before_operator =
+      result.op == '!' && after != kNone && IsOperatorUnit(marked_at(after));
+  if (after != kNone && !bang_before_operator) {
+    result.right.push_back(marked_at(after));
+    for (std::size_t q = NextLive(after + 1); q != kNone && !IsOperatorUnit(marked_at(q));
+         q = NextLive(q + 1)) {
+      result.right.push_back(marked_at(q));
+    }
+  }
+  return result;
+}
+
+}  // namespace tallix::detail

@@ -1,0 +1,96 @@
+#ifndef TALLIX_COMPONENT_FROZEN_TEXT_H_
+#define TALLIX_COMPONENT_FROZEN_TEXT_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "component/operators.h"
+#include "component/text.h"
+
+namespace tallix::detail {
+
+// Counts over positions that change one at a time (a Fenwick tree).
+class PositionCounts {
+ public:
+  explicit PositionCounts(std::size_t size) : tree_(size + 1, 0) {}
+  void Add(std::size_t position, int delta);
+  // How many counted positions lie before `position`.
+  std::size_t Before(std::size_t position) const;
+  // The first counted position at or after `position`, or kNone.
+  std::size_t FirstFrom(std::size_t position) const;
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+ private:
+  std::vector<std::int32_t> tree_;
+};
+
+// The text of a group pass once an error has been reported. From then on
+// every group keeps its inside, so the text only grows at its end and changes
+// where a group closes: its '(' goes, and the leading signs of its inside
+// combine. Positions never move; a removed unit leaves a gap.
+//
+// The exponent marks, the scanner after every unit and the operators by
+// character and by level are kept up to date, so that the first operation of
+// a group's inside -- all that its flat reduction can still do -- is found in
+// about the time of the units around it, however much the inner groups kept.
+class FrozenText {
+ public:
+  // `text` with its '(' units as gaps; room for `capacity` units in all.
+  FrozenText(const Text& text, std::size_t capacity);
+
+  // One past the last position.
+  std::size_t End() const { return units_.size(); }
+  void Append(Unit u);
+  // Combines the leading signs of the text from `from` on, as
+  // CombineLeadingSigns does with a group's value.
+  void CombineLeadingSignsFrom(std::size_t from);
+  // Whether no unit is left from `from` on.
+  bool IsEmptyFrom(std::size_t from) const { return NextLive(from) == kNone; }
+  // The text without its gaps.
+  Text Live() const;
+
+  // What the flat reduction of the text from `from` on meets first.
+  struct FirstOperation {
+    bool pending = false;  // HasPendingOperation
+    bool found = false;    // an operator the level scan stops at
+    Text left;             // the operands, with their exponent signs marked
+    Unit op = 0;
+    Text right;
+  };
+  FirstOperation Analyse(std::size_t from) const;
+
+ private:
+  struct Head;
+
+  std::size_t NextLive(std::size_t position) const;
+  std::size_t PrevLive(std::size_t position) const;  // kNone below 0
+  void Erase(std::size_t position);
+  void Put(std::size_t position, Unit u);
+  // Marks again from the live unit at or after `from`, until a unit at or
+  // after `settled` comes out as stored.
+  void Remark(std::size_t from, std::size_t settled);
+  void Count(std::size_t position, int delta);
+  bool ReadsAsNumber(const Head& head, std::size_t from) const;
+
+  static constexpr std::size_t kNone = PositionCounts::kNone;
+
+  Text units_;
+  Text marked_;
+  std::vector<ExponentScanner> scanner_;  // after each unit
+  std::vector<bool> comparison_sign_;     // a typed sign right after a comparison
+  std::vector<bool> live_;
+  // Union-find links over the gaps: the next and the previous live unit.
+  mutable std::vector<std::size_t> next_;
+  mutable std::vector<std::size_t> prev_;
+  // Operators by character ("+-*/^%!<>=") and by level (1 to 4), the level
+  // ones without the signs after a comparison.
+  std::vector<PositionCounts> by_char_;
+  std::vector<PositionCounts> by_level_;
+};
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_FROZEN_TEXT_H_
