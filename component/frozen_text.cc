@@ -19,6 +19,20 @@ constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
 
 }  // namespace
 
+void PositionCounts::Grow(std::size_t size) {
+  const std::size_t old_size = Size();
+  if (size <= old_size) return;
+  tree_.resize(std::max(size, 2 * old_size) + 1, 0);
+  // A new node sums the counts of its range; those that reach back into the
+  // old positions take their part from the old nodes.
+  for (std::size_t i = old_size + 1; i < tree_.size(); ++i) {
+    const std::size_t low = i - (i & (~i + 1));
+    if (low < old_size) {
+      tree_[i] = static_cast<std::int32_t>(Before(std::min(i, old_size)) - Before(low));
+    }
+  }
+}
+
 void PositionCounts::Add(std::size_t position, int delta) {
   for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
 }
@@ -143,6 +157,10 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
 
 void FrozenText::Append(Unit u) {
   const std::size_t position = End();
+  if (position == by_char_[0].Size()) {
+    for (PositionCounts& counts : by_char_) counts.Grow(position + 1);
+    for (PositionCounts& counts : by_level_) counts.Grow(position + 1);
+  }
   units_.push_back(u);
   marked_.push_back(Unit{0});
   scanner_.emplace_back();
@@ -186,6 +204,20 @@ void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
     Put(signs.back(), kOwnMinus);
   } else {
     Erase(signs.back());
+  }
+}
+
+Text FrozenText::LiveFrom(std::size_t from) const {
+  Text text;
+  for (std::size_t i = NextLive(from); i != kNone; i = NextLive(i + 1)) text.push_back(units_[i]);
+  return text;
+}
+
+void FrozenText::EraseFrom(std::size_t from) {
+  // From the end, so that each removal leaves nothing after it to mark again.
+  for (std::size_t i = PrevLive(End() - 1); i != kNone && i >= from; i = PrevLive(i - 1)) {
+    Erase(i);
+    if (i == 0) break;
   }
 }
 

@@ -15,6 +15,9 @@ namespace tallix::detail {
 class PositionCounts {
  public:
   explicit PositionCounts(std::size_t size) : tree_(size + 1, 0) {}
+  // Makes room for positions below `size`.
+  void Grow(std::size_t size);
+  std::size_t Size() const { return tree_.size() - 1; }
   void Add(std::size_t position, int delta);
   // How many counted positions lie before `position`.
   std::size_t Before(std::size_t position) const;
@@ -38,7 +41,8 @@ class PositionCounts {
 // about the time of the units around it, however much the inner groups kept.
 class FrozenText {
  public:
-  // `text` with its '(' units as gaps; room for `capacity` units in all.
+  // `text` with its '(' units as gaps; room is made for `capacity` units
+  // at first.
   FrozenText(const Text& text, std::size_t capacity);
 
   // One past the last position.
@@ -47,6 +51,9 @@ class FrozenText {
   // Combines the leading signs of the text from `from` on, as
   // CombineLeadingSigns does with a group's value.
   void CombineLeadingSignsFrom(std::size_t from);
+  // The text from `from` on, without its gaps, and its removal.
+  Text LiveFrom(std::size_t from) const;
+  void EraseFrom(std::size_t from);
   // Whether no unit is left from `from` on.
   bool IsEmptyFrom(std::size_t from) const { return NextLive(from) == kNone; }
   // The text without its gaps.

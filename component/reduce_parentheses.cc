@@ -35,7 +35,8 @@ Text TallixCore::ReduceParentheses(Text S) {
   out.reserve(working.size());
   std::vector<std::size_t> open;
   std::size_t i = 0;
-  for (; i < working.size() && !(t_.ErrorFlag_ && !t_.OnStep); ++i) {
+  bool kept = false;
+  for (; i < working.size() && !kept; ++i) {
     const Unit u = working[i];
     if (u == '(') {
       open.push_back(out.size());
@@ -62,6 +63,9 @@ Text TallixCore::ReduceParentheses(Text S) {
       value = ReduceFlat(copy);
       step_inside_group_ = false;
       if (t_.ErrorFlag_) value = std::move(inside);
+      // A group that failed, or had nothing to calculate, stays in the text
+      // for every group around it to see again.
+      kept = !t_.OnStep && (t_.ErrorFlag_ || (value == inside && !ReadsAsNumber(value)));
     }
     out.resize(start);
     out.append(CombineLeadingSigns(std::move(value)));
@@ -72,14 +76,16 @@ Text TallixCore::ReduceParentheses(Text S) {
     }
   }
   if (i == working.size()) return out;
-  return ReduceGroupsAfterError(out, open, TextView(working).substr(i));
+  return ReduceGroupsAroundKeptText(out, open, TextView(working).substr(i));
 }
 
-Text TallixCore::ReduceGroupsAfterError(const Text& out, std::vector<std::size_t> open,
-                                        TextView rest) {
-  // Every later group keeps its inside, and its flat reduction can do no
-  // more than resolve the operands of its first operation (the flag stops it
-  // there), so only that operation is looked for.
+Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::size_t> open,
+                                            TextView rest) {
+  // What a group kept would be copied and scanned again by every group
+  // around it. Held as a FrozenText, a group costs what it changes: one with
+  // nothing to calculate stays as it is; after an error the flag stops its
+  // flat reduction at the operands of its first operation and it stays as
+  // it is too; only a group that calculates is read out and replaced.
   FrozenText text(out, out.size() + rest.size() + 1);
   for (const Unit u : rest) {
     if (u == '(') {
@@ -92,17 +98,28 @@ Text TallixCore::ReduceGroupsAfterError(const Text& out, std::vector<std::size_t
     }
     const std::size_t start = open.back();
     open.pop_back();
-    FrozenText::FirstOperation first = text.Analyse(start);
-    if (first.pending && !first.found) ProcessMessages();  // the scan ran to the end
-    if (first.found && ResolveOperand(first.left, false) &&
-        (first.op == '!' || ResolveOperand(first.right, true))) {
-      t_.Value_ = Real{};
-    }
     if (text.IsEmptyFrom(start)) {
       text.Append('0');
-    } else {
-      text.CombineLeadingSignsFrom(start);
+      continue;
     }
+    FrozenText::FirstOperation first = text.Analyse(start);
+    if (first.pending && !t_.ErrorFlag_) {
+      Text inside = text.LiveFrom(start);
+      Text copy = inside;
+      Text value = ReduceFlat(copy);
+      if (!t_.ErrorFlag_) {
+        text.EraseFrom(start);
+        for (const Unit v : CombineLeadingSigns(std::move(value))) text.Append(v);
+        continue;
+      }
+    } else if (first.pending) {
+      if (!first.found) ProcessMessages();  // the scan ran to the end
+      if (first.found && ResolveOperand(first.left, false) &&
+          (first.op == '!' || ResolveOperand(first.right, true))) {
+        t_.Value_ = Real{};
+      }
+    }
+    text.CombineLeadingSignsFrom(start);
   }
   return text.Live();
 }

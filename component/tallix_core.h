@@ -29,9 +29,9 @@ class TallixCore {
   Text ReduceExpression(Text S);
   void FoldSigns(Text& S);
   Text ReduceParentheses(Text S);
-  // The rest of the group pass once a group's reduction failed: `out` as
+  // The rest of the group pass once a group has kept its inside: `out` as
   // it stands, with the starts of the `open` groups, then `rest`.
-  Text ReduceGroupsAfterError(const Text& out, std::vector<std::size_t> open, TextView rest);
+  Text ReduceGroupsAroundKeptText(const Text& out, std::vector<std::size_t> open, TextView rest);
   Text NormaliseOperators(Text S);
   Text ReduceFlat(Text& S);
   Text ApplyOperation(TextView S);
