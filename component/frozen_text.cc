@@ -13,6 +13,8 @@ constexpr std::string_view kOperatorChars = "+-*/^%!<>=";
 
 std::size_t CharIndex(Unit op) { return kOperatorChars.find(static_cast<char>(op)); }
 
+bool IsSignUnit(Unit u) { return IsTypedSign(u) || u == kOwnMinus; }
+
 // What the flat reduction reads as a unit's position among the live units is
 // only ever compared with 0, 1 and 2; past the head it is "far".
 constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
@@ -79,7 +81,8 @@ struct FrozenText::Head {
 
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
     : by_char_(kOperatorChars.size(), PositionCounts(capacity)),
-      by_level_(4, PositionCounts(capacity)) {
+      by_level_(4, PositionCounts(capacity)),
+      non_signs_(capacity) {
   units_.reserve(capacity);
   marked_.reserve(capacity);
   scanner_.reserve(capacity);
@@ -160,6 +163,7 @@ void FrozenText::Append(Unit u) {
   if (position == by_char_[0].Size()) {
     for (PositionCounts& counts : by_char_) counts.Grow(position + 1);
     for (PositionCounts& counts : by_level_) counts.Grow(position + 1);
+    non_signs_.Grow(position + 1);
   }
   units_.push_back(u);
   marked_.push_back(Unit{0});
@@ -168,6 +172,7 @@ void FrozenText::Append(Unit u) {
   live_.push_back(true);
   next_.push_back(position);
   prev_.push_back(position);
+  if (!IsSignUnit(u)) non_signs_.Add(position, +1);
   const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
   // The unit before may change: its exponent sign depends on what follows.
   Remark(before == kNone ? position : before, position + 1);
@@ -175,6 +180,7 @@ void FrozenText::Append(Unit u) {
 
 void FrozenText::Erase(std::size_t position) {
   Count(position, -1);
+  if (!IsSignUnit(units_[position])) non_signs_.Add(position, -1);
   marked_[position] = Unit{0};
   live_[position] = false;
   next_[position] = position + 1;
@@ -184,12 +190,16 @@ void FrozenText::Erase(std::size_t position) {
 }
 
 void FrozenText::Put(std::size_t position, Unit u) {
+  non_signs_.Add(
+      position, static_cast<int>(!IsSignUnit(u)) - static_cast<int>(!IsSignUnit(units_[position])));
   units_[position] = u;
   const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
   Remark(before == kNone ? position : before, position + 1);
 }
 
 void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
+  // Signs alone stay as they are.
+  if (non_signs_.FirstFrom(from) == kNone) return;
   std::vector<std::size_t> signs;
   bool negative = false;
   std::size_t i = NextLive(from);

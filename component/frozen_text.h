@@ -96,6 +96,9 @@ class FrozenText {
   // ones without the signs after a comparison.
   std::vector<PositionCounts> by_char_;
   std::vector<PositionCounts> by_level_;
+  // The live units that are neither a typed sign nor an own sign, so that
+  // an inside of signs alone, which keeps its signs, is known at once.
+  PositionCounts non_signs_;
 };
 
 }  // namespace tallix::detail
