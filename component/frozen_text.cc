@@ -240,18 +240,19 @@ Text FrozenText::Live() const {
   return text;
 }
 
+Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
+  const std::size_t k = head.IndexOf(position);
+  return k == kFar ? marked_[position] : head.marked[k];
+}
+
 bool FrozenText::ReadsAsNumber(const Head& head, std::size_t from) const {
-  const auto marked_at = [&](std::size_t p) {
-    const std::size_t k = head.IndexOf(p);
-    return k == kFar ? marked_[p] : head.marked[k];
-  };
   // Read a prefix only: once reading fails inside it, the rest of the text
   // cannot change the answer.
   for (std::size_t length = 16;; length *= 2) {
     Text prefix;
     std::size_t i = NextLive(from);
     for (; i != kNone && prefix.size() < length; i = NextLive(i + 1))
-      prefix.push_back(marked_at(i));
+      prefix.push_back(MarkedAt(head, i));
     const std::string plain = NumberTextOf(prefix);
     const ScanResult scan = ScanNumber(plain);
     if (i == kNone) {
@@ -291,10 +292,6 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
     head.end = i;
   }
   if (head.marked.empty()) return result;
-  const auto marked_at = [&](std::size_t p) {
-    const std::size_t k = head.IndexOf(p);
-    return k == kFar ? marked_[p] : head.marked[k];
-  };
 
   // The operators of the text by character, the head as the text alone
   // marks it.
@@ -314,7 +311,7 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   const Unit first = head.marked[0];
   const bool s = IsTypedSign(first);
   const Unit second = head.marked.size() > 1 ? head.marked[1] : Unit{0};
-  const Unit last = marked_at(last_position);
+  const Unit last = MarkedAt(head, last_position);
   bool pending = false;
   for (const char c : std::string_view("+-/<>=*^%")) {
     const Unit op = static_cast<Unit>(c);
@@ -333,7 +330,7 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       const std::size_t bang = by_char_[CharIndex('!')].FirstFrom(from);
       const std::size_t after = NextLive(bang + 1);
       if (after != kNone) {
-        const Unit u = marked_at(after);
+        const Unit u = MarkedAt(head, after);
         pending = IsOperatorUnit(u) && u != '!';
       }
     }
@@ -366,12 +363,12 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   }
   if (p == kNone) return result;
   result.found = true;
-  result.op = marked_at(p);
+  result.op = MarkedAt(head, p);
 
   // Its left operand: back to the previous operator, the first unit aside.
   std::size_t start = NextLive(from);
   for (std::size_t q = PrevLive(p - 1); q != kNone && head.IndexOf(q) >= 1; q = PrevLive(q - 1)) {
-    if (IsOperatorUnit(marked_at(q))) {
+    if (IsOperatorUnit(MarkedAt(head, q))) {
       start = NextLive(q + 1);
       break;
     }
@@ -379,23 +376,23 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   // A sign after a comparison goes with the left operand of '+' or '-'.
   if (head.IndexOf(start) >= 1 && IsTypedSign(result.op)) {
     const std::size_t sign = PrevLive(start - 1);
-    if (head.IndexOf(sign) >= 2 && IsTypedSign(marked_at(sign)) &&
-        IsComparisonUnit(marked_at(PrevLive(sign - 1)))) {
+    if (head.IndexOf(sign) >= 2 && IsTypedSign(MarkedAt(head, sign)) &&
+        IsComparisonUnit(MarkedAt(head, PrevLive(sign - 1)))) {
       start = sign;
     }
   }
-  for (std::size_t q = start; q != p; q = NextLive(q + 1)) result.left.push_back(marked_at(q));
+  for (std::size_t q = start; q != p; q = NextLive(q + 1)) result.left.push_back(MarkedAt(head, q));
 
   // Its right operand: up to the next operator; none after a '!' that an
   // operator follows.
   const std::size_t after = NextLive(p + 1);
   const bool bang_before_operator =
-      result.op == '!' && after != kNone && IsOperatorUnit(marked_at(after));
+      result.op == '!' && after != kNone && IsOperatorUnit(MarkedAt(head, after));
   if (after != kNone && !bang_before_operator) {
-    result.right.push_back(marked_at(after));
-    for (std::size_t q = NextLive(after + 1); q != kNone && !IsOperatorUnit(marked_at(q));
+    result.right.push_back(MarkedAt(head, after));
+    for (std::size_t q = NextLive(after + 1); q != kNone && !IsOperatorUnit(MarkedAt(head, q));
          q = NextLive(q + 1)) {
-      result.right.push_back(marked_at(q));
+      result.right.push_back(MarkedAt(head, q));
     }
   }
   return result;

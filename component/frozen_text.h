@@ -80,6 +80,8 @@ class FrozenText {
   // after `settled` comes out as stored.
   void Remark(std::size_t from, std::size_t settled);
   void Count(std::size_t position, int delta);
+  // The unit as the text analysed marks it: as the head has it, or as stored.
+  Unit MarkedAt(const Head& head, std::size_t position) const;
   bool ReadsAsNumber(const Head& head, std::size_t from) const;
 
   static constexpr std::size_t kNone = PositionCounts::kNone;
