@@ -3,7 +3,8 @@
 // afterwards, the exception and the error fields must all agree.
 //
 // Environment:
-//   TALLIX_DIFFERENTIAL_COUNT  number of expressions (default 100000)
+//   TALLIX_DIFFERENTIAL_COUNT  number of expressions (default 100000), and
+//                              half as many groups failing inside others
 //   TALLIX_DIFFERENTIAL_SEED   seed of the run (default 1); a failure prints
 //                              the seed and the index of the case, and the
 //                              same pair always rebuilds the same case.
@@ -33,14 +34,17 @@ std::string Describe(const Outcome& o) {
   return os.str();
 }
 
-TEST(DifferentialTest, TallixMatchesTheReference) {
-  const std::uint64_t count = FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000);
+using Maker = GeneratedCase (ExpressionGenerator::*)(std::uint64_t seed, std::uint64_t index);
+
+// Runs `count` generated cases through TTallix and the reference; reports
+// the first ten that differ.
+void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make) {
   const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
   SetRegionalSettings(RegionalSettings{'.', ','});
   ExpressionGenerator generator;
   int mismatches = 0;
   for (std::uint64_t index = 0; index < count && mismatches < 10; ++index) {
-    const GeneratedCase c = generator.Make(seed, index);
+    const GeneratedCase c = (generator.*make)(seed, index);
     std::vector<std::string> before;
     if (!c.before.empty()) before.push_back(c.before);
     const Outcome expected = RunReference(c.expression, c.host, before);
@@ -58,23 +62,15 @@ TEST(DifferentialTest, TallixMatchesTheReference) {
   if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
 }
 
+TEST(DifferentialTest, TallixMatchesTheReference) {
+  ExpectGeneratedCasesMatch(FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000),
+                            &ExpressionGenerator::Make);
+}
+
+// Half as many of these: each is a group that fails inside several more.
 TEST(DifferentialTest, GroupsAfterAnErrorMatchTheReference) {
-  const std::uint64_t count = FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000) / 2;
-  const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
-  SetRegionalSettings(RegionalSettings{'.', ','});
-  ExpressionGenerator generator;
-  int mismatches = 0;
-  for (std::uint64_t index = 0; index < count && mismatches < 10; ++index) {
-    const GeneratedCase c = generator.MakeNestedAfterError(seed, index);
-    const Outcome expected = RunReference(c.expression, c.host);
-    const Outcome actual = RunTallix(c.expression, c.host);
-    if (actual == expected) continue;
-    ++mismatches;
-    ADD_FAILURE() << "seed " << seed << " index " << index << "\n  expression '" << c.expression
-                  << "'\n  host: " << c.host_name << "\nTTallix:" << Describe(actual)
-                  << "reference:" << Describe(expected);
-  }
-  if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
+  ExpectGeneratedCasesMatch(FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000) / 2,
+                            &ExpressionGenerator::MakeNestedAfterError);
 }
 
 // An operation without a left operand rewrites the first occurrence of its
