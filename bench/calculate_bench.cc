@@ -100,6 +100,26 @@ BENCHMARK(BM_TallixNestedOfDepth)
     ->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
 
+// '(B+' nested around '1' with B refused: every group around the failed one
+// is still reduced and asks for B again.
+void BM_TallixFailingNestedOfDepth(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  std::string expression;
+  for (int i = 0; i < depth; ++i) expression += "(B+";
+  expression += "1" + std::string(static_cast<std::size_t>(depth), ')');
+  tallix::TTallix calc(nullptr);
+  calc.OnGetVariable = [](const std::string&, tallix::Real&, bool&) {};
+  for (auto _ : state) {
+    calc.Expression = expression;
+    calc.Calculate();
+    benchmark::DoNotOptimize(calc.Value());
+  }
+}
+BENCHMARK(BM_TallixFailingNestedOfDepth)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 100'000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
