@@ -30,15 +30,17 @@ class PositionCounts {
   std::vector<std::int32_t> tree_;
 };
 
-// The text of a group pass once an error has been reported. From then on
-// every group keeps its inside, so the text only grows at its end and changes
-// where a group closes: its '(' goes, and the leading signs of its inside
-// combine. Positions never move; a removed unit leaves a gap.
+// The text of a group pass once a group has kept its inside (it failed, or
+// had nothing to calculate). The text changes only at its end and where a
+// group closes: its '(' goes and the leading signs of its inside combine, or
+// a group that calculated gives way to its value. Positions never move; a
+// removed unit leaves a gap.
 //
 // The exponent marks, the scanner after every unit and the operators by
-// character and by level are kept up to date, so that the first operation of
-// a group's inside -- all that its flat reduction can still do -- is found in
-// about the time of the units around it, however much the inner groups kept.
+// character and by level are kept up to date, so that what the flat
+// reduction of a group's inside looks at first -- whether anything is
+// pending, and its first operation -- is found in about the time of the
+// units around it, however much the inner groups kept.
 class FrozenText {
  public:
   // `text` with its '(' units as gaps; room is made for `capacity` units
