@@ -104,9 +104,9 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
     }
     FrozenText::FirstOperation first = text.Analyse(start);
     if (first.pending && !t_.ErrorFlag_) {
+      // On failure the frozen text still holds the inside, so no copy is kept.
       Text inside = text.LiveFrom(start);
-      Text copy = inside;
-      Text value = ReduceFlat(copy);
+      Text value = ReduceFlat(inside);
       if (!t_.ErrorFlag_) {
         text.EraseFrom(start);
         for (const Unit v : CombineLeadingSigns(std::move(value))) text.Append(v);
