@@ -1,0 +1,103 @@
+// Runs every input through TTallix and through the step-by-step reference of
+// the tests and fails on any difference in the whole outcome: value, every
+// event in order, Expression afterwards, the error fields and the exception.
+//
+// The first byte chooses the circumstances, the rest is the expression:
+//   bits 0-2  the host (which names it accepts, and how)
+//   bit 3     the text up to the first '\n' is calculated first on the same
+//             instance, the rest is the expression under test
+//   bits 4-5  the thousands separator
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
+#include "tests/component/recording_host.h"
+
+namespace {
+
+using tallix::Real;
+using tallix::testing::Host;
+
+Real Number(const char* text) {
+  Real value;
+  int code = 0;
+  tallix::ParseOperand(text, value, code);
+  return value;
+}
+
+// Several names with values at the edges of the Real range: a square of Z
+// overflows, a product with T underflows, N and Zero are signed.
+Host ManyNamesHost(bool lazy) {
+  return Host{.variables = {{"A", Number("100")},
+                            {"B", Number("-2.5")},
+                            {"x", Number("0.1")},
+                            {"Z", Number("1.7E38")},
+                            {"T", Number("3E-39")},
+                            {"N", Number("-1E-5")},
+                            {"AB", Number("0")},
+                            {"e", Number("7")}},
+              .accept_unknown_without_value = lazy};
+}
+
+Host HostFor(unsigned choice) {
+  switch (choice & 7) {
+    case 0:
+      return tallix::testing::StandardHost();
+    case 1:
+      return tallix::testing::HostWithoutHandler();
+    case 2:
+      return tallix::testing::LazyHost();
+    case 3:
+      return tallix::testing::NegativeAHost();
+    case 4:
+      return ManyNamesHost(false);
+    case 5:
+      return ManyNamesHost(true);
+    case 6:
+      return Host{.variables = {}};  // refuses every name
+    default:
+      return Host{.variables = {}, .accept_unknown_without_value = true};
+  }
+}
+
+constexpr char kThousands[] = {',', '.', '\'', ' '};
+
+std::string Describe(const tallix::testing::Outcome& o) {
+  std::ostringstream os;
+  PrintTo(o, &os);
+  return os.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned control = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<std::string> before;
+  if ((control & 8) != 0) {
+    const std::size_t newline = text.find('\n');
+    if (newline != std::string_view::npos) {
+      before.emplace_back(text.substr(0, newline));
+      text.remove_prefix(newline + 1);
+    }
+  }
+  const Host host = HostFor(control);
+  const std::string expression(text);
+  tallix::SetRegionalSettings(tallix::RegionalSettings{'.', kThousands[(control >> 4) & 3]});
+
+  const auto expected = tallix::testing::RunReference(expression, host, before);
+  const auto actual = tallix::testing::RunTallix(expression, host, before);
+  if (actual == expected) return 0;
+  std::fprintf(stderr,
+               "TTallix and the reference differ (control byte 0x%02x)\nTTallix:%s\nreference:%s",
+               control, Describe(actual).c_str(), Describe(expected).c_str());
+  std::abort();
+}
