@@ -50,6 +50,9 @@ std::uint64_t MulAddHigh(std::uint64_t a, std::uint64_t b, std::uint64_t c, std:
   return hi;
 }
 
+// v >> n, and 0 for a shift by the whole width (which C++ leaves undefined).
+constexpr std::uint64_t ShiftRight(std::uint64_t v, int n) { return n >= 64 ? 0 : v >> n; }
+
 // Inverse of an odd number modulo 2^64, by Newton's iteration.
 std::uint64_t InverseMod64(std::uint64_t odd) {
   std::uint64_t x = odd;  // right to 3 bits
@@ -110,7 +113,7 @@ class OperandSource {
   ExtF80 Finite() {
     const bool sign = Coin();
     if (Below(10) == 0) {
-      std::uint64_t sig = Sig() >> Between(1, 64);
+      std::uint64_t sig = ShiftRight(Sig(), Between(1, 64));
       return PackExtF80(sign, 0, sig);  // a denormal, sometimes zero
     }
     return PackExtF80(sign, Exp(), Sig());
@@ -160,7 +163,7 @@ class OperandSource {
       }
       case 1: {
         // The same magnitude give or take a few low bits: cancellation.
-        const std::uint64_t sig = (a.signif ^ (Bits() >> Between(1, 64))) | kLead;
+        const std::uint64_t sig = (a.signif ^ ShiftRight(Bits(), Between(1, 64))) | kLead;
         return PackExtF80(sign, Clamp(exp_a + Between(-1, 1)), sig);
       }
       default:
@@ -173,8 +176,10 @@ class OperandSource {
   void DenormalTie(ExtF80* a, ExtF80* b, bool for_division) {
     const int bits_a = Between(1, 40);
     const int bits_b = Between(1, 64 - bits_a);
-    const std::uint64_t odd_a = (std::uint64_t{1} << (bits_a - 1)) | (Bits() >> (65 - bits_a)) | 1;
-    const std::uint64_t odd_b = (std::uint64_t{1} << (bits_b - 1)) | (Bits() >> (65 - bits_b)) | 1;
+    const std::uint64_t odd_a =
+        (std::uint64_t{1} << (bits_a - 1)) | ShiftRight(Bits(), 65 - bits_a) | 1;
+    const std::uint64_t odd_b =
+        (std::uint64_t{1} << (bits_b - 1)) | ShiftRight(Bits(), 65 - bits_b) | 1;
     const std::uint64_t product = odd_a * odd_b;
     const int bits_p = 64 - std::countl_zero(product);
     // Exponent the result needs so that bits_p - 1 bits survive (plus a nudge).
@@ -497,7 +502,7 @@ TEST_F(CrossCheckTest, RoundToIntAndConversions) {
 TEST_F(CrossCheckTest, NonCanonicalEncodings) {
   OperandSource src(TestSeed());
   for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t sig = src.Bits() >> src.Between(1, 64);
+    const std::uint64_t sig = ShiftRight(src.Bits(), src.Between(1, 64));
     ExtF80 odd;
     switch (src.Below(3)) {
       case 0:
