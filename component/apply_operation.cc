@@ -15,6 +15,7 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
     t_.Value_ = Real{};
     return {};
   }
+  CountWork(1);
   // The operator is the first one from the second unit on; exponent signs
   // belong to their numbers.
   Text marked(S);
@@ -86,6 +87,7 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
       t_.ErrorText_ = "Divide by Zero";
       t_.ErrorFlag_ = true;
       t_.Value_ = Real{};
+      CountWork(t_.ErrorText_.size() + 1);
       if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
       return {};
     case OpStatus::kOverflow:

@@ -29,7 +29,13 @@ bool ParenthesesBalanced(std::string_view S) {
   return open == 0;
 }
 
+void TallixCore::CountWork(std::size_t amount) {
+  work_ += amount;
+  if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
+}
+
 void TallixCore::ReportError(int n, std::string text) {
+  CountWork(text.size() + 1);
   t_.ErrorNumber_ = static_cast<std::int16_t>(n);
   t_.ErrorText_ = std::move(text);
   if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
@@ -42,7 +48,9 @@ void TallixCore::MarkStopped() {
 
 bool TallixCore::AskVariable(TextView name) {
   VariableAccepted = false;
-  if (t_.OnGetVariable) t_.OnGetVariable(ToBytes(name), t_.LookupValue_, VariableAccepted);
+  if (!t_.OnGetVariable) return false;
+  CountWork(name.size() + 1);
+  t_.OnGetVariable(ToBytes(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
 }
 
@@ -64,6 +72,18 @@ void TallixCore::Step(TextView text) {
 }
 
 void TallixCore::Calculate() {
+  try {
+    CalculateSteps();
+  } catch (const WorkLimitReached&) {
+    // Stopped from deep inside a step; nothing of the step is kept.
+    t_.ErrorNumber_ = kErrorWorkLimit;
+    t_.ErrorText_ = "Work limit exceeded";
+    MarkStopped();
+    if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
+  }
+}
+
+void TallixCore::CalculateSteps() {
   t_.Expression = StripBlanks(t_.Expression, CurrentRegionalSettings().thousands_separator);
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};

@@ -47,6 +47,7 @@ Text TallixCore::ReduceParentheses(Text S) {
       out.push_back(u);
       continue;
     }
+    CountWork(1);
     const std::size_t start = open.back();
     open.pop_back();
     Text value;
@@ -96,6 +97,7 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
       text.Append(u);
       continue;
     }
+    CountWork(1);
     const std::size_t start = open.back();
     open.pop_back();
     if (text.IsEmptyFrom(start)) {

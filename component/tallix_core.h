@@ -16,6 +16,9 @@ std::string StripBlanks(std::string_view S, char thousands_separator);
 // Whether every ')' closes a '(' before it and every '(' is closed.
 bool ParenthesesBalanced(std::string_view S);
 
+// Leaves the stages of a calculation once its work passes TTallix::MaxWork.
+struct WorkLimitReached {};
+
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
 // errors through ReportError and stop when ErrorFlag is set.
@@ -50,7 +53,13 @@ class TallixCore {
   void MarkStopped();
   void Step(TextView text);
 
+  // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
+  // throws WorkLimitReached, which Calculate turns into error 7.
+  void CountWork(std::size_t amount);
+  void CalculateSteps();
+
   TTallix& t_;
+  std::uint64_t work_ = 0;
   // The whole text around the group being reduced, for OnStep.
   TextView step_prefix_;
   TextView step_suffix_;

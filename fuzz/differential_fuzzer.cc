@@ -7,6 +7,7 @@
 //   bit 3     the text up to the first '\n' is calculated first on the same
 //             instance, the rest is the expression under test
 //   bits 4-5  the thousands separator
+//   bits 6-7  the work limit: none (0), or the next byte times 1, 16 or 256
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned control = data[0];
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const unsigned limit_scale = control >> 6;
+  std::uint64_t max_work = 0;
+  if (limit_scale != 0 && !text.empty()) {
+    max_work = std::uint64_t{static_cast<unsigned char>(text[0])} << (4 * (limit_scale - 1));
+    text.remove_prefix(1);
+  }
   std::vector<std::string> before;
   if ((control & 8) != 0) {
     const std::size_t newline = text.find('\n');
@@ -89,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       text.remove_prefix(newline + 1);
     }
   }
-  const Host host = HostFor(control);
+  Host host = HostFor(control);
+  host.max_work = max_work;
   const std::string expression(text);
   tallix::SetRegionalSettings(tallix::RegionalSettings{'.', kThousands[(control >> 4) & 3]});
 

@@ -24,6 +24,7 @@ enum TallixError : int {
   kErrorInvalidExpression = 4,      // "Invalid expression" / "Invalid Expression"
   kErrorOverflow = 5,               // "Overflow"
   kErrorMissingOperator = 6,        // "Missing Operator"
+  kErrorWorkLimit = 7,              // "Work limit exceeded" (only with MaxWork set)
 };
 
 // Asks the host for the variable VarName: a handler that knows it writes
@@ -80,6 +81,17 @@ class TTallix : public TComponent {
   TTallixEventtype OnGetVariable;
   TTallixErrortype OnError;
   std::int32_t interval = 0;  // stored with the host's form; no effect
+
+  // Bounds the work of one Calculate; 0 (the default) sets no bound. The
+  // work counts, as the calculation goes, each name handed to OnGetVariable
+  // and each error text handed to OnError by its characters plus one, and
+  // one for each operation computed and each parenthesised group reduced.
+  // Before a step would take the count past MaxWork, Calculate stops there:
+  // OnError receives 7 "Work limit exceeded", Value is 0, and Expression
+  // holds the text without blanks. Counted this way the bound does not
+  // depend on how the calculator stores its text, and it caps what a host
+  // is shown, which for some texts grows with length times depth.
+  std::uint64_t MaxWork = 0;
 
   // Optional observer of every rewrite; costs nothing while unset.
   TTallixSteptype OnStep;

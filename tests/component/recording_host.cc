@@ -61,6 +61,7 @@ Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
             const std::vector<std::string>& before) {
   std::vector<std::string> events;
   Attach(calc, host, events);
+  calc.MaxWork = host.max_work;
   SetProcessMessagesHook([&events] { events.push_back("messages"); });
   for (const std::string& earlier : before) {
     calc.Expression = earlier;

@@ -1,6 +1,7 @@
 #ifndef TESTS_COMPONENT_RECORDING_HOST_H_
 #define TESTS_COMPONENT_RECORDING_HOST_H_
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -17,6 +18,8 @@ struct Host {
   // Names not in `variables` are accepted without writing VarVal (the last
   // value written stays in the slot) instead of being refused.
   bool accept_unknown_without_value = false;
+  // The calculator's MaxWork; 0 sets no bound.
+  std::uint64_t max_work = 0;
 };
 
 // A = 100, everything else refused.

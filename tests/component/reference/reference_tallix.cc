@@ -284,7 +284,13 @@ bool ReferenceTallix::ParenthesesBalanced(const std::string& s) {
   return depth == 0;
 }
 
+void ReferenceTallix::CountWork(std::size_t amount) {
+  work_ += amount;
+  if (MaxWork != 0 && work_ > MaxWork) throw WorkLimitReached{};
+}
+
 void ReferenceTallix::ReportError(int number, const std::string& text) {
+  CountWork(text.size() + 1);
   ErrorNumber_ = static_cast<std::int16_t>(number);
   ErrorText_ = text;
   if (OnError) OnError(ErrorNumber_, ErrorText_);
@@ -292,11 +298,26 @@ void ReferenceTallix::ReportError(int number, const std::string& text) {
 
 bool ReferenceTallix::AskHost(const Text& name) {
   VariableAccepted = false;
-  if (OnGetVariable) OnGetVariable(ToHost(name), LookupValue_, VariableAccepted);
+  if (!OnGetVariable) return false;
+  CountWork(name.size() + 1);
+  OnGetVariable(ToHost(name), LookupValue_, VariableAccepted);
   return VariableAccepted;
 }
 
 void ReferenceTallix::Calculate() {
+  work_ = 0;
+  try {
+    CalculateSteps();
+  } catch (const WorkLimitReached&) {
+    ErrorNumber_ = kErrorWorkLimit;
+    ErrorText_ = "Work limit exceeded";
+    ErrorFlag_ = true;
+    Value_ = Real{};
+    if (OnError) OnError(ErrorNumber_, ErrorText_);
+  }
+}
+
+void ReferenceTallix::CalculateSteps() {
   Expression = StripBlanks(Expression);
   const std::string s = Expression;
   ErrorFlag_ = false;
@@ -383,6 +404,7 @@ ReferenceTallix::Text ReferenceTallix::ReduceParentheses(Text text) {
     // Calculate turns away a ')' that nothing opened; this only keeps the
     // loop finite should one ever arrive.
     if (open == Text::npos) break;
+    CountWork(1);
     Text group;
     Text value;
     if (close - open == 1) {
@@ -541,6 +563,7 @@ ReferenceTallix::Text ReferenceTallix::ApplyOperation(const Text& operation) {
     Value_ = Real{};
     return Text{};
   }
+  CountWork(1);
   std::size_t p = Text::npos;
   for (std::size_t k = 1; k < operation.size(); ++k) {
     if (IsOperatorAt(operation, k)) {
@@ -566,6 +589,7 @@ ReferenceTallix::Text ReferenceTallix::ApplyOperation(const Text& operation) {
     ErrorText_ = "Divide by Zero";
     ErrorFlag_ = true;
     Value_ = Real{};
+    CountWork(ErrorText_.size() + 1);
     if (OnError) OnError(ErrorNumber_, ErrorText_);
     return Text{};
   };

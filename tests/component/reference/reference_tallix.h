@@ -33,6 +33,8 @@ class ReferenceTallix {
   std::string Expression;
   TTallixEventtype OnGetVariable;
   TTallixErrortype OnError;
+  // As TTallix::MaxWork: 0 sets no bound.
+  std::uint64_t MaxWork = 0;
 
   // The working text: one unit per character. Units 0..255 are the bytes of
   // the expression; kOwnMinus is the sign that a value written back carries
@@ -43,6 +45,7 @@ class ReferenceTallix {
 
  private:
   // Calculate's stages, in the order in which they run.
+  void CalculateSteps();
   static std::string StripBlanks(const std::string& s);
   static bool ParenthesesBalanced(const std::string& s);
   void ReportError(int number, const std::string& text);
@@ -60,6 +63,12 @@ class ReferenceTallix {
   // Asks OnGetVariable for `name`; true when the host accepted it.
   bool AskHost(const Text& name);
 
+  // Adds `amount` to the work of this Calculate; past MaxWork it throws
+  // WorkLimitReached, which Calculate reports as error 7.
+  void CountWork(std::size_t amount);
+  struct WorkLimitReached {};
+
+  std::uint64_t work_ = 0;
   Real LookupValue_;
   Real Value_;
   std::int16_t ErrorNumber_ = 0;
