@@ -40,6 +40,10 @@ Errors, reported as 'tallix: error N: TEXT' (the value is then 0):
   4  Invalid expression, Invalid Expression
   5  Overflow
   6  Missing Operator
+  7  Work limit exceeded (see --max-work)
+The work of one expression is bounded (--max-work N, by default 100000000):
+each name looked up and each error text counts its length plus one, each
+operation and each parenthesised group one.
 A number beyond the range of the 6-byte Real, or a remainder by zero, stops
 the calculation with 'tallix: Floating point overflow.' or
 'tallix: Division by zero.'.
@@ -78,6 +82,14 @@ std::string PrecisionError(const std::string& text) {
     return {};
   }
   return "'" + text + "' is not a whole number from 2 to 18";
+}
+
+// A CLI11 validator: empty when `text` is a whole number of work units.
+std::string MaxWorkError(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size()) return {};
+  return "'" + text + "' is not a whole number of work units";
 }
 
 std::optional<char> OneCharacter(const std::string& text) {
@@ -130,6 +142,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   app.add_option("-p,--precision", options.precision, "Significant digits, 2 to 18 (default 12)")
       ->type_name("N")
       ->check(CLI::Validator(PrecisionError, ""));
+  app.add_option("--max-work", options.max_work,
+                 "Bound on the work of each expression (error 7); 0: none")
+      ->type_name("N")
+      ->check(CLI::Validator(MaxWorkError, ""));
   CLI::Option* json =
       app.add_flag("--json", options.json, "Print one JSON object per expression, with events");
   app.add_flag("--steps", options.steps, "Print the text after each rewrite, then the value")

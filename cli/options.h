@@ -1,6 +1,7 @@
 #ifndef TALLIX_CLI_OPTIONS_H_
 #define TALLIX_CLI_OPTIONS_H_
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -11,6 +12,12 @@
 
 namespace tallix::cli {
 
+// The work one expression may take unless --max-work says otherwise: far
+// beyond what an expression of tens of megabytes needs while what it shows
+// its host grows with its length, and reached within seconds where that
+// grows with length times depth (each refused name is a line on stderr).
+inline constexpr std::uint64_t kDefaultMaxWork = 100'000'000;
+
 // What the command line asks for.
 struct Options {
   std::vector<std::string> expressions;   // empty: read standard input
@@ -20,6 +27,7 @@ struct Options {
   int precision = 12;
   bool json = false;
   bool steps = false;
+  std::uint64_t max_work = kDefaultMaxWork;  // TTallix::MaxWork; 0: no bound
 };
 
 // Reads argv into `options`. Returns an exit status when the program is to end

@@ -17,6 +17,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
       out_(out),
       err_(err),
       decimal_separator_(CurrentRegionalSettings().decimal_separator) {
+  tallix_.MaxWork = options_.max_work;
   // Every name goes to the handler, so that an unknown one is refused with
   // error 3 rather than left for the final parse to call invalid.
   tallix_.OnGetVariable = [this](std::string VarName, Real& VarVal, bool& Accpt) {

@@ -176,6 +176,55 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName);
 
+// A($($(...(1E-5)...))) at 100 KB: the names its groups ask for add up to
+// hundreds of megabytes, which the default bound stops.
+std::string NamesGrowingWithDepth(int depth) {
+  std::string text = "A(";
+  for (int i = 1; i < depth; ++i) text += "$(";
+  text += "1E-5";
+  text.append(static_cast<std::size_t>(depth), ')');
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkBound, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        // Three operations are work 3; a bound of 2 stops at the third.
+        {"StopsPastTheBound",
+         {"--max-work", "2", "1+2+3+4"},
+         "",
+         "0\n",
+         "tallix: error 7: Work limit exceeded\n",
+         1},
+        {"AtTheBound", {"--max-work=3", "1+2+3+4"}, "", "10\n", "", 0},
+        {"EachExpressionItsOwnBound",
+         {"--max-work", "3", "1+2+3+4", "1+2+3+4"},
+         "",
+         "10\n10\n",
+         "",
+         0},
+        {"ZeroIsNoBound", {"--max-work", "0", "-D", "A=1", "A+A+A+A"}, "", "4\n", "", 0},
+        {"JsonShowsTheReport",
+         {"--json", "--max-work", "1", "-D", "A=1", "A"},
+         "",
+         R"({"expression":"A","expression_after":"A","events":[{"type":"error","number":7,"text":"Work limit exceeded"}],"value":"0","display":"0","exception":null})"
+         "\n",
+         "",
+         1},
+    }),
+    CaseName);
+
+// The default bound: the host is shown tens of megabytes (each refused name
+// is reported on standard error), not the gigabyte that the text calls for.
+TEST(WorkBoundTest, DefaultStopsNamesGrowingWithDepth) {
+  const ProgramResult result = RunTallix({}, NamesGrowingWithDepth(50'000) + "\n");
+  const std::string last = "tallix: error 7: Work limit exceeded\n";
+  EXPECT_EQ(result.out, "0\n");
+  EXPECT_TRUE(result.err.ends_with(last)) << result.err.substr(0, 200);
+  EXPECT_LT(result.err.size(), 100'000'000u);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
 std::string UsageError(const std::string& message) {
   return "tallix: " + message + "\n" + kTryHelp;
 }
@@ -248,6 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          UsageError("--thousands expects one character, not ''"),
          2},
+        {"MaxWorkNotANumber",
+         {"1", "--max-work", "1e6"},
+         "",
+         "",
+         UsageError("--max-work: '1e6' is not a whole number of work units"),
+         2},
+        {"MaxWorkNegative",
+         {"1", "--max-work=-5"},
+         "",
+         "",
+         UsageError("--max-work: '-5' is not a whole number of work units"),
+         2},
         {"JsonWithSteps",
          {"1", "--json", "--steps"},
          "",
@@ -274,6 +335,8 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "--thousands C",
                                "--decimal C",
                                "-p,--precision N",
+                               "--max-work N",
+                               "by default 100000000",
                                "--json",
                                "--steps",
                                "--version",
@@ -288,6 +351,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "4  Invalid expression, Invalid Expression",
                                "5  Overflow",
                                "6  Missing Operator",
+                               "7  Work limit exceeded",
                                "Exit status",
                                "Examples:"}) {
       EXPECT_NE(result.out.find(needed), std::string::npos) << flag << " lacks: " << needed;
