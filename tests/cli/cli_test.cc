@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "tests/support/hostile_texts.h"
 
 namespace tallix::testing {
 namespace {
@@ -176,16 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName);
 
-// A($($(...(1E-5)...))) at 100 KB: the names its groups ask for add up to
-// hundreds of megabytes, which the default bound stops.
-std::string NamesGrowingWithDepth(int depth) {
-  std::string text = "A(";
-  for (int i = 1; i < depth; ++i) text += "$(";
-  text += "1E-5";
-  text.append(static_cast<std::size_t>(depth), ')');
-  return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     WorkBound, RunTest,
     ::testing::ValuesIn(std::vector<RunCase>{
@@ -217,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The default bound: the host is shown tens of megabytes (each refused name
 // is reported on standard error), not the gigabyte that the text calls for.
 TEST(WorkBoundTest, DefaultStopsNamesGrowingWithDepth) {
-  const ProgramResult result = RunTallix({}, NamesGrowingWithDepth(50'000) + "\n");
+  const ProgramResult result = RunTallix({}, testing_support::NamesGrowingWithDepth(50'000) + "\n");
   const std::string last = "tallix: error 7: Work limit exceeded\n";
   EXPECT_EQ(result.out, "0\n");
   EXPECT_TRUE(result.err.ends_with(last)) << result.err.substr(0, 200);

@@ -10,6 +10,7 @@
 
 #include "tallix/regional_settings.h"
 #include "tests/component/calculate_table.h"
+#include "tests/support/hostile_texts.h"
 
 namespace tallix::testing {
 namespace {
@@ -67,16 +68,6 @@ TEST_P(CalculateWorkLimitTest, Outcome) {
 INSTANTIATE_TEST_SUITE_P(Rows, CalculateWorkLimitTest, BothImplementations(kWorkLimitRows),
                          RowName);
 
-// A($($(...(1E-5)...))): every group around the failed one asks a name one
-// '$' longer, so the host is shown text that grows with length times depth.
-std::string NamesGrowingWithDepth(int depth) {
-  std::string text = "A(";
-  for (int i = 1; i < depth; ++i) text += "$(";
-  text += "1E-5";
-  text.append(static_cast<std::size_t>(depth), ')');
-  return text;
-}
-
 // What a host that refuses every name is shown, in characters, and the last
 // event it saw.
 struct Shown {
@@ -96,7 +87,7 @@ Shown ShownTo(const Outcome& outcome) {
 
 TEST(WorkLimitTest, BoundsWhatTheHostIsShownWhereNamesGrowWithDepth) {
   SetRegionalSettings(RegionalSettings{'.', ','});
-  const std::string text = NamesGrowingWithDepth(3000);
+  const std::string text = testing_support::NamesGrowingWithDepth(3000);
   Host host{.variables = {}};
   const Shown unbounded = ShownTo(RunTallix(text, host));
   ASSERT_GT(unbounded.characters, 4'000'000u) << "the case no longer grows with depth";
