@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,20 +58,24 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Waits for `pid` until `deadline`, then kills it.
-void Reap(pid_t pid, Clock::time_point deadline, int& exit_code, int& signal_number) {
+// Waits for `pid` until `deadline`, then kills it. `max_rss_kb`, when
+// given, receives the program's peak resident memory.
+void Reap(pid_t pid, Clock::time_point deadline, int& exit_code, int& signal_number,
+          long* max_rss_kb = nullptr) {
   int status = 0;
+  rusage usage{};
   while (true) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return;
     if (Clock::now() >= deadline) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (max_rss_kb != nullptr) *max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) signal_number = WTERMSIG(status);
 }
@@ -152,7 +157,7 @@ ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view i
   for (int fd : {to_child, from_out, from_err}) {
     if (fd >= 0) close(fd);
   }
-  Reap(pid, deadline, result.exit_code, result.signal);
+  Reap(pid, deadline, result.exit_code, result.signal, &result.max_rss_kb);
   return result;
 }
 

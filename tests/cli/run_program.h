@@ -16,6 +16,7 @@ struct ProgramResult {
   std::string err;
   int exit_code = -1;  // -1 unless the program exited by itself
   int signal = 0;      // the signal that ended it, if one did
+  long max_rss_kb = 0;  // its peak resident memory
 };
 
 // Runs the tallix program with `args`, `input` on its standard input (a pipe)

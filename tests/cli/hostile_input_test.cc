@@ -1,0 +1,144 @@
+// Texts no sensible user types, through the tallix program on standard
+// input: each has one clear outcome, and memory stays flat however many
+// lines arrive.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "tests/support/case_names.h"
+#include "tests/support/hostile_texts.h"
+
+namespace tallix::testing {
+namespace {
+
+using testing_support::kMegabyte;
+using testing_support::PrintTo;
+
+struct HostileRun {
+  const char* name;
+  std::vector<std::string> args;
+  std::string (*input)();
+  std::string out;
+  std::string (*err)() = [] { return std::string(); };
+  int exit_code = 0;
+};
+
+std::string Unknown(const std::string& name) {
+  return "tallix: error 3: Unrecognized Variable " + name + "\n";
+}
+
+const std::string kUnbalanced = "tallix: error 2: Unbalanced parentheses\n";
+
+// A JSON line for one refused name; `json_name` is the name as JSON writes it.
+std::string RefusedJson(const std::string& json_expression, const std::string& json_name) {
+  return R"({"expression":")" + json_expression + R"(","expression_after":")" + json_expression +
+         R"(","events":[{"type":"get","name":")" + json_name +
+         R"(","accepted":false},{"type":"error","number":3,"text":"Unrecognized Variable )" +
+         json_name + R"("}],"value":"0","display":"0","exception":null})" + "\n";
+}
+
+const std::vector<HostileRun> kRuns = {
+    {"MegabyteSum", {}, [] { return testing_support::MegabyteSum() + "\n"; }, "524298\n"},
+    // Also the last line, without a line feed.
+    {"SixteenMegabyteNumberLastLine", {}, testing_support::SixteenMegabyteNumber, "1\n"},
+    {"SixteenMegabytesOfBlanks",
+     {},
+     [] { return testing_support::SixteenMegabyteBlanks() + "\n"; },
+     "2\n"},
+    {"NestedAMillionDeep",
+     {},
+     [] { return testing_support::NestedAroundOne(1'000'000) + "\n"; },
+     "1\n"},
+    {"AMillionUnclosedParentheses",
+     {},
+     [] { return std::string(1'000'000, '(') + "1\n"; },
+     "0\n",
+     [] { return kUnbalanced; },
+     1},
+    {"AMillionUnopenedParentheses",
+     {},
+     [] { return "1" + std::string(1'000'000, ')') + "\n"; },
+     "0\n",
+     [] { return kUnbalanced; },
+     1},
+    {"MegabyteName",
+     {},
+     [] { return std::string(kMegabyte, 'B') + "\n"; },
+     "0\n",
+     [] { return Unknown(std::string(kMegabyte, 'B')); },
+     1},
+    {"TenThousandDigits",
+     {},
+     [] { return std::string(10'000, '1') + "\n"; },
+     "0\n",
+     [] { return Unknown(std::string(10'000, '1')); },
+     1},
+    {"HugeExponent",
+     {},
+     [] { return std::string("1E99999999999\n"); },
+     "0\n",
+     [] { return Unknown("1E99999999999"); },
+     1},
+    {"MegabyteOfMinusSigns", {}, [] { return std::string(kMegabyte, '-') + "1\n"; }, "1\n"},
+    {"MegabyteOfPlusSigns", {}, [] { return std::string(kMegabyte, '+') + "5\n"; }, "5\n"},
+    // Stray bytes reach the JSON trace escaped, and nothing reaches stderr.
+    {"NulByteInJson",
+     {"--json"},
+     [] {
+       return std::string(
+           "1+\0"
+           "2\n",
+           5);
+     },
+     RefusedJson(R"(1+\u00002)", R"(\u00002)"),
+     [] { return std::string(); },
+     1},
+    {"ControlBytesInJson",
+     {"--json"},
+     [] { return std::string("1+\x01\x1b[31m2\n"); },
+     RefusedJson(R"(1+\u0001\u001b[31m2)", R"(\u0001\u001b[31m2)"),
+     [] { return std::string(); },
+     1},
+    // A carriage return ends a line only before its line feed (or at the
+    // end); alone it is part of the expression.
+    {"CarriageReturnAloneInJson",
+     {"--json"},
+     [] { return std::string("1+2\r3*4\r\n"); },
+     RefusedJson(R"(1+2\r3*4)", R"(2\r3)"),
+     [] { return std::string(); },
+     1},
+};
+
+class HostileRunTest : public ::testing::TestWithParam<HostileRun> {};
+
+TEST_P(HostileRunTest, HasItsOneOutcome) {
+  const HostileRun& r = GetParam();
+  const ProgramResult result = RunTallix(r.args, r.input());
+  // Some streams hold megabytes: show their starts only.
+  EXPECT_TRUE(result.out == r.out) << result.out.substr(0, 300);
+  const std::string err = r.err();
+  EXPECT_TRUE(result.err == err) << result.err.substr(0, 300);
+  EXPECT_EQ(result.exit_code, r.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HostileRunTest, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each line is answered and forgotten: a million lines take no more memory
+// than a thousand. Under AddressSanitizer freed memory would linger in its
+// quarantine, so the program runs without one.
+TEST(HostileInputTest, MemoryStaysFlatOverAMillionLines) {
+  const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
+  const ProgramResult few = RunTallix({}, testing_support::Repeat("1+1\n", 1'000), env);
+  const ProgramResult many = RunTallix({}, testing_support::Repeat("1+1\n", 1'000'000), env);
+  ASSERT_EQ(many.exit_code, 0);
+  EXPECT_EQ(many.out.size(), 2'000'000u);
+  EXPECT_LT(many.max_rss_kb - few.max_rss_kb, 4 * 1024)
+      << "peak memory: " << few.max_rss_kb << " KB for 10^3 lines, " << many.max_rss_kb
+      << " KB for 10^6";
+}
+
+}  // namespace
+}  // namespace tallix::testing
