@@ -3,24 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <exception>
 #include <functional>
 #include <limits>
 
-namespace {
+#include "demo/Unit1/message_boxes.h"
 
-// A modal box centred on the screen, like the platform's message dialogs:
-// without a parent it blocks every window of the program and Qt centres it
-// on the screen. Texts are never read as markup.
-void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
-  QMessageBox box(icon, caption, text, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
-  box.exec();
-}
+namespace {
 
 // What the application does with an exception that leaves an event handler:
 // an error box captioned with the application's title.
@@ -77,14 +67,17 @@ void TForm1::Button1Click() {
   // among them would start a second calculation on the same component and
   // reset its state under the first one.
   if (calculating_) return;
+  reports_.Start();
   try {
     const QScopedValueRollback busy(calculating_, true);
     Tallix1->Expression = ui_.Edit1->text().toStdString();
     Tallix1->Calculate();
+    reports_.Finish();
     ui_.Edit2->setText(QString::fromStdString(tallix::FormatNumber(
         Tallix1->Value(), 12, tallix::CurrentRegionalSettings().decimal_separator)));
   } catch (const std::exception& e) {
     // Nothing may unwind into Qt's event loop; Edit2 keeps its text.
+    reports_.Finish();
     ShowException(e);
   }
 }
@@ -92,9 +85,8 @@ void TForm1::Button1Click() {
 void TForm1::Tallix1Error(int Errnum, std::string Errtext) {
   // A carriage return, as the message is composed; Qt's plain-text message
   // label breaks the line there as the platform's dialog does.
-  ShowMessageBox(QMessageBox::Information, QStringLiteral("Information"),
-                 QStringLiteral("Tallix error: ") + QString::number(Errnum) + u'\r' +
-                     QString::fromStdString(Errtext));
+  reports_.Report(QStringLiteral("Tallix error: ") + QString::number(Errnum) + u'\r' +
+                  QString::fromStdString(Errtext));
 }
 
 void TForm1::Tallix1GetVariable(std::string VarName, tallix::Real& VarVal, bool& Accpt) {

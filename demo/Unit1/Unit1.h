@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <string>
 
+#include "demo/Unit1/message_boxes.h"
 #include "tallix/tallix.h"
 #include "ui_Unit1.h"
 
@@ -24,7 +25,8 @@ class TForm1 : public QWidget, public tallix::TComponent {
   // Calculates the text of Edit1 and shows the value in Edit2. A click that
   // arrives while a calculation runs the pending events is ignored.
   void Button1Click();
-  // Shows one error report in a modal information box.
+  // Shows one error report in a modal information box; past the first few of
+  // a click, gathers it into one summary box shown when the click is done.
   void Tallix1Error(int Errnum, std::string Errtext);
   // Supplies the one variable, A = 100, and refuses every other name.
   void Tallix1GetVariable(std::string VarName, tallix::Real& VarVal, bool& Accpt);
@@ -33,6 +35,7 @@ class TForm1 : public QWidget, public tallix::TComponent {
   Ui::TForm1 ui_;
   tallix::TTallix* Tallix1 = nullptr;  // owned through TComponent
   bool calculating_ = false;
+  ErrorReportBoxes reports_;
 };
 
 #endif  // TALLIX_DEMO_UNIT1_UNIT1_H_

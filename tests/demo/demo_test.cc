@@ -22,7 +22,8 @@ namespace {
 
 // One shown message box, as a line that reads at a glance in a failed
 // comparison: icon | caption | text (a carriage return as \r) | buttons |
-// lines of text shown | how it was shown.
+// lines of text shown | how it was shown, and for a box with details, how
+// many lines they hold and whether the box fits on the screen.
 QString Describe(QMessageBox* box) {
   static const QHash<int, QString> kIcons = {{QMessageBox::NoIcon, "none"},
                                              {QMessageBox::Information, "information"},
@@ -40,14 +41,20 @@ QString Describe(QMessageBox* box) {
   if (box->windowModality() == Qt::ApplicationModal) how << "application-modal";
   if (off_centre.manhattanLength() <= 2) how << "centred";
   QString text = box->text();
+  text.remove(QChar(0x200B));  // where a long word may wrap
   text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-  return QStringList{kIcons.value(box->icon()),
-                     box->windowTitle(),
-                     text,
-                     buttons.join(','),
-                     QStringLiteral("%1 line(s)").arg(lines),
-                     how.join(' ')}
-      .join(QStringLiteral(" | "));
+  QStringList parts{kIcons.value(box->icon()),
+                    box->windowTitle(),
+                    text,
+                    buttons.join(','),
+                    QStringLiteral("%1 line(s)").arg(lines),
+                    how.join(' ')};
+  if (!box->detailedText().isEmpty()) {
+    parts << QStringLiteral("details of %1 line(s)").arg(box->detailedText().count(u'\n') + 1);
+    const bool fits = box->screen()->availableGeometry().contains(box->frameGeometry());
+    parts << (fits ? QStringLiteral("on screen") : QStringLiteral("off screen"));
+  }
+  return parts.join(QStringLiteral(" | "));
 }
 
 QString InformationBox(const QString& text) {
@@ -72,6 +79,7 @@ class BoxAnswerer : public QObject {
   }
 
   QStringList boxes;
+  QStringList details;  // the detailed text of each box that has one
   std::function<void()> while_open;
 
  private:
@@ -82,6 +90,7 @@ class BoxAnswerer : public QObject {
       return;
     answered_ = box;
     boxes << Describe(box);
+    if (!box->detailedText().isEmpty()) details << box->detailedText();
     if (while_open) while_open();
     QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
   }
@@ -109,6 +118,8 @@ class DemoTest : public QObject {
   void hookRunsPendingEvents();
   void clickDuringCalculationIsIgnored();
   void clickWhileBoxIsOpenIsBlocked();
+  void manyReportsGatherIntoOneSummary();
+  void longReportIsCutInTheBoxAndWholeInItsDetails();
 
  private:
   QLineEdit* Edit1() const { return form_->findChild<QLineEdit*>(QStringLiteral("Edit1")); }
@@ -329,6 +340,58 @@ void DemoTest::clickWhileBoxIsOpenIsBlocked() {
   QCoreApplication::processEvents();
 
   QCOMPARE(answerer_->boxes.size(), 1);
+  QCOMPARE(Edit2()->text(), QStringLiteral("0"));
+}
+
+void DemoTest::manyReportsGatherIntoOneSummary() {
+  // Every group around a refused B asks for it again: 100,000 reports, of
+  // which the first three open their boxes and the rest one summary.
+  const int depth = 100000;
+  QString input;
+  for (int i = 0; i < depth; ++i) input += QStringLiteral("(B+");
+  input += u'1' + QString(depth, u')');
+  Edit1()->setText(input);
+  QTest::mouseClick(Button1(), Qt::LeftButton);
+
+  const QString refused = InformationBox("Tallix error: 3\\rUnrecognized Variable B");
+  // Listed whole up to the budget, the last one cut, then a line for the rest.
+  const int line =
+      static_cast<int>(QStringLiteral("Tallix error: 3 Unrecognized Variable B").size());
+  const int listed = (ErrorReportBoxes::kDetailCharacters + line - 1) / line;
+  QCOMPARE(answerer_->boxes,
+           (QStringList{refused, refused, refused,
+                        QStringLiteral("information | Information | Tallix reported %1 more "
+                                       "error(s); see the details. | &OK,Show Details... | "
+                                       "1 line(s) | plain application-modal centred | "
+                                       "details of %2 line(s) | on screen")
+                            .arg(depth - 3)
+                            .arg(listed + 1)}));
+  QVERIFY(answerer_->details.value(0).startsWith(
+      QStringLiteral("Tallix error: 3 Unrecognized Variable B\n")));
+  QVERIFY(answerer_->details.value(0).endsWith(
+      QStringLiteral("... and %1 more").arg(depth - 3 - listed)));
+  QCOMPARE(Edit2()->text(), QStringLiteral("0"));
+}
+
+void DemoTest::longReportIsCutInTheBoxAndWholeInItsDetails() {
+  const QString name(100000, u'B');
+  Edit1()->setText(name);
+  QTest::mouseClick(Button1(), Qt::LeftButton);
+
+  const QString whole = QStringLiteral("Tallix error: 3\rUnrecognized Variable ") + name;
+  QString shown = whole.left(kShownCharacters) + QChar(0x2026);
+  shown.replace(u'\r', QStringLiteral("\\r"));
+  // The details break the line where the message has its carriage return.
+  const QString details = QString(whole).replace(u'\r', u'\n');
+  QCOMPARE(answerer_->boxes.size(), 1);
+  QVERIFY2(
+      answerer_->boxes.value(0).startsWith(QStringLiteral("information | Information | ") + shown +
+                                           QStringLiteral(" | &OK,Show Details... | ")),
+      qPrintable(answerer_->boxes.value(0).left(400)));
+  QVERIFY2(
+      answerer_->boxes.value(0).endsWith(QStringLiteral(" | details of 2 line(s) | on screen")),
+      qPrintable(answerer_->boxes.value(0).right(200)));
+  QCOMPARE(answerer_->details, QStringList{details});
   QCOMPARE(Edit2()->text(), QStringLiteral("0"));
 }
 
