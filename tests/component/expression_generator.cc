@@ -101,6 +101,9 @@ std::string ExpressionGenerator::Operand(int depth) {
     s = Name();
   } else if (kind < 83) {
     s = "()";
+  } else if (kind < 87) {
+    // Signs before an operator: a group that holds no value.
+    s = "(" + SignRun() + Operator() + (Percent(70) ? Operand(depth + 1) : "") + ")";
   } else {
     s = "(" + Expression(depth + 1, 1 + Below(3)) + ")";
   }

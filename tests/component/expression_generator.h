@@ -19,7 +19,8 @@ struct GeneratedCase {
 };
 
 // Builds expressions that exercise every rule of the calculator: operators
-// of every level, typed signs and sign runs, numbers with exponents ('E-',
+// of every level, typed signs and sign runs (also before an operator in a
+// group, which then holds no value), numbers with exponents ('E-',
 // 'E+', 'E$'), decimals, names the host accepts and refuses, groups nested,
 // empty and out of order, factorials, divisions by zero, overflows, blanks,
 // thousands separators, trailing operators and points. Most are short; a
