@@ -59,6 +59,10 @@ class TallixCore;
 // Not thread-safe per instance; separate instances may run on separate
 // threads. Handlers run synchronously inside Calculate, which must not be
 // called again on the same instance from one of them.
+//
+// tallix::Evaluate (evaluate.h) calculates a text in one call on its own
+// instance and returns the value, the reports and any exception, never
+// throwing.
 class TTallix : public TComponent {
  public:
   explicit TTallix(TComponent* AOwner);
