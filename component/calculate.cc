@@ -72,7 +72,10 @@ void TallixCore::Step(TextView text) {
 }
 
 void TallixCore::Calculate() {
-  t_.Expression = StripBlanks(t_.Expression, CurrentRegionalSettings().thousands_separator);
+  const char thousands = CurrentRegionalSettings().thousands_separator;
+  if (t_.Expression.find_first_of({' ', thousands}) != std::string::npos) {
+    t_.Expression = StripBlanks(t_.Expression, thousands);
+  }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (!ParenthesesBalanced(t_.Expression)) {

@@ -2,6 +2,7 @@
 
 #include "component/plain_text.h"
 #include "component/tallix_core.h"
+#include "tallix/exceptions.h"
 #include "tallix/message_hook.h"
 
 // The calculation of a plain text (plain_text.h) on its tokens. It takes the
@@ -21,34 +22,49 @@ int HighestLevel(const PlainToken* tokens, std::size_t n) {
 // A value as the text shows it: a zero is written "0" whatever its bytes.
 Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
 
-PlainToken ValueToken(Real v, char outer_sign) {
+PlainToken NumberToken(Real v, char outer_sign) {
   PlainToken t;
-  t.kind = PlainToken::Kind::kValue;
+  t.kind = PlainToken::Kind::kNumber;
   t.value = v;
   t.outer_sign = outer_sign;
   return t;
 }
 
+// Lends the instance's workspace to one calculation, or a fresh one to a
+// calculation that a handler starts on the same instance meanwhile.
+class WorkspaceLease {
+ public:
+  explicit WorkspaceLease(PlainWorkspace& shared) : shared_(shared), own_(shared.busy) {
+    if (!own_) shared_.busy = true;
+  }
+  ~WorkspaceLease() {
+    if (!own_) shared_.busy = false;
+  }
+  WorkspaceLease(const WorkspaceLease&) = delete;
+  WorkspaceLease& operator=(const WorkspaceLease&) = delete;
+
+  PlainWorkspace& Get() { return own_ ? local_ : shared_; }
+
+ private:
+  PlainWorkspace& shared_;
+  bool own_;
+  PlainWorkspace local_;
+};
+
 }  // namespace
 
 std::optional<Real> TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_outer_sign) {
   Real v;
-  switch (t.kind) {
-    case PlainToken::Kind::kValue:
-      v = t.value;
-      break;
-    case PlainToken::Kind::kLiteral:
-      v = StoreReal(t.literal);  // the number's first reading; EOverflow leaves here
-      break;
-    default: {
-      const std::string_view name = plain_text_.substr(t.begin, t.length);
-      if (!AskVariable(name)) {
-        ReportUnrecognizedVariable(name);
-        return std::nullopt;
-      }
-      v = Canonical(t_.LookupValue_);
-      break;
+  if (t.kind == PlainToken::Kind::kNumber) {
+    if (t.overflows) throw EOverflow();  // read for the first time here
+    v = t.value;
+  } else {
+    const std::string_view name = plain_text_.substr(t.begin, t.length);
+    if (!AskVariable(name)) {
+      ReportUnrecognizedVariable(name);
+      return std::nullopt;
     }
+    v = Canonical(t_.LookupValue_);
   }
   const bool negative = t.negative != (with_outer_sign && t.outer_sign == '-');
   return negative ? Negate(v) : v;
@@ -75,7 +91,7 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
         t_.Value_ = Real{};
         return std::nullopt;
       }
-      left = ValueToken(*result, left.outer_sign);
+      left = NumberToken(*result, left.outer_sign);
       last = *result;
     }
     n = kept;
@@ -94,68 +110,77 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   t_.Value_ = Real{};
 }
 
-bool TallixCore::ReducePlainGroup(std::vector<PlainToken>& work, const PlainGroup& group) {
+bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
+                                  std::vector<PlainToken>& scratch) {
   const std::size_t start = group.start;
-  const std::size_t n = work.size() - start;
-  const PlainToken& open = *group.open;
+  const std::size_t n = end - start;
   std::optional<Real> value;
   if (n == 1) {
     // Nothing to calculate: a number stays the number it reads as; a name
     // stays in the text.
-    PlainToken& only = work[start];
-    if (only.kind != PlainToken::Kind::kName) value = ResolvePlainOperand(only, false);
+    if (tokens[start].kind == PlainToken::Kind::kNumber) {
+      value = ResolvePlainOperand(tokens[start], false);
+    }
   } else if (t_.ErrorFlag_) {
-    FirstPlainOperationAfterError(work.data(), group);
+    FirstPlainOperationAfterError(tokens, group);
   } else {
     // The inside is reduced on a copy: a group that fails keeps it.
-    scratch_.assign(work.begin() + static_cast<std::ptrdiff_t>(start), work.end());
-    value = ReducePlainFlat(scratch_.data(), n);
+    scratch.assign(tokens + start, tokens + end);
+    value = ReducePlainFlat(scratch.data(), n);
   }
   if (!value) {
     // The inside stays, its signs and those before the group combined.
-    PlainToken& first = work[start];
-    first.negative = first.negative != open.negative;
-    first.outer_sign = open.outer_sign;
+    PlainToken& first = tokens[start];
+    first.negative = first.negative != group.negative;
+    first.outer_sign = group.outer_sign;
     return false;
   }
-  work.resize(start);
-  work.push_back(ValueToken(open.negative ? Negate(*value) : *value, open.outer_sign));
+  tokens[start] = NumberToken(group.negative ? Negate(*value) : *value, group.outer_sign);
   return true;
 }
 
 bool TallixCore::CalculatePlain(std::string_view text) {
   if (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  std::vector<PlainToken> tokens;
+  if (!t_.workspace_) t_.workspace_ = std::make_unique<PlainWorkspace>();
+  WorkspaceLease lease(*t_.workspace_);
+  PlainWorkspace& ws = lease.Get();
+  std::vector<PlainToken>& tokens = ws.tokens;
   if (!TokenizePlain(text, tokens)) return false;
-  plain_text_ = text;
+  ws.text.assign(text);
+  plain_text_ = ws.text;
 
-  std::vector<PlainToken> work;
-  work.reserve(tokens.size());
-  // The whole text, then each open group.
-  std::vector<PlainGroup> groups(1);
-  for (const PlainToken& t : tokens) {
+  // Reduced in place: what is reduced never outgrows what has been read.
+  std::vector<PlainGroup>& groups = ws.groups;
+  groups.assign(1, PlainGroup{});  // the whole text, then each open group
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const PlainToken t = tokens[i];
     if (t.kind == PlainToken::Kind::kOpen) {
-      groups.push_back(PlainGroup{.start = work.size(), .open = &t});
+      groups.push_back(
+          PlainGroup{.start = end, .negative = t.negative, .outer_sign = t.outer_sign});
     } else if (t.kind == PlainToken::Kind::kClose) {
       const PlainGroup group = groups.back();
       groups.pop_back();
-      // A kept inside is part of the text around it from now on.
-      if (!ReducePlainGroup(work, group)) groups.back().Adopt(group);
+      if (ReducePlainGroup(tokens.data(), end, group, ws.scratch)) {
+        end = group.start + 1;
+      } else {
+        groups.back().Adopt(group);  // a kept inside is part of the text around it now
+      }
     } else {
-      if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, work.size());
-      work.push_back(t);
+      if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, end);
+      tokens[end++] = t;
     }
   }
 
-  if (work.size() > 1) {
+  if (end > 1) {
     if (t_.ErrorFlag_) return true;
-    if (const std::optional<Real> value = ReducePlainFlat(work.data(), work.size())) {
+    if (const std::optional<Real> value = ReducePlainFlat(tokens.data(), end)) {
       t_.Value_ = *value;
     }
     return true;
   }
-  const PlainToken& only = work.front();
-  if (only.kind == PlainToken::Kind::kValue) {
+  const PlainToken only = tokens.front();
+  if (only.kind == PlainToken::Kind::kNumber) {
     if (!t_.ErrorFlag_) t_.Value_ = only.value;
     return true;
   }
@@ -167,7 +192,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
     }
     return true;
   }
-  const std::string_view name = text.substr(only.begin, only.length);
+  const std::string_view name = plain_text_.substr(only.begin, only.length);
   if (!AskVariable(name)) {
     ReportUnrecognizedVariable(name);
     return true;

@@ -1,5 +1,7 @@
 #include "component/plain_text.h"
 
+#include "tallix/exceptions.h"
+
 namespace tallix::detail {
 namespace {
 
@@ -107,8 +109,12 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       if (length == 0) return false;
       const ScanResult scan = ScanNumber(text.substr(i, length));
       if (scan.code != 0) return false;
-      operand.kind = Kind::kLiteral;
-      operand.literal = scan.value;
+      operand.kind = Kind::kNumber;
+      try {
+        operand.value = StoreReal(scan.value);
+      } catch (const EOverflow&) {
+        operand.overflows = true;
+      }
       i += length;
     } else if (IsNameStart(c)) {
       while (i < n && IsNameChar(text[i])) ++i;

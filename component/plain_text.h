@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,9 +33,9 @@
 namespace tallix::detail {
 
 struct PlainToken {
-  enum class Kind : std::uint8_t { kOpen, kClose, kOperator, kLiteral, kName, kValue };
+  enum class Kind : std::uint8_t { kOpen, kClose, kOperator, kNumber, kName };
 
-  Kind kind = Kind::kValue;
+  Kind kind = Kind::kNumber;
   // kOperator: the operator character.
   char op = 0;
   // A sign that belongs to the operand itself, '-' counted: the first sign
@@ -45,16 +46,14 @@ struct PlainToken {
   // it takes it with the operand; an operator of a higher level after the
   // operand stops at it. On kOpen as with `negative`.
   char outer_sign = 0;
-  // kLiteral and kName: where the text stands in the expression.
+  // kNumber: a number of the text beyond the Real range, which throws
+  // EOverflow when an operation first reads it.
+  bool overflows = false;
+  // kNumber: the value, computed or read.
+  Real value;
+  // kName: where the name stands in the expression.
   std::uint32_t begin = 0;
   std::uint32_t length = 0;
-  // kLiteral: the number as read, stored into a Real when an operation
-  // first reads it (that store may overflow).
-  ExtF80 literal{};
-  // kValue: a value computed or read.
-  Real value;
-
-  bool IsOperand() const { return kind >= Kind::kLiteral; }
 };
 
 // The precedence level of a binary operator of a plain text: 4 '^'; 3 '*',
@@ -67,7 +66,9 @@ int PlainLevel(char op);
 // much kept text it holds.
 struct PlainGroup {
   std::size_t start = 0;
-  const PlainToken* open = nullptr;  // the '(' with the signs before it
+  // The signs before the '(' (as on PlainToken).
+  bool negative = false;
+  char outer_sign = 0;
   // Index into the tokens of the first operator of each level, 0 for none
   // (an operator never comes first).
   std::array<std::size_t, 5> first_operator{};
@@ -87,6 +88,16 @@ struct PlainGroup {
 // Splits `text` into tokens; false when the text is not plain or holds
 // neither an operator nor a group. Reports nothing and never throws.
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens);
+
+// What the calculation of plain texts reuses from one call to the next.
+struct PlainWorkspace {
+  // The text being calculated: a handler may assign Expression meanwhile.
+  std::string text;
+  std::vector<PlainToken> tokens;
+  std::vector<PlainToken> scratch;  // the copy of a group being reduced
+  std::vector<PlainGroup> groups;
+  bool busy = false;  // a handler has started another Calculate meanwhile
+};
 
 }  // namespace tallix::detail
 

@@ -65,7 +65,8 @@ class TallixCore {
   std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
   void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
   // Replaces the group by its value (true) or keeps its inside (false).
-  bool ReducePlainGroup(std::vector<PlainToken>& work, const PlainGroup& group);
+  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
+                        std::vector<PlainToken>& scratch);
   void MarkStopped();
   void Step(TextView text);
 
@@ -74,10 +75,8 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
-  // The plain path: the text its names stand in, and the copy of a group
-  // being reduced.
+  // The plain path: the text its names stand in.
   std::string_view plain_text_;
-  std::vector<PlainToken> scratch_;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.
