@@ -108,6 +108,10 @@ const char* ImplName(Impl impl) {
       return "Reference";
     case Impl::kEvaluate:
       return "Evaluate";
+    case Impl::kObserved:
+      return "Observed";
+    case Impl::kRewritten:
+      return "Rewritten";
   }
   return "";
 }
@@ -124,11 +128,15 @@ void CheckRow(const Row& row, Impl impl) {
     actual = RunEvaluate(row);
     expected.events = AnswersThenReports(expected.events);
     actual.expression = expected.expression;  // Evaluate keeps no Expression
+  } else if (impl == Impl::kReference) {
+    actual = RunReference(row.expression, row.host, row.before);
   } else {
-    actual = impl == Impl::kTallix ? RunTallix(row.expression, row.host, row.before)
-                                   : RunReference(row.expression, row.host, row.before);
-    actual.events = WithoutMessages(actual.events);
+    actual = RunTallix(
+        row.expression, row.host, row.before,
+        {.observe_steps = impl == Impl::kObserved, .rewrite_only = impl == Impl::kRewritten});
+    actual.steps.clear();  // what an observer sees is compared in the steps tests
   }
+  actual.events = WithoutMessages(actual.events);
   EXPECT_EQ(actual, expected) << "expression '" << row.expression << "'";
 }
 
