@@ -73,6 +73,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   TTallix calc(nullptr);
   try {
     calc.Expression = std::string(text);
+    calc.MaxWork = options.max_work;
     calc.OnGetVariable = [&variables](std::string name, Real& value, bool& accepted) {
       if (const std::optional<Real> known = variables.Find(name)) {
         value = *known;

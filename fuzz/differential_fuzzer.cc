@@ -1,6 +1,7 @@
-// Runs every input through TTallix and through the step-by-step reference of
-// the tests and fails on any difference in the whole outcome: value, every
-// event in order, Expression afterwards, the error fields and the exception.
+// Runs every input through TTallix, in each of the ways it can calculate, and
+// through the step-by-step reference of the tests, and fails on any
+// difference in the whole outcome: value, every event in order, Expression
+// afterwards, the error fields and the exception.
 //
 // The first byte chooses the circumstances, the rest is the expression:
 //   bits 0-2  the host (which names it accepts, and how)
@@ -102,10 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tallix::SetRegionalSettings(tallix::RegionalSettings{'.', kThousands[(control >> 4) & 3]});
 
   const auto expected = tallix::testing::RunReference(expression, host, before);
-  const auto actual = tallix::testing::RunTallix(expression, host, before);
-  if (actual == expected) return 0;
-  std::fprintf(stderr,
-               "TTallix and the reference differ (control byte 0x%02x)\nTTallix:%s\nreference:%s",
-               control, Describe(actual).c_str(), Describe(expected).c_str());
-  std::abort();
+  // Each way the calculator can take: on the values where it can, with a
+  // steps observer attached, and rewriting every text.
+  constexpr struct {
+    const char* name;
+    tallix::testing::TallixRun how;
+  } kWays[] = {{"TTallix", {}},
+               {"TTallix with a steps observer", {.observe_steps = true}},
+               {"TTallix rewriting every text", {.rewrite_only = true}}};
+  for (const auto& way : kWays) {
+    auto actual = tallix::testing::RunTallix(expression, host, before, way.how);
+    actual.steps.clear();  // the reference shows no steps
+    if (actual == expected) continue;
+    std::fprintf(stderr, "%s and the reference differ (control byte 0x%02x)\n%s:%s\nreference:%s",
+                 way.name, control, way.name, Describe(actual).c_str(), Describe(expected).c_str());
+    std::abort();
+  }
+  return 0;
 }

@@ -1,6 +1,7 @@
 #ifndef TALLIX_EVALUATE_H_
 #define TALLIX_EVALUATE_H_
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -73,11 +74,13 @@ struct Options {
   // it is calculated; unset: the regional settings'. Applies to this call
   // only, on any thread.
   std::optional<char> thousands_separator = std::nullopt;
+  // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
+  std::uint64_t max_work = 0;
 };
 
 // One error report, as OnError receives it.
 struct Report {
-  int number = 0;  // a TallixError, 1 to 6
+  int number = 0;  // a TallixError, 1 to 7
   std::string text;
 
   friend bool operator==(const Report&, const Report&) = default;

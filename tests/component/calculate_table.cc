@@ -72,7 +72,7 @@ Outcome RunEvaluate(const Row& row) {
     o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
     return known ? std::optional(it->second) : std::nullopt;
   });
-  const Result result = Evaluate(row.expression, variables);
+  const Result result = Evaluate(row.expression, variables, {.max_work = row.host.max_work});
   o.value = result.value;
   for (const Report& report : result.reports) {
     o.events.push_back("error " + std::to_string(report.number) + " " + report.text);
