@@ -79,9 +79,11 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   char previous_operator = 0;  // 0 at the start of the text or a group
   std::size_t i = 0;
   const std::size_t n = text.size();
+  // Tokens are written where they stay: one built elsewhere and copied in
+  // whole would be read back before its byte-wide stores had landed.
   while (true) {
     // An operand, with the sign before it.
-    PlainToken operand;
+    PlainToken& operand = tokens.emplace_back();
     if (i < n && (text[i] == '+' || text[i] == '-')) {
       if (previous_operator != 0 && !TakesASignedOperand(previous_operator)) return false;
       operand.sign = text[i];
@@ -92,7 +94,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     const char c = text[i];
     if (c == '(') {
       operand.kind = Kind::kOpen;
-      tokens.push_back(operand);
       ++depth;
       ++i;
       structured = true;
@@ -120,21 +121,18 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     }
     operand.begin = static_cast<std::uint32_t>(begin);
     operand.length = static_cast<std::uint32_t>(i - begin);
-    tokens.push_back(operand);
 
     // What may follow an operand: closing groups, then an operator, the
     // implicit '*' or the end.
     while (i < n && text[i] == ')') {
       if (depth == 0) return false;
       --depth;
-      PlainToken close;
-      close.kind = Kind::kClose;
-      tokens.push_back(close);
+      tokens.emplace_back().kind = Kind::kClose;
       ++i;
     }
     if (i == n) break;
     const char next = text[i];
-    PlainToken op;
+    PlainToken& op = tokens.emplace_back();
     op.kind = Kind::kOperator;
     if (IsBinaryOperator(next)) {
       op.op = next;
@@ -146,7 +144,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     } else {
       return false;
     }
-    tokens.push_back(op);
     structured = true;
     previous_operator = op.op;
   }

@@ -101,7 +101,8 @@ struct PlainGroup {
 // neither an operator nor a group. Reports nothing and never throws.
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens);
 
-// What the calculation of plain texts reuses from one call to the next.
+// What the calculation of plain texts on one thread reuses from one call to
+// the next.
 struct PlainWorkspace {
   // The text being calculated: a handler may assign Expression meanwhile.
   std::string text;
