@@ -17,7 +17,7 @@ namespace {
 
 int HighestLevel(const PlainToken* tokens, std::size_t n) {
   int level = 0;
-  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainLevel(tokens[i].op));
+  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainGroup::Level(tokens[i].op));
   return level;
 }
 
@@ -126,7 +126,7 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
     std::size_t kept = 1;
     for (std::size_t i = 1; i < n; i += 2) {
       const PlainToken& op = tokens[i];
-      if (PlainLevel(op.op) != level) {
+      if (PlainGroup::Level(op.op) != level) {
         tokens[kept++] = op;
         tokens[kept++] = tokens[i + 1];
         continue;
@@ -157,7 +157,7 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   // The flag stops the reduction at the first operation of the highest
   // level, after its operands have been resolved.
   std::size_t i = 0;
-  for (int level = 4; level >= 1 && i == 0; --level) i = group.first_operator[level];
+  for (int level = kHighestLevel; level >= 1 && i == 0; --level) i = group.first_operator[level];
   Real ignored;
   if (!ResolvePlainOperand(tokens[i - 1], false, ignored)) return;
   if (!ResolvePlainOperand(tokens[i + 1], true, ignored)) return;

@@ -1,5 +1,6 @@
 #include "component/plain_text.h"
 
+#include "component/operator_table.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
@@ -10,26 +11,13 @@ constexpr bool IsNameStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigitChar(c); }
-constexpr bool IsBinaryOperator(char c) {
-  switch (c) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '%':
-    case '<':
-    case '>':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
+// The operators after which a sign stays with the operand that follows: the
+// binary ones of the two highest levels (after '+' or '-' it would fold,
+// after a comparison it has rules of its own).
+constexpr bool TakesASignedOperand(char c) {
+  return IsBinaryOperator(static_cast<unsigned char>(c)) &&
+         OperatorLevel(static_cast<unsigned char>(c)) >= 3;
 }
-// The operators after which a sign stays with the operand that follows
-// (after '+' or '-' it would fold, after a comparison it has rules of its
-// own).
-constexpr bool TakesASignedOperand(char c) { return c == '*' || c == '/' || c == '^' || c == '%'; }
 
 // The length of the literal number at the start of `text`, 0 when none
 // stands there in the plain shape.
@@ -53,22 +41,6 @@ std::size_t LiteralLength(std::string_view text) {
 }
 
 }  // namespace
-
-int PlainLevel(char op) {
-  switch (op) {
-    case '^':
-      return 4;
-    case '*':
-    case '/':
-    case '%':
-      return 3;
-    case '+':
-    case '-':
-      return 2;
-    default:
-      return 1;
-  }
-}
 
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
@@ -134,7 +106,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     const char next = text[i];
     PlainToken& op = tokens.emplace_back();
     op.kind = Kind::kOperator;
-    if (IsBinaryOperator(next)) {
+    if (IsBinaryOperator(static_cast<unsigned char>(next))) {
       op.op = next;
       ++i;
     } else if ((next == '(' && IsDigitChar(text[i - 1])) ||
