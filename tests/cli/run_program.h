@@ -14,8 +14,8 @@ namespace tallix::testing {
 struct ProgramResult {
   std::string out;
   std::string err;
-  int exit_code = -1;  // -1 unless the program exited by itself
-  int signal = 0;      // the signal that ended it, if one did
+  int exit_code = -1;   // -1 unless the program exited by itself
+  int signal = 0;       // the signal that ended it, if one did
   long max_rss_kb = 0;  // its peak resident memory
 };
 
