@@ -1,6 +1,7 @@
 #include "cli/line_editor.h"
 
 #include <editline/readline.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,29 +21,53 @@ namespace {
 
 constexpr const char* kPrompt = "tallix> ";
 constexpr int kHistoryLines = 1000;
-constexpr int kKillLine = 0x15;  // Ctrl-U: the editor's key that clears the whole line
+constexpr int kInterrupt = 0x03;  // Ctrl-C
+constexpr int kKillLine = 0x15;   // Ctrl-U: the editor's key that clears the whole line
 
 volatile std::sig_atomic_t interrupted = 0;
 int read_error = 0;  // the errno of a failed read of the terminal
 
 void OnInterrupt(int /*signal*/) { interrupted = 1; }
 
-// The editor's way to read a key. Ctrl-C interrupts the read (the handler is
-// installed without SA_RESTART) and becomes the key that clears the line, so
-// the session goes on at a clean prompt.
+// SIGINT is blocked but while ReadKey waits for a key, so that it can never
+// slip in between the test of the flag and the wait.
+sigset_t waiting_mask;
+sigset_t interrupt_only;
+
+// Takes a SIGINT that is waiting behind the mask. A Ctrl-C and the keys typed
+// after it can wake the wait together; the signal, which the terminal raised
+// before it queued those keys, comes first.
+bool TakePendingInterrupt() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGINT) != 1) return false;
+  const timespec now = {};
+  sigtimedwait(&interrupt_only, nullptr, &now);
+  return true;
+}
+
+// The editor's way to read a key. Ctrl-C becomes the key that clears the
+// line, so the session goes on at a clean prompt: it arrives as a key when the
+// editor has the terminal's signals off, or else as SIGINT.
 int ReadKey(FILE* /*stream*/) {
-  unsigned char key = 0;
   while (true) {
-    const ssize_t n = read(STDIN_FILENO, &key, 1);
-    if (n == 1) return key;
-    if (n == 0) return EOF;
-    if (errno != EINTR) {
-      read_error = errno;
-      return EOF;
-    }
     if (interrupted != 0) {
       interrupted = 0;
       return kKillLine;
+    }
+    pollfd terminal = {STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&terminal, 1, nullptr, &waiting_mask) < 0) {
+      if (errno == EINTR) continue;
+      read_error = errno;
+      return EOF;
+    }
+    if (TakePendingInterrupt()) return kKillLine;
+    unsigned char key = 0;
+    const ssize_t n = read(STDIN_FILENO, &key, 1);
+    if (n == 1) return key == kInterrupt ? kKillLine : key;
+    if (n == 0) return EOF;
+    if (errno != EINTR && errno != EAGAIN) {
+      read_error = errno;
+      return EOF;
     }
   }
 }
@@ -67,8 +92,8 @@ class History {
   }
 
   void Add(const char* line) {
-    const HIST_ENTRY* last = history_length > 0 ? history_get(history_base + history_length - 1)
-                                                : nullptr;
+    const HIST_ENTRY* last =
+        history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
     if (last != nullptr && std::strcmp(last->line, line) == 0) return;
     add_history(line);
     if (path_.empty() || warned_) return;
@@ -99,6 +124,10 @@ int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  sigemptyset(&interrupt_only);
+  sigaddset(&interrupt_only, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt_only, &waiting_mask);
+  sigdelset(&waiting_mask, SIGINT);
 
   using_history();
   History history;
