@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run_case.h"
 #include "run_program.h"
 
 namespace tallix::testing {
@@ -16,22 +17,6 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr const char* kTryHelp = "Try 'tallix --help' for more information.\n";
-
-// One run of the program and everything it should leave behind.
-struct RunCase {
-  std::string name;
-  Args args;
-  std::string input;
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
-
-std::string CaseName(const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; }
-
-class RunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunTest, WritesExactlyThisAndExits) {
   const RunCase& c = GetParam();

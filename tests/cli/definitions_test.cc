@@ -5,35 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "run_case.h"
 #include "run_program.h"
 
 namespace tallix::testing {
 namespace {
 
-struct LinesCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string input;
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
-
-class DefinitionTest : public ::testing::TestWithParam<LinesCase> {};
-
-TEST_P(DefinitionTest, WritesExactlyThisAndExits) {
-  const LinesCase& c = GetParam();
-  const ProgramResult result = RunTallix(c.args, c.input);
-  EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(result.err, c.err);
-  EXPECT_EQ(result.exit_code, c.exit_code);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Lines, DefinitionTest,
-    ::testing::ValuesIn(std::vector<LinesCase>{
+    Definitions, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
         {"DefinitionPrintsItsValue", {}, "r := 2\n3*r^2\n", "2\n12\n", "", 0},
         {"BlanksAroundTheName", {}, "  y:=  5 \ny\n", "5\n5\n", "", 0},
         {"Redefined", {}, "x := 1\nx := x+1\nx\n", "1\n2\n2\n", "", 0},
@@ -92,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
          "tallix: stdin:1: error 3: Unrecognized Variable a:b\n",
          1},
     }),
-    [](const ::testing::TestParamInfo<LinesCase>& info) { return info.param.name; });
+    CaseName);
 
 TEST(DefinitionJsonTest, DefinitionLineHasItsName) {
   const ProgramResult result = RunTallix({"--json"}, "r := 2\nr*3\n");
