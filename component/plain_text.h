@@ -27,10 +27,14 @@
 // anything that a later rule reads other than as the value it stands for:
 // no sign runs to fold, no invalid pairs, no factorials, no exponent signs
 // but those inside literal numbers, no name that a value could run into,
-// and every operator has its left operand. A value written back at 18 or
-// 15 significant digits reads back to exactly the Real it was written from,
-// so holding the Real in place of its text changes nothing the host can
-// see. Everything else goes to the rewriting itself.
+// and every operator has its left operand. So a value can stay the Real it
+// is instead of the text it would be written as: a Real has 40 significant
+// bits, so neighbouring Reals lie at least 2^-40 of their size apart, while
+// the text written at 18 (or 15) significant digits is within 10^-15 of its
+// size of the value, and the reader's own rounding adds about 2^-63. The
+// text thus reads back to far inside half a step of the Real grid, and
+// StoreReal rounds it to exactly the Real it was written from; nothing the
+// host can see changes. Everything else goes to the rewriting itself.
 namespace tallix::detail {
 
 struct PlainToken {
