@@ -30,7 +30,7 @@
 // and every operator has its left operand. So a value can stay the Real it
 // is instead of the text it would be written as: a Real has 40 significant
 // bits, so neighbouring Reals lie at least 2^-40 of their size apart, while
-// the text written at 18 (or 15) significant digits is within 10^-15 of its
+// the text written at 18 (or 15) significant digits is within 5*10^-15 of its
 // size of the value, and the reader's own rounding adds about 2^-63. The
 // text thus reads back to far inside half a step of the Real grid, and
 // StoreReal rounds it to exactly the Real it was written from; nothing the
