@@ -62,7 +62,7 @@ py::object Evaluate(py::handle text_object, py::object variables, int precision,
     if (!is_callable && !py::hasattr(variables, "__getitem__")) {
       throw py::type_error("variables must be a mapping, a callable or None");
     }
-    lookup = [&](const std::string& name) {
+    lookup = [&gate, &variables, &text, is_callable](const std::string& name) {
       return gate.Call([&]() -> std::optional<Real> {
         const py::object key = TextToPython(name, text.kind);
         py::object found;
