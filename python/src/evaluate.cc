@@ -132,10 +132,14 @@ void RegisterEvaluate(py::module_& m) {
             .format(r.value, r.text, r.errors, r.failed, r.expression_after);
       });
 
-  m.def("evaluate", &Evaluate, py::arg("text"), py::arg("variables") = py::none(), py::kw_only(),
-        py::arg("precision") = 12, py::arg("decimal") = ".", py::arg("thousands") = ",",
-        py::arg("steps") = false,
-        R"doc(Calculate `text` and return its whole outcome as an EvaluateResult.
+  m.def(
+      "evaluate", &Evaluate, py::arg("text"), py::arg("variables") = py::none(), py::kw_only(),
+      py::arg("precision") = 12, py::arg("decimal") = ".", py::arg("thousands") = ",",
+      py::arg("steps") = false,
+      R"doc(evaluate(text, variables=None, *, precision=12, decimal='.', thousands=',', steps=False)
+--
+
+Calculate `text` and return its whole outcome as an EvaluateResult.
 
 text       str or bytes; bytes need not be UTF-8 (the calculator works on
            bytes). The texts in the result have the type of `text`.

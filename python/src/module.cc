@@ -11,13 +11,13 @@
 namespace tallix::python {
 namespace {
 
-py::str FormatNumberPy(py::handle value, int precision, py::handle decimal) {
+py::str FormatNumberPy(py::object value, int precision, py::object decimal) {
   const std::string text =
       FormatNumber(RealFromPython(value), precision, SeparatorFromPython(decimal, "decimal"));
   return py::str(text);
 }
 
-double ParseNumberPy(py::handle text_object) {
+double ParseNumberPy(py::object text_object) {
   const Text text = TextFromPython(text_object, "text");
   Real value;
   int code = 0;
@@ -44,12 +44,18 @@ format_number, parse_number the calculator's own number writer and reader
 >>> import tallix
 >>> tallix.evaluate('2*(3+4)^2').value
 98.0)doc";
+  // The docstrings carry the signatures in Python's own notation.
+  py::options options;
+  options.disable_function_signatures();
   RegisterExceptions(m);
   RegisterEvaluate(m);
   RegisterTallix(m);
   m.def("format_number", &FormatNumberPy, py::arg("value"), py::arg("precision"),
         py::arg("decimal") = ".",
-        R"doc(Write `value` as the calculator writes numbers.
+        R"doc(format_number(value, precision, decimal='.')
+--
+
+Write `value` as the calculator writes numbers.
 
 value is a float (stored as a Real first) or a Real's 6 bytes; precision is
 the number of significant digits, 2 to 18 (outside, the nearest; 20 gives 18).
@@ -60,7 +66,10 @@ Raises tallix.EOverflow for a value beyond the range of Real.
 >>> tallix.format_number(2**40, 12, ',')
 '1,09951162778E12')doc");
   m.def("parse_number", &ParseNumberPy, py::arg("text"),
-        R"doc(Read the whole of `text` as the calculator reads a number, as a float.
+        R"doc(parse_number(text)
+--
+
+Read the whole of `text` as the calculator reads a number, as a float.
 
 Raises ValueError when `text` is not a number (the message tells where reading
 stopped) and tallix.EOverflow for a number beyond the range of Real.

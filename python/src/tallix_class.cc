@@ -22,7 +22,7 @@ class PyTallix {
     CheckReachable();
     return TextToPython(calc_.Expression, kind_);
   }
-  void SetExpression(py::handle value) {
+  void SetExpression(py::object value) {
     CheckReachable();
     Text text = TextFromPython(value, "expression");
     calc_.Expression = std::move(text.bytes);
@@ -65,7 +65,7 @@ class PyTallix {
     return TextToPython(thousands_ == ' ' ? std::string() : std::string(1, thousands_),
                         TextKind::kStr);
   }
-  void SetThousands(py::handle value) { thousands_ = SeparatorFromPython(value, "thousands", ' '); }
+  void SetThousands(py::object value) { thousands_ = SeparatorFromPython(value, "thousands", ' '); }
 
   // The events: a callable or None.
   py::object on_get_variable = py::none();
@@ -190,7 +190,10 @@ separate threads at once.
                     "and thousands separators. Its type decides the type of every text the "
                     "instance hands back.")
       .def("calculate", &PyTallix::Calculate,
-           R"doc(Calculate `expression` into `value`.
+           R"doc(calculate(self)
+--
+
+Calculate `expression` into `value`.
 
 Errors are reported through on_error and leave value at 0 with error_flag
 set. A number beyond the range of Real raises tallix.EOverflow, a remainder
