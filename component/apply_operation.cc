@@ -34,6 +34,17 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
   ReadOperand(right_text, right, code);
   if (code != 0) right = Real{};
 
+  const std::optional<Real> result = ApplyOperator(left, op, right);
+  if (!result) return {};
+  value = *result;
+  return WriteValue(*result, 20);
+}
+
+std::optional<Real> TallixCore::ApplyOperator(Real left, Unit op, Real right) {
+  if (t_.ErrorFlag_) {
+    t_.Value_ = Real{};
+    return std::nullopt;
+  }
   Real result;
   OpStatus status = OpStatus::kOk;
   switch (op) {
@@ -78,8 +89,7 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
 
   switch (status) {
     case OpStatus::kOk:
-      value = result;
-      return WriteValue(result, 20);
+      return result;
     case OpStatus::kDivideByZero:
       // Here the flag and Value are written before the handler runs.
       t_.ErrorNumber_ = kErrorDivideByZero;
@@ -87,13 +97,13 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
       t_.ErrorFlag_ = true;
       t_.Value_ = Real{};
       if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-      return {};
+      return std::nullopt;
     case OpStatus::kOverflow:
       ReportError(kErrorOverflow, "Overflow");
       t_.ErrorFlag_ = true;
-      return {};
+      return std::nullopt;
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace tallix::detail

@@ -1,10 +1,12 @@
 #ifndef TALLIX_COMPONENT_TALLIX_CORE_H_
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "component/plain_text.h"
 #include "component/text.h"
 #include "tallix/tallix.h"
 
@@ -38,15 +40,33 @@ class TallixCore {
   // The same, also giving the Real that the returned text stands for (the
   // text reads back to exactly it), so that a caller need not read it again.
   Text ApplyOperation(TextView S, Real& value);
+  // The computing step of ApplyOperation on the two values read; nothing
+  // when the flag was set or an error was reported.
+  std::optional<Real> ApplyOperator(Real left, Unit op, Real right);
+
+  // Calculates a plain text (plain_text.h) with its values kept as numbers,
+  // as Calculate would from its step on; false, having done nothing, for any
+  // other text.
+  bool CalculatePlain(std::string_view text);
 
  private:
   // Asks the host for `name` (without its sign); true when it was accepted,
   // with the value in LookupValue.
   bool AskVariable(TextView name);
+  bool AskVariable(std::string_view name);
   // Replaces an operand of the flat reduction that is a name (after its
   // signs) by the host's value; false when the reduction stops there.
   bool ResolveOperand(Text& operand, bool is_right);
   void ReportUnrecognizedVariable(TextView name);
+  void ReportUnrecognizedVariable(std::string_view name);
+
+  // The plain path (calculate_plain.cc).
+  std::optional<Real> ResolvePlainOperand(const PlainToken& t, bool with_outer_sign);
+  std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
+  void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
+  // Replaces the group by its value (true) or keeps its inside (false).
+  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
+                        std::vector<PlainToken>& scratch);
   void MarkStopped();
   void Step(TextView text);
 
@@ -55,6 +75,8 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
+  // The plain path: the text its names stand in.
+  std::string_view plain_text_;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.

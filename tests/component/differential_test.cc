@@ -73,6 +73,12 @@ TEST(DifferentialTest, GroupsAfterAnErrorMatchTheReference) {
                             &ExpressionGenerator::MakeNestedAfterError);
 }
 
+// The plain texts that are calculated on values rather than text.
+TEST(DifferentialTest, PlainTextsMatchTheReference) {
+  ExpectGeneratedCasesMatch(FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000),
+                            &ExpressionGenerator::MakePlain);
+}
+
 // An operation without a left operand rewrites the first occurrence of its
 // span in the whole text. The reduction rewrites in place unless a unit
 // before the operator shows as the same character; both ways must agree
