@@ -13,10 +13,12 @@ const steps = $('steps');
 const status = $('status');
 const variableRows = $('variables').tBodies[0];
 
-// The user's separators, as the demo takes them from the regional settings;
-// the calculator takes one ASCII character, so others fall back to '.' ','.
+// The user's separators, as the demo takes them from the regional settings:
+// those of the browser's locale, or of ?locale=... in the address. The
+// calculator takes one ASCII character, so others fall back to '.' ','.
 function userSeparators() {
-  const parts = new Intl.NumberFormat(undefined, { useGrouping: true }).formatToParts(12345.5);
+  const locale = new URLSearchParams(window.location.search).get('locale') ?? undefined;
+  const parts = new Intl.NumberFormat(locale, { useGrouping: true }).formatToParts(12345.5);
   const pick = (type, fallback) => {
     const part = parts.find((p) => p.type === type);
     return part && /^[\x21-\x7e]$/.test(part.value) ? part.value : fallback;

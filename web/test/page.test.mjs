@@ -174,6 +174,26 @@ test('the form calculates as the demo does', async (t) => {
   }
 });
 
+test('the locale gives the separators', async () => {
+  const german = await browser.newPage();
+  try {
+    await german.goto(`${origin}/index.html?locale=de-DE`);
+    await german.waitForSelector('body[data-ready="true"]');
+    const results = [];
+    for (const expression of ['1/2', '2.5']) {
+      await german.click('#edit1', { clickCount: 3 });
+      await german.keyboard.press('Backspace');
+      await german.type('#edit1', expression);
+      await german.keyboard.press('Enter');
+      results.push(await german.$eval('#edit2', (e) => e.value));
+    }
+    // ',' shows the value; '.' is the thousands separator, removed from the text.
+    assert.deepEqual(results, ['0,5', '25']);
+  } finally {
+    await german.close();
+  }
+});
+
 test('the Calculate tables through tallix.js', { skip: !process.env.TALLIX_CALCULATE_TABLES }, async () => {
   const rows = JSON.parse(readFileSync(process.env.TALLIX_CALCULATE_TABLES, 'utf8'));
   const outcome = await page.evaluate(async (rows) => {
