@@ -7,6 +7,12 @@ namespace detail {
 
 thread_local bool VariableAccepted = false;
 
+namespace {
+thread_local bool plain_path_enabled = true;
+}  // namespace
+
+void SetPlainPathEnabled(bool enabled) { plain_path_enabled = enabled; }
+
 std::string StripBlanks(std::string_view S, char thousands_separator) {
   std::string out;
   out.reserve(S.size());
@@ -84,7 +90,7 @@ void TallixCore::Calculate() {
     return;
   }
   if (t_.Expression.empty()) return;
-  if (!t_.OnStep && CalculatePlain(t_.Expression)) return;
+  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
   const Text R = ReduceExpression(ToText(t_.Expression));
   if (t_.ErrorFlag_) return;
   Real value;

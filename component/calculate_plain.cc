@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "component/plain_steps.h"
 #include "component/plain_text.h"
 #include "component/tallix_core.h"
 #include "tallix/exceptions.h"
@@ -7,9 +8,10 @@
 
 // The calculation of a plain text (plain_text.h) on its tokens. It takes the
 // steps that the rewriting takes on such a text, in the same order and with
-// the same events: each group when its ')' is reached, innermost first; in
-// each flat text the operators level by level, left to right; an operand
-// resolved when its operation is computed, the left one first.
+// the same events and the same texts for a steps observer: each group when
+// its ')' is reached, innermost first; in each flat text the operators level
+// by level, left to right; an operand resolved when its operation is
+// computed, the left one first.
 namespace tallix::detail {
 namespace {
 
@@ -22,12 +24,34 @@ int HighestLevel(const PlainToken* tokens, std::size_t n) {
 // A value as the text shows it: a zero is written "0" whatever its bytes.
 Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
 
-PlainToken NumberToken(Real v, char outer_sign) {
+// What an operation leaves in place of its span: the span starts after a
+// sign that only the operator before it takes.
+PlainToken ResultToken(Real v, const PlainToken& left) {
   PlainToken t;
   t.kind = PlainToken::Kind::kNumber;
+  t.computed = true;
   t.value = v;
-  t.outer_sign = outer_sign;
+  if (left.sign_after_operator) {
+    t.sign = left.sign;
+    t.sign_after_operator = true;
+  }
   return t;
+}
+
+// What a group leaves for the text around it, `t` being its value or the
+// first token of its inside: the signs that lead it combine into its own
+// sign, and the sign before the '(' stands before it.
+void TakeGroupSigns(PlainToken& t, const PlainToken& open) {
+  const bool negative = t.Negative(false);
+  t.own_minus = negative;
+  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.value.IsZero()) {
+    // A computed value shows its own sign as its number's; only a zero,
+    // written "0", shows it apart.
+    if (negative) t.value = Negate(t.value);
+    t.own_minus = false;
+  }
+  t.sign = open.sign;
+  t.sign_after_operator = open.sign_after_operator;
 }
 
 // Lends the instance's workspace to one calculation, or a fresh one to a
@@ -53,21 +77,39 @@ class WorkspaceLease {
 
 }  // namespace
 
-std::optional<Real> TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_outer_sign) {
+std::optional<Real> TallixCore::ResolvePlainOperand(const PlainToken& t,
+                                                    bool with_sign_after_operator) {
   Real v;
   if (t.kind == PlainToken::Kind::kNumber) {
     if (t.overflows) throw EOverflow();  // read for the first time here
     v = t.value;
   } else {
-    const std::string_view name = plain_text_.substr(t.begin, t.length);
+    const std::string_view name = std::string_view(plain_->text).substr(t.begin, t.length);
     if (!AskVariable(name)) {
       ReportUnrecognizedVariable(name);
       return std::nullopt;
     }
     v = Canonical(t_.LookupValue_);
   }
-  const bool negative = t.negative != (with_outer_sign && t.outer_sign == '-');
-  return negative ? Negate(v) : v;
+  return t.Negative(with_sign_after_operator) ? Negate(v) : v;
+}
+
+void TallixCore::PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next,
+                           std::size_t n) {
+  const PlainWorkspace& ws = *plain_;
+  std::string text;
+  if (plain_group_ != nullptr) {
+    // The text before the group with the '(' still open, the group's inside
+    // as far as it is reduced, then the text from its ')' on as typed.
+    const std::span<const PlainGroup> open(ws.groups.data() + 1, ws.groups.size() - 1);
+    AppendPlainTokens(text, ws.text, ws.tokens.data(), 0, plain_group_->start, open);
+  }
+  AppendPlainTokens(text, ws.text, flat, 0, kept);
+  AppendPlainTokens(text, ws.text, flat, next, n);
+  if (plain_group_ != nullptr) {
+    AppendPlainTokens(text, ws.text, ws.tokens.data(), plain_rest_, ws.tokens.size());
+  }
+  t_.OnStep(text);
 }
 
 std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t n) {
@@ -91,8 +133,11 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
         t_.Value_ = Real{};
         return std::nullopt;
       }
-      left = NumberToken(*result, left.outer_sign);
+      left = ResultToken(*result, left);
       last = *result;
+      // A group's last rewrite shows as the group's replacement.
+      const bool group_done = plain_group_ != nullptr && kept + n - (i + 2) == 1;
+      if (t_.OnStep && !group_done) PlainStep(tokens, kept, i + 2, n);
     }
     n = kept;
   }
@@ -110,33 +155,36 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   t_.Value_ = Real{};
 }
 
-bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
-                                  std::vector<PlainToken>& scratch) {
+bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group) {
   const std::size_t start = group.start;
   const std::size_t n = end - start;
-  std::optional<Real> value;
   if (n == 1) {
-    // Nothing to calculate: a number stays the number it reads as; a name
-    // stays in the text.
-    if (tokens[start].kind == PlainToken::Kind::kNumber) {
-      value = ResolvePlainOperand(tokens[start], false);
-    }
-  } else if (t_.ErrorFlag_) {
+    // Nothing to calculate: a number stays as it is, after its first
+    // reading; a name stays in the text.
+    if (tokens[start].kind == PlainToken::Kind::kNumber) ResolvePlainOperand(tokens[start], false);
+    TakeGroupSigns(tokens[start], group.open);
+    return true;
+  }
+  std::optional<Real> value;
+  if (t_.ErrorFlag_) {
     FirstPlainOperationAfterError(tokens, group);
   } else {
     // The inside is reduced on a copy: a group that fails keeps it.
+    std::vector<PlainToken>& scratch = plain_->scratch;
     scratch.assign(tokens + start, tokens + end);
+    plain_group_ = &group;
     value = ReducePlainFlat(scratch.data(), n);
+    plain_group_ = nullptr;
   }
-  if (!value) {
-    // The inside stays, its signs and those before the group combined.
-    PlainToken& first = tokens[start];
-    first.negative = first.negative != group.negative;
-    first.outer_sign = group.outer_sign;
-    return false;
+  if (value) {
+    PlainToken result;
+    result.kind = PlainToken::Kind::kNumber;
+    result.computed = true;
+    result.value = *value;
+    tokens[start] = result;
   }
-  tokens[start] = NumberToken(group.negative ? Negate(*value) : *value, group.outer_sign);
-  return true;
+  TakeGroupSigns(tokens[start], group.open);
+  return value.has_value();
 }
 
 bool TallixCore::CalculatePlain(std::string_view text) {
@@ -147,7 +195,14 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   std::vector<PlainToken>& tokens = ws.tokens;
   if (!TokenizePlain(text, tokens)) return false;
   ws.text.assign(text);
-  plain_text_ = ws.text;
+  plain_ = &ws;
+
+  if (t_.OnStep &&
+      std::any_of(tokens.begin(), tokens.end(), [](const PlainToken& t) { return t.implicit; })) {
+    std::string starred;
+    AppendPlainTokens(starred, ws.text, tokens.data(), 0, tokens.size());
+    t_.OnStep(starred);
+  }
 
   // Reduced in place: what is reduced never outgrows what has been read.
   std::vector<PlainGroup>& groups = ws.groups;
@@ -156,15 +211,23 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PlainToken t = tokens[i];
     if (t.kind == PlainToken::Kind::kOpen) {
-      groups.push_back(
-          PlainGroup{.start = end, .negative = t.negative, .outer_sign = t.outer_sign});
+      groups.push_back(PlainGroup{.start = end, .open = t});
     } else if (t.kind == PlainToken::Kind::kClose) {
+      plain_rest_ = i;
+      const bool replaced = ReducePlainGroup(tokens.data(), end, groups.back());
       const PlainGroup group = groups.back();
       groups.pop_back();
-      if (ReducePlainGroup(tokens.data(), end, group, ws.scratch)) {
+      if (replaced) {
         end = group.start + 1;
       } else {
         groups.back().Adopt(group);  // a kept inside is part of the text around it now
+      }
+      if (t_.OnStep) {
+        std::string whole;
+        const std::span<const PlainGroup> open(groups.data() + 1, groups.size() - 1);
+        AppendPlainTokens(whole, ws.text, tokens.data(), 0, end, open);
+        AppendPlainTokens(whole, ws.text, tokens.data(), i + 1, tokens.size());
+        t_.OnStep(whole);
       }
     } else {
       if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, end);
@@ -181,7 +244,8 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   }
   const PlainToken only = tokens.front();
   if (only.kind == PlainToken::Kind::kNumber) {
-    if (!t_.ErrorFlag_) t_.Value_ = only.value;
+    if (!t_.ErrorFlag_)
+      t_.Value_ = Canonical(only.Negative(false) ? Negate(only.value) : only.value);
     return true;
   }
   // A lone name left by its groups is asked of the host as a whole.
@@ -192,13 +256,13 @@ bool TallixCore::CalculatePlain(std::string_view text) {
     }
     return true;
   }
-  const std::string_view name = plain_text_.substr(only.begin, only.length);
+  const std::string_view name = std::string_view(ws.text).substr(only.begin, only.length);
   if (!AskVariable(name)) {
     ReportUnrecognizedVariable(name);
     return true;
   }
   if (!t_.ErrorFlag_) {
-    t_.Value_ = Canonical(only.negative ? Negate(t_.LookupValue_) : t_.LookupValue_);
+    t_.Value_ = Canonical(only.Negative(false) ? Negate(t_.LookupValue_) : t_.LookupValue_);
   }
   return true;
 }

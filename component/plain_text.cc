@@ -83,13 +83,9 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     // An operand, with the sign before it.
     PlainToken operand;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-      if (previous_operator == 0) {
-        operand.negative = text[i] == '-';
-      } else if (TakesASignedOperand(previous_operator)) {
-        operand.outer_sign = text[i];
-      } else {
-        return false;
-      }
+      if (previous_operator != 0 && !TakesASignedOperand(previous_operator)) return false;
+      operand.sign = text[i];
+      operand.sign_after_operator = previous_operator != 0;
       ++i;
     }
     if (i == n) return false;
@@ -146,6 +142,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     } else if ((next == '(' && IsDigitChar(text[i - 1])) ||
                (text[i - 1] == ')' && (next == '(' || IsDigitChar(next)))) {
       op.op = '*';
+      op.implicit = true;
     } else {
       return false;
     }

@@ -36,24 +36,37 @@ struct PlainToken {
   enum class Kind : std::uint8_t { kOpen, kClose, kOperator, kNumber, kName };
 
   Kind kind = Kind::kNumber;
-  // kOperator: the operator character.
+  // kOperator: the operator character, and whether it is the implicit '*'
+  // beside a group.
   char op = 0;
-  // A sign that belongs to the operand itself, '-' counted: the first sign
-  // of a text or a group, or the own sign of a group's value. On kOpen it
-  // goes to whatever the group leaves in its place.
-  bool negative = false;
-  // A '+' or '-' right after '*', '/', '^' or '%': only the operator before
-  // it takes it with the operand; an operator of a higher level after the
-  // operand stops at it. On kOpen as with `negative`.
-  char outer_sign = 0;
-  // kNumber: a number of the text beyond the Real range, which throws
+  bool implicit = false;
+  // Operands and kOpen: the '+' or '-' typed before them, if any. At the
+  // start of a text or group it belongs to the operand; after '*', '/', '^'
+  // or '%' (`sign_after_operator`) only the operator before it takes it with
+  // the operand, and an operator of a higher level after the operand stops
+  // at it.
+  char sign = 0;
+  bool sign_after_operator = false;
+  // The own sign of a value written back in front of a number or a name
+  // that a group left; shown as '-'. A computed value carries its sign in
+  // `value` instead.
+  bool own_minus = false;
+  // kNumber: computed (shown as written at 18 digits) or read from the text
+  // (shown as typed); a number of the text beyond the Real range throws
   // EOverflow when an operation first reads it.
+  bool computed = false;
   bool overflows = false;
-  // kNumber: the value, computed or read.
   Real value;
-  // kName: where the name stands in the expression.
+  // kName, and kNumber read from the text: where it stands in the text.
   std::uint32_t begin = 0;
   std::uint32_t length = 0;
+
+  // Whether the operand reads as negative: taken with the operator before
+  // it (`with_sign_after_operator`) or by one after it.
+  bool Negative(bool with_sign_after_operator) const {
+    const bool typed = sign == '-' && (!sign_after_operator || with_sign_after_operator);
+    return own_minus != typed;
+  }
 };
 
 // The precedence level of a binary operator of a plain text: 4 '^'; 3 '*',
@@ -66,9 +79,8 @@ int PlainLevel(char op);
 // much kept text it holds.
 struct PlainGroup {
   std::size_t start = 0;
-  // The signs before the '(' (as on PlainToken).
-  bool negative = false;
-  char outer_sign = 0;
+  // The '(' with the sign before it.
+  PlainToken open;
   // Index into the tokens of the first operator of each level, 0 for none
   // (an operator never comes first).
   std::array<std::size_t, 5> first_operator{};
@@ -95,8 +107,8 @@ struct PlainWorkspace {
   std::string text;
   std::vector<PlainToken> tokens;
   std::vector<PlainToken> scratch;  // the copy of a group being reduced
-  std::vector<PlainGroup> groups;
-  bool busy = false;  // a handler has started another Calculate meanwhile
+  std::vector<PlainGroup> groups;   // the whole text, then each open group
+  bool busy = false;                // a handler has started another Calculate meanwhile
 };
 
 }  // namespace tallix::detail

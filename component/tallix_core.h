@@ -61,12 +61,15 @@ class TallixCore {
   void ReportUnrecognizedVariable(std::string_view name);
 
   // The plain path (calculate_plain.cc).
-  std::optional<Real> ResolvePlainOperand(const PlainToken& t, bool with_outer_sign);
+  std::optional<Real> ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator);
   std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
   void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
-  // Replaces the group by its value (true) or keeps its inside (false).
-  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
-                        std::vector<PlainToken>& scratch);
+  // Replaces the group, which ends at `end`, by its value (true) or keeps
+  // its inside (false).
+  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group);
+  // Shows the whole text while `flat` holds [0, kept) and [next, n).
+  void PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next, std::size_t n);
+
   void MarkStopped();
   void Step(TextView text);
 
@@ -75,12 +78,20 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
-  // The plain path: the text its names stand in.
-  std::string_view plain_text_;
+  // The plain path: its workspace, and for the steps observer the group
+  // being reduced and the index of its ')' among the tokens.
+  PlainWorkspace* plain_ = nullptr;
+  const PlainGroup* plain_group_ = nullptr;
+  std::size_t plain_rest_ = 0;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.
 extern thread_local bool VariableAccepted;
+
+// Whether plain texts are calculated on their values (the default) or
+// rewritten like every other text, on the calling thread. The tests compare
+// the two ways.
+void SetPlainPathEnabled(bool enabled);
 
 }  // namespace tallix::detail
 
