@@ -1,8 +1,8 @@
 #include "bindings/evaluation.h"
 
-#include <mutex>
 #include <utility>
 
+#include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
@@ -10,30 +10,20 @@
 
 namespace tallix::bindings {
 
-std::string WithoutThousands(std::string_view text, char thousands) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c != thousands || c == ' ') out.push_back(c);
-  }
-  return out;
+ThousandsForThisThread::ThousandsForThisThread(char thousands) {
+  RegionalSettings settings = CurrentRegionalSettings();
+  settings.thousands_separator = thousands;
+  override_ = std::make_unique<detail::ThreadRegionalSettings>(settings);
 }
 
-void NeutralThousandsSeparator() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegionalSettings settings = CurrentRegionalSettings();
-    settings.thousands_separator = ' ';
-    SetRegionalSettings(settings);
-  });
-}
+ThousandsForThisThread::~ThousandsForThisThread() = default;
 
 Evaluation Evaluate(std::string_view text, const EvaluateOptions& options,
                     const VariableLookup& lookup) {
-  NeutralThousandsSeparator();
+  const ThousandsForThisThread thousands(options.thousands);
   Evaluation result;
   TTallix calc(nullptr);
-  calc.Expression = WithoutThousands(text, options.thousands);
+  calc.Expression = std::string(text);
   calc.OnGetVariable = [&lookup](std::string name, Real& value, bool& accept) {
     if (!lookup) return;
     if (const std::optional<Real> found = lookup(name)) {
@@ -55,7 +45,7 @@ Evaluation Evaluate(std::string_view text, const EvaluateOptions& options,
   }
   result.value = calc.Value();
   result.text = FormatNumber(result.value, options.precision, options.decimal);
-  result.failed = calc.ErrorFlag();
+  result.failed = calc.ErrorFlag() || !result.exception_class.empty();
   result.expression_after = std::move(calc.Expression);
   return result;
 }

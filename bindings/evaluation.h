@@ -2,12 +2,17 @@
 #define BINDINGS_EVALUATION_H_
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tallix/real.h"
+
+namespace tallix::detail {
+class ThreadRegionalSettings;
+}
 
 namespace tallix::bindings {
 
@@ -28,7 +33,7 @@ struct Evaluation {
   Real value;
   std::string text;  // value written at the precision with the decimal separator
   std::vector<Report> errors;
-  bool failed = false;  // ErrorFlag afterwards
+  bool failed = false;  // an error stopped the calculation or an exception left it
   std::string expression_after;
   std::vector<std::string> steps;
   // ClassName and message of the exception that left Calculate, or empty.
@@ -42,19 +47,22 @@ using VariableLookup = std::function<std::optional<Real>(const std::string& name
 // Calculates `text` on a fresh TTallix. An empty `lookup` refuses every name.
 // The calculator's own exceptions (EOverflow, EDivByZero) are recorded in the
 // result; any other exception, such as one thrown by `lookup`, propagates
-// unchanged. Sets the process's thousands separator to the blank the first
-// time (see NeutralThousandsSeparator).
+// unchanged. The separators hold for this call only, on any thread.
 Evaluation Evaluate(std::string_view text, const EvaluateOptions& options,
                     const VariableLookup& lookup);
 
-// Removes `thousands` from `text` (a blank removes nothing: the component
-// removes blanks itself).
-std::string WithoutThousands(std::string_view text, char thousands);
+// Makes `thousands` the thousands separator on the calling thread while it
+// lives (a blank: none but the blanks), whatever the process-wide one is.
+class ThousandsForThisThread {
+ public:
+  explicit ThousandsForThisThread(char thousands);
+  ~ThousandsForThisThread();
+  ThousandsForThisThread(const ThousandsForThisThread&) = delete;
+  ThousandsForThisThread& operator=(const ThousandsForThisThread&) = delete;
 
-// Makes the process-wide thousands separator the blank, so that each caller
-// removes its own separator with WithoutThousands and callers with different
-// separators can run at once. Idempotent and thread-safe.
-void NeutralThousandsSeparator();
+ private:
+  std::unique_ptr<detail::ThreadRegionalSettings> override_;
+};
 
 }  // namespace tallix::bindings
 

@@ -119,7 +119,8 @@ void RegisterEvaluate(py::module_& m) {
       .def_readonly("errors", &EvaluateResult::errors,
                     "Every report, in order, as (number, text) tuples.")
       .def_readonly("failed", &EvaluateResult::failed,
-                    "Whether an error stopped the calculation (the component's ErrorFlag).")
+                    "Whether an error stopped the calculation (the component's ErrorFlag) or an "
+                    "exception left it.")
       .def_readonly("expression_after", &EvaluateResult::expression_after,
                     "The expression as the calculation cleaned it (blanks and thousands "
                     "separators removed).")

@@ -16,7 +16,7 @@ namespace {
 
 class PyTallix {
  public:
-  PyTallix() { bindings::NeutralThousandsSeparator(); }
+  PyTallix() = default;
 
   py::object Expression() const {
     CheckReachable();
@@ -136,7 +136,6 @@ void PyTallix::Calculate() {
   const py::object get = on_get_variable, error = on_error, step = on_step;
   CallbackGate gate;
   InstallHandlers(gate, get, error, step);
-  calc_.Expression = bindings::WithoutThousands(calc_.Expression, thousands_);
   busy_ = true;
   busy_thread_ = std::this_thread::get_id();
   struct Idle {
@@ -150,6 +149,7 @@ void PyTallix::Calculate() {
   } idle{*this};
   try {
     py::gil_scoped_release release;
+    const bindings::ThousandsForThisThread thousands(thousands_);
     calc_.Calculate();
   } catch (const CallbackGate::CallbackRaised&) {
     gate.Rethrow();

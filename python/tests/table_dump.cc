@@ -78,6 +78,9 @@ void CheckRow(const Row& row, Impl impl) {
   rows_json.push_back(Json(::testing::UnitTest::GetInstance()->current_test_suite()->name(), row));
 }
 
+// Only the rows on TTallix are written.
+bool EvaluateCanRun(const Row&) { return false; }
+
 std::string RowName(const ::testing::TestParamInfo<RowParam>& info) {
   return std::string(std::get<0>(info.param).name) +
          (std::get<1>(info.param) == Impl::kTallix ? "_Tallix" : "_Reference");

@@ -104,7 +104,8 @@ def test_evaluate_matches_the_table(row):
     assert result.real == row["value"]
     assert result.value == real_to_float(row["value"])
     assert result.errors == errors_of(row["events"])
-    assert result.failed == row["failed"]
+    # Failed: the error flag, or an exception left the calculation.
+    assert result.failed == (row["failed"] or bool(row["exception"]))
     assert result.expression_after == expected_after(row)
     if host.lazy:
         gets = [e.removesuffix(FLAG) for e in row["events"] if e.startswith(b"get ")]

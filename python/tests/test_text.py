@@ -114,6 +114,7 @@ def test_exceptions_carry_the_outcome_so_far(text, error, message):
     with pytest.raises(error, match=message) as info:
         tallix.evaluate(text)
     assert isinstance(info.value, tallix.Error)
+    assert info.value.result.failed
     assert info.value.result.value == 0
     assert info.value.result.expression_after == text
 

@@ -252,7 +252,7 @@ test('the Calculate tables through tallix.js', { skip: !process.env.TALLIX_CALCU
       const want = {
         real: [...bytes(row.value)],
         errors,
-        failed: row.failed,
+        failed: row.failed || row.exception !== '',
         after,
         exception: text(row.exception),
       };
