@@ -247,3 +247,19 @@ def test_one_instance_answers_only_its_calculating_thread():
     assert outcome == dict.fromkeys(outcome, "this Tallix is calculating on another thread")
     assert len(outcome) == 3
     assert calc.value == 1
+
+
+def test_separators_belong_to_their_call_on_several_threads():
+    # Threads with different thousands separators at once: each call removes
+    # only its own ('.' makes '1.000' a thousand, ',' leaves it one).
+    def work(i):
+        thousands, value = (".", 1000) if i % 2 else (",", 1)
+        calc = tallix.Tallix()
+        calc.thousands = thousands
+        for _ in range(300):
+            assert tallix.evaluate("1.000*1", thousands=thousands).value == value
+            calc.expression = "1.000"
+            calc.calculate()
+            assert calc.value == value
+
+    run_threads(8, work)
