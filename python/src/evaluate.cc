@@ -152,7 +152,8 @@ variables  a mapping from name to number, or a callable name -> number; None
 precision  significant digits of result.text, 2 to 18 (outside, the nearest).
 decimal    decimal separator of result.text.
 thousands  removed from the text before it is calculated; '' removes none.
-steps      also record the text after each rewrite in result.steps.
+steps      also record the text after each rewrite in result.steps (a copy
+           of the text per step: for long texts, Tallix.on_step instead).
 
 Errors the calculator reports do not raise: they are in result.errors. A
 number beyond the range of Real raises tallix.EOverflow and a remainder by

@@ -13,6 +13,10 @@ const steps = $('steps');
 const status = $('status');
 const variableRows = $('variables').tBodies[0];
 
+// Each step is a copy of the whole text, so a long text would need length
+// times steps of memory; its steps are not kept.
+const kStepsUpTo = 2000;
+
 // The user's separators, as the demo takes them from the regional settings:
 // those of the browser's locale, or of ?locale=... in the address. The
 // calculator takes one ASCII character, so others fall back to '.' ','.
@@ -65,11 +69,13 @@ function report(text, kind) {
   reports.append(item);
 }
 
-function showSteps(list) {
+function showSteps(list, kept) {
+  const lines = kept ? list : [`Not kept for texts over ${kStepsUpTo} characters.`];
   steps.replaceChildren(
-    ...list.map((text) => {
+    ...lines.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;
+      if (!kept) item.className = 'hint';
       return item;
     }),
   );
@@ -78,13 +84,14 @@ function showSteps(list) {
 function button1Click() {
   reports.replaceChildren();
   const variables = readVariables();
+  const withSteps = edit1.value.length <= kStepsUpTo;
   let result;
   try {
     result = evaluate(edit1.value, (name) => (variables.has(name) ? variables.get(name) : null), {
       precision: 12,
       decimal: separators.decimal,
       thousands: separators.thousands,
-      steps: true,
+      steps: withSteps,
     });
   } catch (e) {
     // The demo's exception box: the message and a full stop; Edit2 keeps
@@ -92,12 +99,12 @@ function button1Click() {
     if (!(e instanceof TallixError)) throw e;
     for (const [number, text] of e.result.errors) report(`Tallix error: ${number}\n${text}`);
     report(`${e.message}.`, 'error');
-    showSteps(e.result.steps);
+    showSteps(e.result.steps, withSteps);
     status.textContent = `${e.type}: the calculation stopped.`;
     return;
   }
   for (const [number, text] of result.errors) report(`Tallix error: ${number}\n${text}`);
-  showSteps(result.steps);
+  showSteps(result.steps, withSteps);
   edit2.value = result.text;
   status.textContent = result.errors.length === 0 ? 'No reports.' : '';
 }

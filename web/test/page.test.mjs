@@ -107,10 +107,14 @@ async function setVariables(rows) {
   }
 }
 
-async function calculate(expression, how) {
+async function calculate(expression, how, paste) {
   await page.click('#edit1', { clickCount: 3 });
   await page.keyboard.press('Backspace');
-  if (expression !== '') await page.type('#edit1', expression);
+  if (paste !== undefined) {
+    await page.$eval('#edit1', (e, text) => (e.value = text), paste);
+  } else if (expression !== '') {
+    await page.type('#edit1', expression);
+  }
   if (how === 'enter') {
     await page.keyboard.press('Enter');
   } else {
@@ -160,13 +164,19 @@ const cases = [
   },
   { name: 'blanks and thousands separators', expression: '1,000 + 1', result: '1001' },
   { name: 'empty input', expression: '', result: '0' },
+  {
+    name: 'a long text keeps no steps',
+    paste: Array(50001).fill('1').join('+'),
+    result: '50001',
+    steps: ['Not kept for texts over 2000 characters.'],
+  },
 ];
 
 test('the form calculates as the demo does', async (t) => {
   for (const c of cases) {
     await t.test(c.name ?? c.expression, async () => {
       await setVariables(c.variables ?? []);
-      const seen = await calculate(c.expression, c.how);
+      const seen = await calculate(c.expression, c.how, c.paste);
       assert.equal(seen.result, c.result);
       assert.deepEqual(seen.reports, c.reports ?? []);
       if (c.steps) assert.deepEqual(seen.steps, c.steps);
