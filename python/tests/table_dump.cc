@@ -82,8 +82,9 @@ void CheckRow(const Row& row, Impl impl) {
 bool EvaluateCanRun(const Row&) { return false; }
 
 std::string RowName(const ::testing::TestParamInfo<RowParam>& info) {
+  const Impl impl = std::get<1>(info.param);
   return std::string(std::get<0>(info.param).name) +
-         (std::get<1>(info.param) == Impl::kTallix ? "_Tallix" : "_Reference");
+         (impl == Impl::kTallix ? "_Tallix" : "_Other" + std::to_string(static_cast<int>(impl)));
 }
 
 }  // namespace tallix::testing
