@@ -4,7 +4,7 @@ from collections.abc import Callable, Mapping
 from typing import Generic, SupportsFloat, TypeVar, overload
 
 _T = TypeVar("_T", str, bytes)
-# A value for the calculator: a float (or anything float() takes) or the 6
+# A value for the calculator: a float (or anything with __float__) or the 6
 # bytes of a Real.
 _Number = SupportsFloat | bytes
 

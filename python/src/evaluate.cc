@@ -6,12 +6,14 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "bindings/evaluation.h"
 #include "python/src/callbacks.h"
 #include "python/src/exceptions.h"
 #include "python/src/module.h"
 #include "python/src/text.h"
+#include "tallix/numbers.h"
 
 namespace tallix::python {
 namespace {
@@ -26,14 +28,21 @@ struct EvaluateResult {
   py::list steps;
 };
 
+// A value from a dict: a Real's own bytes, or a float that is stored as a
+// Real only when its name is asked for, so that one beyond the Real range
+// stops the calculation that uses it (EOverflow), as from a callable.
+using DictValue = std::variant<Real, double>;
+
 // A plain dict is read once, so that the calculation needs no GIL for it.
 // Its keys may be str or bytes whatever the text is; a value None refuses.
-std::unordered_map<std::string, Real> ReadDict(const py::dict& variables) {
-  std::unordered_map<std::string, Real> out;
+std::unordered_map<std::string, DictValue> ReadDict(const py::dict& variables) {
+  std::unordered_map<std::string, DictValue> out;
   for (const auto& [key, value] : variables) {
     if (value.is_none()) continue;
     if (!PyUnicode_Check(key.ptr()) && !PyBytes_Check(key.ptr())) continue;
-    out.emplace(TextFromPython(key, "a variable name").bytes, RealFromPython(value));
+    DictValue v = PyBytes_Check(value.ptr()) ? DictValue(RealFromPython(value))
+                                             : DictValue(FloatFromPython(value));
+    out.emplace(TextFromPython(key, "a variable name").bytes, v);
   }
   return out;
 }
@@ -48,14 +57,15 @@ py::object Evaluate(py::handle text_object, py::object variables, int precision,
   options.steps = steps;
 
   CallbackGate gate;
-  std::unordered_map<std::string, Real> known;
+  std::unordered_map<std::string, DictValue> known;
   bindings::VariableLookup lookup;
   if (PyDict_CheckExact(variables.ptr())) {
     known = ReadDict(variables.cast<py::dict>());
     lookup = [&known](const std::string& name) -> std::optional<Real> {
       const auto it = known.find(name);
       if (it == known.end()) return std::nullopt;
-      return it->second;
+      if (const Real* real = std::get_if<Real>(&it->second)) return *real;
+      return RealFromDouble(std::get<double>(it->second));
     };
   } else if (!variables.is_none()) {
     const bool is_callable = PyCallable_Check(variables.ptr()) != 0;
@@ -147,8 +157,8 @@ text       str or bytes; bytes need not be UTF-8 (the calculator works on
 variables  a mapping from name to number, or a callable name -> number; None
            as a value (or a missing key) refuses the name, which the
            calculator reports as error 3. Without variables every name is
-           refused. A number is a float (or anything float() takes) or the 6
-           bytes of a Real.
+           refused. A number is a float, an int or anything with __float__
+           (not a str), or the 6 bytes of a Real.
 precision  significant digits of result.text, 2 to 18 (outside, the nearest).
 decimal    decimal separator of result.text.
 thousands  removed from the text before it is calculated; '' removes none.

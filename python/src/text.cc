@@ -47,9 +47,13 @@ Real RealFromPython(py::handle object) {
     std::memcpy(layout.data(), bytes.data(), layout.size());
     return Real::FromBytes(layout);
   }
+  return RealFromDouble(FloatFromPython(object));
+}
+
+double FloatFromPython(py::handle object) {
   const double d = PyFloat_AsDouble(object.ptr());
   if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return RealFromDouble(d);
+  return d;
 }
 
 py::bytes RealToBytes(Real value) {

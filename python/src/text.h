@@ -32,9 +32,12 @@ py::object TextToPython(std::string_view bytes, TextKind kind);
 char SeparatorFromPython(py::handle object, const char* what, char if_empty = 0);
 
 // Reads a value for the calculator: 6 bytes are the Real's own bytes;
-// anything else goes through float() and is stored as the calculator stores a
-// number (EOverflow beyond the Real range, also for inf and nan).
+// anything else goes through FloatFromPython and is stored as the calculator
+// stores a number (EOverflow beyond the Real range, also for inf and nan).
 Real RealFromPython(py::handle object);
+// The float of a number (__float__ or __index__; a str is not one), else
+// TypeError.
+double FloatFromPython(py::handle object);
 py::bytes RealToBytes(Real value);
 
 }  // namespace tallix::python

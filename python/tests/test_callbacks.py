@@ -55,9 +55,22 @@ def test_variable_values_of_every_kind(value, expected):
     ("7", TypeError), (object(), TypeError), (b"12345", ValueError),
     (float("inf"), tallix.EOverflow), (1e39, tallix.EOverflow),
 ])
-def test_bad_variable_values_raise(value, error):
+@pytest.mark.parametrize("kind", ["callable", "dict"])
+def test_bad_variable_values_raise(value, error, kind):
+    variables = (lambda name: value) if kind == "callable" else {"X": value}
     with pytest.raises(error):
-        tallix.evaluate("X+1", lambda name: value)
+        tallix.evaluate("X+1", variables)
+
+
+@pytest.mark.parametrize("kind", ["callable", "dict"])
+def test_a_value_beyond_real_stops_only_the_calculation_that_uses_it(kind):
+    # As a number beyond the range in the text: EOverflow with the outcome.
+    table = {"A": 1, "BIG": 1e39}
+    variables = table.get if kind == "callable" else table
+    assert tallix.evaluate("A+1", variables).value == 2
+    with pytest.raises(tallix.EOverflow) as info:
+        tallix.evaluate("A+BIG", variables)
+    assert info.value.result.failed
 
 
 @pytest.mark.parametrize("event", ["on_get_variable", "on_error", "on_step"])
