@@ -34,18 +34,17 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
   ReadOperand(right_text, right, code);
   if (code != 0) right = Real{};
 
-  const std::optional<Real> result = ApplyOperator(left, op, right);
-  if (!result) return {};
-  value = *result;
-  return WriteValue(*result, 20);
+  Real result;
+  if (!ApplyOperator(left, op, right, result)) return {};
+  value = result;
+  return WriteValue(result, 20);
 }
 
-std::optional<Real> TallixCore::ApplyOperator(Real left, Unit op, Real right) {
+bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (t_.ErrorFlag_) {
     t_.Value_ = Real{};
-    return std::nullopt;
+    return false;
   }
-  Real result;
   OpStatus status = OpStatus::kOk;
   switch (op) {
     case '+':
@@ -89,7 +88,7 @@ std::optional<Real> TallixCore::ApplyOperator(Real left, Unit op, Real right) {
 
   switch (status) {
     case OpStatus::kOk:
-      return result;
+      return true;
     case OpStatus::kDivideByZero:
       // Here the flag and Value are written before the handler runs.
       t_.ErrorNumber_ = kErrorDivideByZero;
@@ -97,13 +96,13 @@ std::optional<Real> TallixCore::ApplyOperator(Real left, Unit op, Real right) {
       t_.ErrorFlag_ = true;
       t_.Value_ = Real{};
       if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-      return std::nullopt;
+      return false;
     case OpStatus::kOverflow:
       ReportError(kErrorOverflow, "Overflow");
       t_.ErrorFlag_ = true;
-      return std::nullopt;
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace tallix::detail

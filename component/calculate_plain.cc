@@ -17,25 +17,23 @@ namespace {
 
 int HighestLevel(const PlainToken* tokens, std::size_t n) {
   int level = 0;
-  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainLevel(tokens[i].op));
+  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainGroup::Level(tokens[i].op));
   return level;
 }
 
 // A value as the text shows it: a zero is written "0" whatever its bytes.
 Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
 
-// What an operation leaves in place of its span: the span starts after a
-// sign that only the operator before it takes.
-PlainToken ResultToken(Real v, const PlainToken& left) {
-  PlainToken t;
-  t.kind = PlainToken::Kind::kNumber;
-  t.computed = true;
-  t.value = v;
-  if (left.sign_after_operator) {
-    t.sign = left.sign;
-    t.sign_after_operator = true;
-  }
-  return t;
+// Puts what an operation leaves in place of its span into its left
+// operand's token: the span starts after a sign that only the operator
+// before it takes.
+void BecomeResult(PlainToken& left, Real v) {
+  left.kind = PlainToken::Kind::kNumber;
+  left.computed = true;
+  left.overflows = false;
+  left.own_minus = false;
+  left.value = v;
+  if (!left.sign_after_operator) left.sign = 0;
 }
 
 // What a group leaves for the text around it, `t` being its value or the
@@ -54,15 +52,19 @@ void TakeGroupSigns(PlainToken& t, const PlainToken& open) {
   t.sign_after_operator = open.sign_after_operator;
 }
 
-// Lends the instance's workspace to one calculation, or a fresh one to a
-// calculation that a handler starts on the same instance meanwhile.
+// Lends the thread's workspace to one calculation, or a fresh one to a
+// calculation that a handler starts meanwhile. What a long text made the
+// workspace hold is not kept after it.
 class WorkspaceLease {
  public:
-  explicit WorkspaceLease(PlainWorkspace& shared) : shared_(shared), own_(shared.busy) {
+  WorkspaceLease() : shared_(ThreadWorkspace()), own_(shared_.busy) {
     if (!own_) shared_.busy = true;
   }
   ~WorkspaceLease() {
-    if (!own_) shared_.busy = false;
+    if (own_) return;
+    shared_.busy = false;
+    constexpr std::size_t kKeptTokens = 1 << 14;
+    if (shared_.tokens.capacity() > kKeptTokens) shared_ = PlainWorkspace{};
   }
   WorkspaceLease(const WorkspaceLease&) = delete;
   WorkspaceLease& operator=(const WorkspaceLease&) = delete;
@@ -70,6 +72,11 @@ class WorkspaceLease {
   PlainWorkspace& Get() { return own_ ? local_ : shared_; }
 
  private:
+  static PlainWorkspace& ThreadWorkspace() {
+    thread_local PlainWorkspace workspace;
+    return workspace;
+  }
+
   PlainWorkspace& shared_;
   bool own_;
   PlainWorkspace local_;
@@ -77,8 +84,8 @@ class WorkspaceLease {
 
 }  // namespace
 
-std::optional<Real> TallixCore::ResolvePlainOperand(const PlainToken& t,
-                                                    bool with_sign_after_operator) {
+bool TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator,
+                                     Real& value) {
   Real v;
   if (t.kind == PlainToken::Kind::kNumber) {
     if (t.overflows) throw EOverflow();  // read for the first time here
@@ -87,11 +94,12 @@ std::optional<Real> TallixCore::ResolvePlainOperand(const PlainToken& t,
     const std::string_view name = std::string_view(plain_->text).substr(t.begin, t.length);
     if (!AskVariable(name)) {
       ReportUnrecognizedVariable(name);
-      return std::nullopt;
+      return false;
     }
     v = Canonical(t_.LookupValue_);
   }
-  return t.Negative(with_sign_after_operator) ? Negate(v) : v;
+  value = t.Negative(with_sign_after_operator) ? Negate(v) : v;
+  return true;
 }
 
 void TallixCore::PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next,
@@ -118,23 +126,23 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
     std::size_t kept = 1;
     for (std::size_t i = 1; i < n; i += 2) {
       const PlainToken& op = tokens[i];
-      if (PlainLevel(op.op) != level) {
+      if (PlainGroup::Level(op.op) != level) {
         tokens[kept++] = op;
         tokens[kept++] = tokens[i + 1];
         continue;
       }
       PlainToken& left = tokens[kept - 1];
-      const std::optional<Real> a = ResolvePlainOperand(left, false);
-      if (!a) return std::nullopt;
-      const std::optional<Real> b = ResolvePlainOperand(tokens[i + 1], true);
-      if (!b) return std::nullopt;
-      const std::optional<Real> result = ApplyOperator(*a, static_cast<Unit>(op.op), *b);
-      if (!result) {
+      Real a;
+      Real b;
+      Real result;
+      if (!ResolvePlainOperand(left, false, a)) return std::nullopt;
+      if (!ResolvePlainOperand(tokens[i + 1], true, b)) return std::nullopt;
+      if (!ApplyOperator(a, static_cast<Unit>(op.op), b, result)) {
         t_.Value_ = Real{};
         return std::nullopt;
       }
-      left = ResultToken(*result, left);
-      last = *result;
+      BecomeResult(left, result);
+      last = result;
       // A group's last rewrite shows as the group's replacement.
       const bool group_done = plain_group_ != nullptr && kept + n - (i + 2) == 1;
       if (t_.OnStep && !group_done) PlainStep(tokens, kept, i + 2, n);
@@ -149,9 +157,10 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   // The flag stops the reduction at the first operation of the highest
   // level, after its operands have been resolved.
   std::size_t i = 0;
-  for (int level = 4; level >= 1 && i == 0; --level) i = group.first_operator[level];
-  if (!ResolvePlainOperand(tokens[i - 1], false)) return;
-  if (!ResolvePlainOperand(tokens[i + 1], true)) return;
+  for (int level = kHighestLevel; level >= 1 && i == 0; --level) i = group.first_operator[level];
+  Real ignored;
+  if (!ResolvePlainOperand(tokens[i - 1], false, ignored)) return;
+  if (!ResolvePlainOperand(tokens[i + 1], true, ignored)) return;
   t_.Value_ = Real{};
 }
 
@@ -161,7 +170,10 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
   if (n == 1) {
     // Nothing to calculate: a number stays as it is, after its first
     // reading; a name stays in the text.
-    if (tokens[start].kind == PlainToken::Kind::kNumber) ResolvePlainOperand(tokens[start], false);
+    Real ignored;
+    if (tokens[start].kind == PlainToken::Kind::kNumber) {
+      ResolvePlainOperand(tokens[start], false, ignored);
+    }
     TakeGroupSigns(tokens[start], group.open);
     return true;
   }
@@ -177,11 +189,7 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
     plain_group_ = nullptr;
   }
   if (value) {
-    PlainToken result;
-    result.kind = PlainToken::Kind::kNumber;
-    result.computed = true;
-    result.value = *value;
-    tokens[start] = result;
+    BecomeResult(tokens[start], *value);  // its first token, so no sign after an operator
   }
   TakeGroupSigns(tokens[start], group.open);
   return value.has_value();
@@ -189,8 +197,7 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
 
 bool TallixCore::CalculatePlain(std::string_view text) {
   if (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  if (!t_.workspace_) t_.workspace_ = std::make_unique<PlainWorkspace>();
-  WorkspaceLease lease(*t_.workspace_);
+  WorkspaceLease lease;
   PlainWorkspace& ws = lease.Get();
   std::vector<PlainToken>& tokens = ws.tokens;
   if (!TokenizePlain(text, tokens)) return false;

@@ -1,5 +1,6 @@
 #include "component/plain_text.h"
 
+#include "component/operator_table.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
@@ -10,26 +11,13 @@ constexpr bool IsNameStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigitChar(c); }
-constexpr bool IsBinaryOperator(char c) {
-  switch (c) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '%':
-    case '<':
-    case '>':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
+// The operators after which a sign stays with the operand that follows: the
+// binary ones of the two highest levels (after '+' or '-' it would fold,
+// after a comparison it has rules of its own).
+constexpr bool TakesASignedOperand(char c) {
+  return IsBinaryOperator(static_cast<unsigned char>(c)) &&
+         OperatorLevel(static_cast<unsigned char>(c)) >= 3;
 }
-// The operators after which a sign stays with the operand that follows
-// (after '+' or '-' it would fold, after a comparison it has rules of its
-// own).
-constexpr bool TakesASignedOperand(char c) { return c == '*' || c == '/' || c == '^' || c == '%'; }
 
 // The length of the literal number at the start of `text`, 0 when none
 // stands there in the plain shape.
@@ -54,22 +42,6 @@ std::size_t LiteralLength(std::string_view text) {
 
 }  // namespace
 
-int PlainLevel(char op) {
-  switch (op) {
-    case '^':
-      return 4;
-    case '*':
-    case '/':
-    case '%':
-      return 3;
-    case '+':
-    case '-':
-      return 2;
-    default:
-      return 1;
-  }
-}
-
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
   if (text.size() > UINT32_MAX) return false;
@@ -79,9 +51,11 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   char previous_operator = 0;  // 0 at the start of the text or a group
   std::size_t i = 0;
   const std::size_t n = text.size();
+  // Tokens are written where they stay: one built elsewhere and copied in
+  // whole would be read back before its byte-wide stores had landed.
   while (true) {
     // An operand, with the sign before it.
-    PlainToken operand;
+    PlainToken& operand = tokens.emplace_back();
     if (i < n && (text[i] == '+' || text[i] == '-')) {
       if (previous_operator != 0 && !TakesASignedOperand(previous_operator)) return false;
       operand.sign = text[i];
@@ -92,7 +66,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     const char c = text[i];
     if (c == '(') {
       operand.kind = Kind::kOpen;
-      tokens.push_back(operand);
       ++depth;
       ++i;
       structured = true;
@@ -120,23 +93,20 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     }
     operand.begin = static_cast<std::uint32_t>(begin);
     operand.length = static_cast<std::uint32_t>(i - begin);
-    tokens.push_back(operand);
 
     // What may follow an operand: closing groups, then an operator, the
     // implicit '*' or the end.
     while (i < n && text[i] == ')') {
       if (depth == 0) return false;
       --depth;
-      PlainToken close;
-      close.kind = Kind::kClose;
-      tokens.push_back(close);
+      tokens.emplace_back().kind = Kind::kClose;
       ++i;
     }
     if (i == n) break;
     const char next = text[i];
-    PlainToken op;
+    PlainToken& op = tokens.emplace_back();
     op.kind = Kind::kOperator;
-    if (IsBinaryOperator(next)) {
+    if (IsBinaryOperator(static_cast<unsigned char>(next))) {
       op.op = next;
       ++i;
     } else if ((next == '(' && IsDigitChar(text[i - 1])) ||
@@ -146,7 +116,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     } else {
       return false;
     }
-    tokens.push_back(op);
     structured = true;
     previous_operator = op.op;
   }

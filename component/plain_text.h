@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "component/operator_table.h"
 #include "tallix/numbers.h"
 #include "tallix/real.h"
 
@@ -69,10 +70,6 @@ struct PlainToken {
   }
 };
 
-// The precedence level of a binary operator of a plain text: 4 '^'; 3 '*',
-// '/', '%'; 2 '+', '-'; 1 '<', '>', '='.
-int PlainLevel(char op);
-
 // An open group of a plain text being calculated (or the whole text): where
 // its tokens start, and the first operator of each level among them, so
 // that a group after an error finds its first operation at once however
@@ -83,10 +80,11 @@ struct PlainGroup {
   PlainToken open;
   // Index into the tokens of the first operator of each level, 0 for none
   // (an operator never comes first).
-  std::array<std::size_t, 5> first_operator{};
+  std::array<std::size_t, kHighestLevel + 1> first_operator{};
 
+  static int Level(char op) { return OperatorLevel(static_cast<unsigned char>(op)); }
   void Note(char op, std::size_t index) {
-    std::size_t& first = first_operator[static_cast<std::size_t>(PlainLevel(op))];
+    std::size_t& first = first_operator[static_cast<std::size_t>(Level(op))];
     if (first == 0) first = index;
   }
   // Takes over the operators of a group that kept its inside.
@@ -101,7 +99,8 @@ struct PlainGroup {
 // neither an operator nor a group. Reports nothing and never throws.
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens);
 
-// What the calculation of plain texts reuses from one call to the next.
+// What the calculation of plain texts on one thread reuses from one call to
+// the next.
 struct PlainWorkspace {
   // The text being calculated: a handler may assign Expression meanwhile.
   std::string text;

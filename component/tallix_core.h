@@ -40,9 +40,11 @@ class TallixCore {
   // The same, also giving the Real that the returned text stands for (the
   // text reads back to exactly it), so that a caller need not read it again.
   Text ApplyOperation(TextView S, Real& value);
-  // The computing step of ApplyOperation on the two values read; nothing
-  // when the flag was set or an error was reported.
-  std::optional<Real> ApplyOperator(Real left, Unit op, Real right);
+  // The computing step of ApplyOperation on the two values read; false
+  // when the flag was set or an error was reported. (Values go out through
+  // a reference: an optional<Real> is built in pieces and read back whole,
+  // a store-forwarding stall on every operation.)
+  bool ApplyOperator(Real left, Unit op, Real right, Real& result);
 
   // Calculates a plain text (plain_text.h) with its values kept as numbers,
   // as Calculate would from its step on; false, having done nothing, for any
@@ -61,7 +63,7 @@ class TallixCore {
   void ReportUnrecognizedVariable(std::string_view name);
 
   // The plain path (calculate_plain.cc).
-  std::optional<Real> ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator);
+  bool ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
   std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
   void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
   // Replaces the group, which ends at `end`, by its value (true) or keeps

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,8 +45,7 @@ using TTallixSteptype = std::function<void(const std::string& Text)>;
 
 namespace detail {
 class TallixCore;
-struct PlainWorkspace;
-}  // namespace detail
+}
 
 // The expression calculator. Put the text in Expression, call Calculate and
 // read Value; names in the text are asked of OnGetVariable, and every error
@@ -105,8 +103,6 @@ class TTallix : public TComponent {
   std::int16_t ErrorNumber_ = 0;
   bool ErrorFlag_ = false;
   std::string ErrorText_;
-  // Buffers that one calculation leaves to the next.
-  std::unique_ptr<detail::PlainWorkspace> workspace_;
 };
 
 }  // namespace tallix
