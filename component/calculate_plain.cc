@@ -91,7 +91,7 @@ bool TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_sign_after_o
     if (t.overflows) throw EOverflow();  // read for the first time here
     v = t.value;
   } else {
-    const std::string_view name = std::string_view(plain_->text).substr(t.begin, t.length);
+    const std::string_view name = PlainOperandText(plain_->text, t);
     if (!AskVariable(name)) {
       ReportUnrecognizedVariable(name);
       return false;
@@ -218,7 +218,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PlainToken t = tokens[i];
     if (t.kind == PlainToken::Kind::kOpen) {
-      groups.push_back(PlainGroup{.start = end, .open = t});
+      groups.push_back(PlainGroup{.start = static_cast<std::uint32_t>(end), .open = t});
     } else if (t.kind == PlainToken::Kind::kClose) {
       plain_rest_ = i;
       const bool replaced = ReducePlainGroup(tokens.data(), end, groups.back());
@@ -263,7 +263,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
     }
     return true;
   }
-  const std::string_view name = std::string_view(ws.text).substr(only.begin, only.length);
+  const std::string_view name = PlainOperandText(ws.text, only);
   if (!AskVariable(name)) {
     ReportUnrecognizedVariable(name);
     return true;

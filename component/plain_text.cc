@@ -42,9 +42,31 @@ std::size_t LiteralLength(std::string_view text) {
 
 }  // namespace
 
+std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
+  const std::string_view rest = text.substr(t.begin);
+  if (t.kind == PlainToken::Kind::kNumber) return rest.substr(0, LiteralLength(rest));
+  std::size_t length = 0;
+  while (length < rest.size() && IsNameChar(rest[length])) ++length;
+  return rest.substr(0, length);
+}
+
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
   if (text.size() > UINT32_MAX) return false;
+  // Room for every token at once (a doubling vector would at its peak hold
+  // half as much again): an operator brings itself and an operand, a
+  // parenthesis itself, a place of the implicit '*' the '*'.
+  std::size_t bound = 1;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (OperatorLevel(static_cast<unsigned char>(c)) != 0) bound += 2;
+    if (c == '(' || c == ')') ++bound;
+    if (k > 0 && ((c == '(' && (IsDigitChar(text[k - 1]) || text[k - 1] == ')')) ||
+                  (text[k - 1] == ')' && IsDigitChar(c)))) {
+      ++bound;
+    }
+  }
+  tokens.reserve(bound);
   using Kind = PlainToken::Kind;
   std::size_t depth = 0;
   bool structured = false;
@@ -92,7 +114,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       return false;
     }
     operand.begin = static_cast<std::uint32_t>(begin);
-    operand.length = static_cast<std::uint32_t>(i - begin);
 
     // What may follow an operand: closing groups, then an operator, the
     // implicit '*' or the end.
