@@ -238,7 +238,8 @@ bool TallixCore::CalculatePlain(std::string_view text) {
       }
     } else {
       if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, end);
-      tokens[end++] = t;
+      if (end != i) tokens[end] = t;
+      ++end;
     }
   }
 

@@ -56,8 +56,10 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   // Room for every token at once (a doubling vector would at its peak hold
   // half as much again): an operator brings itself and an operand, a
   // parenthesis itself, a place of the implicit '*' the '*'.
-  std::size_t bound = 1;
-  for (std::size_t k = 0; k < text.size(); ++k) {
+  // A short text takes the plain bound of two a character.
+  const bool short_text = text.size() < 4096;
+  std::size_t bound = short_text ? 2 * text.size() + 1 : 1;
+  for (std::size_t k = 0; !short_text && k < text.size(); ++k) {
     const char c = text[k];
     if (OperatorLevel(static_cast<unsigned char>(c)) != 0) bound += 2;
     if (c == '(' || c == ')') ++bound;
