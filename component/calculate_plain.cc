@@ -200,15 +200,26 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   WorkspaceLease lease;
   PlainWorkspace& ws = lease.Get();
   std::vector<PlainToken>& tokens = ws.tokens;
-  if (!TokenizePlain(text, tokens)) return false;
-  ws.text.assign(text);
+  // Sign runs are folded before anything else reads the text.
+  const bool folded = HasSignRun(text);
+  if (folded) {
+    ws.text = FoldSignRuns(std::string(text));
+  } else {
+    ws.text.assign(text);
+  }
+  if (!TokenizePlain(ws.text, tokens)) return false;
   plain_ = &ws;
 
-  if (t_.OnStep &&
-      std::any_of(tokens.begin(), tokens.end(), [](const PlainToken& t) { return t.implicit; })) {
-    std::string starred;
-    AppendPlainTokens(starred, ws.text, tokens.data(), 0, tokens.size());
-    t_.OnStep(starred);
+  if (t_.OnStep) {
+    // The implicit '*' goes in first, then the signs fold.
+    if (std::any_of(tokens.begin(), tokens.end(), [](const PlainToken& t) { return t.implicit; })) {
+      t_.OnStep(ToBytes(InsertImplicitMultiplication(ToText(text))));
+    }
+    if (folded) {
+      std::string text_folded;
+      AppendPlainTokens(text_folded, ws.text, tokens.data(), 0, tokens.size());
+      t_.OnStep(text_folded);
+    }
   }
 
   // Reduced in place: what is reduced never outgrows what has been read.
