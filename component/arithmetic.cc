@@ -3,9 +3,10 @@
 #include <bit>
 #include <cstdint>
 
+#include "component/numbers/ext_f80.h"
+#include "component/numbers/load_store.h"
 #include "component/text.h"
 #include "tallix/exceptions.h"
-#include "tallix/ext_f80.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 namespace tallix::detail {
 

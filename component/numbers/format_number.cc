@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "component/numbers/load_store.h"
 #include "component/numbers/powers_of_ten.h"
 #include "tallix/numbers.h"
 

@@ -1,3 +1,5 @@
+#include "component/numbers/load_store.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,5 @@
+#include "component/numbers/scan_number.h"
+
 #include <cstddef>
 #include <cstdint>
 

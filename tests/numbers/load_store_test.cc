@@ -1,3 +1,5 @@
+#include "component/numbers/load_store.h"
+
 #include <gtest/gtest.h>
 
 #include "support/case_names.h"

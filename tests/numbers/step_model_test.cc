@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "component/numbers/scan_number.h"
 #include "support/random_reals.h"
 #include "support/real_printing.h"
 #include "tallix/numbers.h"
