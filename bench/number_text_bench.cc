@@ -79,6 +79,23 @@ void BM_FormatNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatNumber);
 
+// The form the calculation uses: into a buffer, nothing allocated.
+void BM_FormatNumberIntoBuffer(benchmark::State& state) {
+  std::array<char, kMaxNumberTextLength> buffer;
+  for (int i = 0; i < kCount; ++i) {
+    const std::size_t n = FormatNumber(Reals()[i], 20, '.', buffer);
+    if (std::string(buffer.data(), n) != Texts()[i]) state.SkipWithError("text differs");
+  }
+  for (auto _ : state) {
+    for (const Real r : Reals()) {
+      benchmark::DoNotOptimize(FormatNumber(r, 20, '.', buffer));
+      benchmark::ClobberMemory();
+    }
+  }
+  CountItems(state);
+}
+BENCHMARK(BM_FormatNumberIntoBuffer);
+
 void ToChars(benchmark::State& state, bool shortest) {
   std::array<char, 64> buffer;
   for (int i = 0; i < kCount; ++i) {

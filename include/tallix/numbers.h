@@ -1,6 +1,8 @@
 #ifndef TALLIX_NUMBERS_H_
 #define TALLIX_NUMBERS_H_
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,15 @@ void ParseOperand(std::string_view s, Real& v, int& code);
 //   2^40, 12          -> "1.09951162778E12"
 //   1/2, 12, ','      -> "0,5"
 std::string FormatNumber(Real x, int precision, char separator);
+
+// The longest text FormatNumber writes: the negated smallest Real at 18
+// digits, "-2.93873587705571877E-39".
+inline constexpr std::size_t kMaxNumberTextLength = 24;
+
+// Writes the text of FormatNumber(x, precision, separator) into out and
+// returns its length; allocates nothing.
+std::size_t FormatNumber(Real x, int precision, char separator,
+                         std::span<char, kMaxNumberTextLength> out);
 
 // True exactly for '0' to '9'.
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
