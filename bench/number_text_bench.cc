@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -177,6 +178,33 @@ void BM_FromChars(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalLength()));
 }
 BENCHMARK(BM_FromChars);
+
+// One operation of two Reals as the calculation computes it: both widened,
+// one extended operation, the result stored. Pairs of neighbours in the
+// fixed set, so that no sum or product leaves the Real range.
+template <ExtF80 (*kOperation)(ExtF80, ExtF80)>
+void RealOperation(benchmark::State& state) {
+  const std::vector<Real>& r = Reals();
+  for (int i = 0; i < kCount; ++i) {
+    const double expected_magnitude =
+        std::abs(r[i].ToDouble()) + std::abs(r[(i + 1) % kCount].ToDouble());
+    if (!(std::abs(
+              StoreReal(kOperation(LoadReal(r[i]), LoadReal(r[(i + 1) % kCount]))).ToDouble()) <=
+          expected_magnitude * expected_magnitude * 1e12)) {
+      state.SkipWithError("result out of range");
+    }
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < kCount; ++i) {
+      benchmark::DoNotOptimize(
+          StoreReal(kOperation(LoadReal(r[i]), LoadReal(r[(i + 1) % kCount]))));
+    }
+  }
+  CountItems(state);
+}
+BENCHMARK(RealOperation<ExtF80Add>)->Name("BM_RealAdd");
+BENCHMARK(RealOperation<ExtF80Mul>)->Name("BM_RealMul");
+BENCHMARK(RealOperation<ExtF80Div>)->Name("BM_RealDiv");
 
 }  // namespace
 }  // namespace tallix
