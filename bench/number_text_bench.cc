@@ -5,6 +5,7 @@
 // the same values; each benchmark checks its results before it is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
 #include "tallix/numbers.h"
@@ -71,7 +73,7 @@ void CountItems(benchmark::State& state) {
 
 void BM_FormatNumber(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) {
-    if (FormatNumber(Reals()[i], 20, '.') != Texts()[i]) state.SkipWithError("text differs");
+    if (FormatNumber(Reals()[i], 20, '.') != Texts()[i]) bench::FailCheck(state, "text differs");
   }
   for (auto _ : state) {
     for (const Real r : Reals()) benchmark::DoNotOptimize(FormatNumber(r, 20, '.'));
@@ -85,7 +87,7 @@ void BM_FormatNumberIntoBuffer(benchmark::State& state) {
   std::array<char, kMaxNumberTextLength> buffer;
   for (int i = 0; i < kCount; ++i) {
     const std::size_t n = FormatNumber(Reals()[i], 20, '.', buffer);
-    if (std::string(buffer.data(), n) != Texts()[i]) state.SkipWithError("text differs");
+    if (std::string(buffer.data(), n) != Texts()[i]) bench::FailCheck(state, "text differs");
   }
   for (auto _ : state) {
     for (const Real r : Reals()) {
@@ -106,7 +108,8 @@ void ToChars(benchmark::State& state, bool shortest) {
                                  std::chars_format::general, 18);
     double back = 0;
     std::from_chars(buffer.data(), end, back);
-    if (ec != std::errc{} || back != Doubles()[i]) state.SkipWithError("to_chars lost the value");
+    if (ec != std::errc{} || back != Doubles()[i])
+      bench::FailCheck(state, "to_chars lost the value");
   }
   for (auto _ : state) {
     for (const double d : Doubles()) {
@@ -126,7 +129,7 @@ void BM_ScanNumber(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) {
     const ScanResult scan = ScanNumber(Texts()[i]);
     if (scan.code != 0 || !(StoreReal(scan.value) == Reals()[i])) {
-      state.SkipWithError("read back differs");
+      bench::FailCheck(state, "read back differs");
     }
   }
   for (auto _ : state) {
@@ -142,7 +145,7 @@ void BM_ParseOperand(benchmark::State& state) {
     Real v;
     int code = -1;
     ParseOperand(Texts()[i], v, code);
-    if (code != 0 || !(v == Reals()[i])) state.SkipWithError("read back differs");
+    if (code != 0 || !(v == Reals()[i])) bench::FailCheck(state, "read back differs");
   }
   for (auto _ : state) {
     for (const std::string& t : Texts()) {
@@ -165,7 +168,7 @@ void BM_FromChars(benchmark::State& state) {
     // The 18-digit text need not read back to the very double in binary64,
     // but it must land within one part in 10^11 of it.
     const double error = (d - Doubles()[i]) / Doubles()[i];
-    if (error > 1e-11 || error < -1e-11) state.SkipWithError("from_chars misread");
+    if (error > 1e-11 || error < -1e-11) bench::FailCheck(state, "from_chars misread");
   }
   for (auto _ : state) {
     for (const std::string& t : Texts()) {
@@ -180,31 +183,35 @@ void BM_FromChars(benchmark::State& state) {
 BENCHMARK(BM_FromChars);
 
 // One operation of two Reals as the calculation computes it: both widened,
-// one extended operation, the result stored. Pairs of neighbours in the
-// fixed set, so that no sum or product leaves the Real range.
-template <ExtF80 (*kOperation)(ExtF80, ExtF80)>
+// one extended operation, the result stored. Neighbours in the fixed set, so
+// that no result leaves the Real range; each result is checked against the
+// same operation in double to within the 40 bits of a Real.
+template <ExtF80 (*kOperation)(ExtF80, ExtF80), double (*kInDouble)(double, double)>
 void RealOperation(benchmark::State& state) {
-  const std::vector<Real>& r = Reals();
+  const std::vector<Real>& left = Reals();
+  std::vector<Real> right(left.begin() + 1, left.end());
+  right.push_back(left.front());
   for (int i = 0; i < kCount; ++i) {
-    const double expected_magnitude =
-        std::abs(r[i].ToDouble()) + std::abs(r[(i + 1) % kCount].ToDouble());
-    if (!(std::abs(
-              StoreReal(kOperation(LoadReal(r[i]), LoadReal(r[(i + 1) % kCount]))).ToDouble()) <=
-          expected_magnitude * expected_magnitude * 1e12)) {
-      state.SkipWithError("result out of range");
+    const double a = left[i].ToDouble(), b = right[i].ToDouble();
+    const double result = StoreReal(kOperation(LoadReal(left[i]), LoadReal(right[i]))).ToDouble();
+    const double scale = std::max(std::abs(kInDouble(a, b)), std::abs(a) + std::abs(b));
+    if (std::abs(result - kInDouble(a, b)) > scale * 0x1p-38) {
+      bench::FailCheck(state, "result differs");
     }
   }
   for (auto _ : state) {
     for (int i = 0; i < kCount; ++i) {
-      benchmark::DoNotOptimize(
-          StoreReal(kOperation(LoadReal(r[i]), LoadReal(r[(i + 1) % kCount]))));
+      benchmark::DoNotOptimize(StoreReal(kOperation(LoadReal(left[i]), LoadReal(right[i]))));
     }
   }
   CountItems(state);
 }
-BENCHMARK(RealOperation<ExtF80Add>)->Name("BM_RealAdd");
-BENCHMARK(RealOperation<ExtF80Mul>)->Name("BM_RealMul");
-BENCHMARK(RealOperation<ExtF80Div>)->Name("BM_RealDiv");
+double Plus(double a, double b) { return a + b; }
+double Times(double a, double b) { return a * b; }
+double Over(double a, double b) { return a / b; }
+BENCHMARK(RealOperation<ExtF80Add, Plus>)->Name("BM_RealAdd");
+BENCHMARK(RealOperation<ExtF80Mul, Times>)->Name("BM_RealMul");
+BENCHMARK(RealOperation<ExtF80Div, Over>)->Name("BM_RealDiv");
 
 }  // namespace
 }  // namespace tallix
