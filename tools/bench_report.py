@@ -125,12 +125,13 @@ def memory_table(path):
              "| bytes per character |", "|---|---|---|---|---|---|---|"]
     with open(path) as f:
         for line in f:
-            parts = line.split()
+            parts = line.split(maxsplit=6)
             if len(parts) != 7 or parts[0] != "memory":
                 continue
             _, case, evaluator, chars, before, after, status = parts
+            status = status.strip()
             if status != "ok":
-                lines.append(f"| {case} | {evaluator} | | | | {status} | |")
+                lines.append(f"| {case.replace('_', ' ')} | {evaluator} | | | | {status} | |")
                 continue
             growth = int(after) - int(before)
             lines.append(f"| {case.replace('_', ' ')} | {evaluator} | {int(chars):,} "
