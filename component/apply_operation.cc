@@ -35,6 +35,16 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
   if (code != 0) right = Real{};
 
   Real result;
+  if (!ApplyOperator(left, op, right, result)) return {};
+  value = result;
+  return WriteValue(result, 20);
+}
+
+bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
+  if (t_.ErrorFlag_) {
+    t_.Value_ = Real{};
+    return false;
+  }
   OpStatus status = OpStatus::kOk;
   switch (op) {
     case '+':
@@ -78,8 +88,7 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
 
   switch (status) {
     case OpStatus::kOk:
-      value = result;
-      return WriteValue(result, 20);
+      return true;
     case OpStatus::kDivideByZero:
       // Here the flag and Value are written before the handler runs.
       t_.ErrorNumber_ = kErrorDivideByZero;
@@ -87,13 +96,13 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
       t_.ErrorFlag_ = true;
       t_.Value_ = Real{};
       if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-      return {};
+      return false;
     case OpStatus::kOverflow:
       ReportError(kErrorOverflow, "Overflow");
       t_.ErrorFlag_ = true;
-      return {};
+      return false;
   }
-  return {};
+  return false;
 }
 
 }  // namespace tallix::detail

@@ -7,6 +7,12 @@ namespace detail {
 
 thread_local bool VariableAccepted = false;
 
+namespace {
+thread_local bool plain_path_enabled = true;
+}  // namespace
+
+void SetPlainPathEnabled(bool enabled) { plain_path_enabled = enabled; }
+
 std::string StripBlanks(std::string_view S, char thousands_separator) {
   std::string out;
   out.reserve(S.size());
@@ -40,14 +46,22 @@ void TallixCore::MarkStopped() {
   t_.Value_ = Real{};
 }
 
-bool TallixCore::AskVariable(TextView name) {
+bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name)); }
+
+bool TallixCore::AskVariable(std::string_view name) {
   VariableAccepted = false;
-  if (t_.OnGetVariable) t_.OnGetVariable(ToBytes(name), t_.LookupValue_, VariableAccepted);
+  if (t_.OnGetVariable) t_.OnGetVariable(std::string(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
 }
 
 void TallixCore::ReportUnrecognizedVariable(TextView name) {
-  ReportError(kErrorUnrecognizedVariable, "Unrecognized Variable " + ToBytes(name));
+  ReportUnrecognizedVariable(ToBytes(name));
+}
+
+void TallixCore::ReportUnrecognizedVariable(std::string_view name) {
+  std::string text = "Unrecognized Variable ";
+  text.append(name);
+  ReportError(kErrorUnrecognizedVariable, std::move(text));
   MarkStopped();
 }
 
@@ -64,7 +78,10 @@ void TallixCore::Step(TextView text) {
 }
 
 void TallixCore::Calculate() {
-  t_.Expression = StripBlanks(t_.Expression, CurrentRegionalSettings().thousands_separator);
+  const char thousands = CurrentRegionalSettings().thousands_separator;
+  if (t_.Expression.find_first_of({' ', thousands}) != std::string::npos) {
+    t_.Expression = StripBlanks(t_.Expression, thousands);
+  }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (!ParenthesesBalanced(t_.Expression)) {
@@ -73,6 +90,7 @@ void TallixCore::Calculate() {
     return;
   }
   if (t_.Expression.empty()) return;
+  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
   const Text R = ReduceExpression(ToText(t_.Expression));
   if (t_.ErrorFlag_) return;
   Real value;

@@ -200,7 +200,7 @@ void FrozenText::Put(std::size_t position, Unit u) {
 }
 
 void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
-  // Signs alone stay as they are.
+  // Signs alone, or before an operator, stay as they are.
   if (non_signs_.FirstFrom(from) == kNone) return;
   std::vector<std::size_t> signs;
   bool negative = false;
@@ -210,7 +210,7 @@ void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
     signs.push_back(i);
     i = NextLive(i + 1);
   }
-  if (signs.empty() || i == kNone) return;
+  if (signs.empty() || i == kNone || !CanCarrySigns(units_[i])) return;
   for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
   if (negative) {
     Put(signs.back(), kOwnMinus);

@@ -1,10 +1,12 @@
 #ifndef TALLIX_COMPONENT_TALLIX_CORE_H_
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "component/plain_text.h"
 #include "component/text.h"
 #include "tallix/tallix.h"
 
@@ -38,15 +40,38 @@ class TallixCore {
   // The same, also giving the Real that the returned text stands for (the
   // text reads back to exactly it), so that a caller need not read it again.
   Text ApplyOperation(TextView S, Real& value);
+  // The computing step of ApplyOperation on the two values read; false
+  // when the flag was set or an error was reported. (Values go out through
+  // a reference: an optional<Real> is built in pieces and read back whole,
+  // a store-forwarding stall on every operation.)
+  bool ApplyOperator(Real left, Unit op, Real right, Real& result);
+
+  // Calculates a plain text (plain_text.h) with its values kept as numbers,
+  // as Calculate would from its step on; false, having done nothing, for any
+  // other text.
+  bool CalculatePlain(std::string_view text);
 
  private:
   // Asks the host for `name` (without its sign); true when it was accepted,
   // with the value in LookupValue.
   bool AskVariable(TextView name);
+  bool AskVariable(std::string_view name);
   // Replaces an operand of the flat reduction that is a name (after its
   // signs) by the host's value; false when the reduction stops there.
   bool ResolveOperand(Text& operand, bool is_right);
   void ReportUnrecognizedVariable(TextView name);
+  void ReportUnrecognizedVariable(std::string_view name);
+
+  // The plain path (calculate_plain.cc).
+  bool ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
+  std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
+  void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
+  // Replaces the group, which ends at `end`, by its value (true) or keeps
+  // its inside (false).
+  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group);
+  // Shows the whole text while `flat` holds [0, kept) and [next, n).
+  void PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next, std::size_t n);
+
   void MarkStopped();
   void Step(TextView text);
 
@@ -55,10 +80,20 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
+  // The plain path: its workspace, and for the steps observer the group
+  // being reduced and the index of its ')' among the tokens.
+  PlainWorkspace* plain_ = nullptr;
+  const PlainGroup* plain_group_ = nullptr;
+  std::size_t plain_rest_ = 0;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.
 extern thread_local bool VariableAccepted;
+
+// Whether plain texts are calculated on their values (the default) or
+// rewritten like every other text, on the calling thread. The tests compare
+// the two ways.
+void SetPlainPathEnabled(bool enabled);
 
 }  // namespace tallix::detail
 

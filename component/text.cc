@@ -69,7 +69,7 @@ Text CombineLeadingSigns(Text value) {
     if (value[signs] != '+') negative = !negative;
     ++signs;
   }
-  if (signs == 0 || signs == value.size()) return value;
+  if (signs == 0 || signs == value.size() || !CanCarrySigns(value[signs])) return value;
   value.erase(0, signs);
   if (negative) value.insert(value.begin(), kOwnMinus);
   return value;

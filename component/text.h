@@ -81,8 +81,14 @@ bool ReadsAsNumber(TextView text);
 // The number text of v (FormatNumber with '.') as it is written back into an
 // expression: its '-' becomes the value's own sign.
 Text WriteValue(Real v, int precision);
+// Whether what follows the leading signs of a group's value text, starting
+// with `u`, can carry their sign: a number, a name or a kept inside can, an
+// operator cannot ('(+*2)' holds no value whose sign could be kept).
+constexpr bool CanCarrySigns(Unit u) { return !IsOperatorUnit(u); }
+
 // A value text with its leading signs combined into one own sign (odd number
-// of minus signs) or none.
+// of minus signs) or none. A text of signs alone, or of signs followed by an
+// operator, holds no value: it is returned as it is, typed.
 Text CombineLeadingSigns(Text value);
 
 // Real negation (a zero stays zero).

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/thread_regional_settings.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <langinfo.h>
 #include <locale.h>
@@ -30,7 +32,21 @@ Store& TheStore() {
   return store;
 }
 
+// The innermost detail::ThreadRegionalSettings of this thread, if any.
+thread_local const RegionalSettings* thread_settings = nullptr;
+
 }  // namespace
+
+namespace detail {
+
+ThreadRegionalSettings::ThreadRegionalSettings(RegionalSettings settings)
+    : settings_(settings), previous_(thread_settings) {
+  thread_settings = &settings_;
+}
+
+ThreadRegionalSettings::~ThreadRegionalSettings() { thread_settings = previous_; }
+
+}  // namespace detail
 
 RegionalSettings UserRegionalSettings() {
   RegionalSettings settings;
@@ -48,6 +64,7 @@ RegionalSettings UserRegionalSettings() {
 }
 
 RegionalSettings CurrentRegionalSettings() {
+  if (thread_settings != nullptr) return *thread_settings;
   Store& store = TheStore();
   return RegionalSettings{store.decimal.load(std::memory_order_relaxed),
                           store.thousands.load(std::memory_order_relaxed)};

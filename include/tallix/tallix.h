@@ -1,12 +1,19 @@
 #ifndef TALLIX_TALLIX_H_
 #define TALLIX_TALLIX_H_
 
+// Checked first, so that an older standard gives this one line and not the
+// errors of everything below.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "Tallix needs C++20 or later: compile with -std=c++20 (MSVC: /std:c++20)"
+#else
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "tallix/component_base.h"
+#include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
@@ -51,6 +58,10 @@ class TallixCore;
 // Not thread-safe per instance; separate instances may run on separate
 // threads. Handlers run synchronously inside Calculate, which must not be
 // called again on the same instance from one of them.
+//
+// tallix::Evaluate (evaluate.h) calculates a text in one call on its own
+// instance and returns the value, the reports and any exception, never
+// throwing.
 class TTallix : public TComponent {
  public:
   explicit TTallix(TComponent* AOwner);
@@ -95,4 +106,5 @@ class TTallix : public TComponent {
 
 }  // namespace tallix
 
+#endif  // C++20
 #endif  // TALLIX_TALLIX_H_

@@ -119,6 +119,34 @@ const std::vector<Row> kFactorialRows = {
         "EOverflow: Floating point overflow"),
 };
 
+// A group whose inside is signs followed by an operator holds no value whose
+// sign could be kept: it goes back as typed, and the normaliser sees the
+// signs and the operator together. Signs before a value, a name or a kept
+// inside still combine.
+const std::vector<Row> kSignsBeforeAnOperatorRows = {
+    {"PlusBeforeAProduct", "(+*2)", "0", {"error 6 Missing Operator"}, true},
+    {"MinusBeforeAProduct", "(-*2)", "0", {"error 6 Missing Operator"}, true},
+    // Without the rule the factorial of the group's text gave 1.
+    {"AfterAPointThenFactorial", "1.(+*0)!", "0", {"error 6 Missing Operator"}, true},
+    // '+-' folds to '-', which leaves '-*' to the flat reduction.
+    {"AfterASum", "1+(-*2)", "1"},
+    {"FoldedRunBeforeAProduct", "(--*2)", "0", {"error 6 Missing Operator"}, true},
+    {"BeforeAPowerInAProduct", "2*(-^3)", "0", {"error 6 Missing Operator"}, true},
+    {"BeforeAFactorial", "(-!2)", "0", {"error 6 Missing Operator"}, true},
+    {"BeforeAComparison", "(+<1)", "0", {"error 6 Missing Operator"}, true},
+    {"NestedTwice", "((-*2))", "0", {"error 6 Missing Operator"}, true},
+    {"AfterAnImplicitProduct", "5(-*2)", "0", {"error 6 Missing Operator"}, true},
+    // After a kept group the rest of the pass holds the text differently.
+    {"AfterAKeptGroup", "(A)+(-*2)", "100", {"get A ok"}},
+    {"SignBeforeANameCombines", "(-A)", "-100", {"get A ok"}},
+    {"SignBeforeAKeptInsideCombines",
+     "(-(-q-1))",
+     "0",
+     {"get q refused", "error 3 Unrecognized Variable q", "get q refused [flagged]",
+      "error 3 Unrecognized Variable q [flagged]"},
+     true},
+};
+
 // Parenthesised texts that would be invalid pairs for the normaliser never
 // reach it: their groups are gone by then.
 const std::vector<Row> kInvalidPairRows = {
@@ -143,6 +171,13 @@ const std::vector<Row> kInvalidPairRows = {
 class CalculateGroupTest : public ::testing::TestWithParam<RowParam> {};
 TEST_P(CalculateGroupTest, Outcome) { CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam())); }
 INSTANTIATE_TEST_SUITE_P(Rows, CalculateGroupTest, BothImplementations(kGroupRows), RowName);
+
+class CalculateSignsBeforeAnOperatorTest : public ::testing::TestWithParam<RowParam> {};
+TEST_P(CalculateSignsBeforeAnOperatorTest, Outcome) {
+  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CalculateSignsBeforeAnOperatorTest,
+                         BothImplementations(kSignsBeforeAnOperatorRows), RowName);
 
 class CalculateComparisonSignTest : public ::testing::TestWithParam<RowParam> {};
 TEST_P(CalculateComparisonSignTest, Outcome) {

@@ -1,5 +1,8 @@
 #include "tests/component/calculate_table.h"
 
+#include <algorithm>
+
+#include "tallix/evaluate.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 
@@ -48,25 +51,97 @@ Outcome Expected(const Row& row) {
   return o;
 }
 
+// Evaluate's reports arrive after the calculation, so its outcome shows the
+// host's answers in order and then the reports in order; nor can it see
+// whether a report came after the flag was set.
+std::vector<std::string> AnswersThenReports(std::vector<std::string> events) {
+  const std::string flag = " [flagged]";
+  for (std::string& e : events) {
+    if (e.ends_with(flag)) e.resize(e.size() - flag.size());
+  }
+  std::stable_partition(events.begin(), events.end(),
+                        [](const std::string& e) { return e.rfind("get ", 0) == 0; });
+  return events;
+}
+
+Outcome RunEvaluate(const Row& row) {
+  Outcome o;
+  const Variables variables([&row, &o](std::string_view name) -> std::optional<Real> {
+    const auto it = row.host.variables.find(std::string(name));
+    const bool known = it != row.host.variables.end();
+    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
+    return known ? std::optional(it->second) : std::nullopt;
+  });
+  const Result result = Evaluate(row.expression, variables);
+  o.value = result.value;
+  for (const Report& report : result.reports) {
+    o.events.push_back("error " + std::to_string(report.number) + " " + report.text);
+  }
+  if (result.exception) {
+    o.exception = result.exception->class_name + ": " + result.exception->message;
+  }
+  o.error_flag = result.failed && !result.exception;
+  if (!result.reports.empty()) {
+    o.error_number = result.reports.back().number;
+    o.error_text = result.reports.back().text;
+  }
+  EXPECT_EQ(result.text, FormatNumber(result.value, 12, '.'));
+  EXPECT_EQ(result.ToDouble(), result.value.ToDouble());
+  return o;
+}
+
 }  // namespace
+
+bool EvaluateCanRun(const Row& row) {
+  return row.before.empty() && row.host.has_handler && !row.host.accept_unknown_without_value;
+}
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name << " '" << row.expression << "'"; }
 
-void PrintTo(Impl impl, std::ostream* os) {
-  *os << (impl == Impl::kTallix ? "TTallix" : "ReferenceTallix");
+namespace {
+
+const char* ImplName(Impl impl) {
+  switch (impl) {
+    case Impl::kTallix:
+      return "Tallix";
+    case Impl::kReference:
+      return "Reference";
+    case Impl::kEvaluate:
+      return "Evaluate";
+    case Impl::kObserved:
+      return "Observed";
+    case Impl::kRewritten:
+      return "Rewritten";
+  }
+  return "";
 }
+
+}  // namespace
+
+void PrintTo(Impl impl, std::ostream* os) { *os << ImplName(impl); }
 
 void CheckRow(const Row& row, Impl impl) {
   SetRegionalSettings(RegionalSettings{'.', ','});
-  Outcome actual = impl == Impl::kTallix ? RunTallix(row.expression, row.host, row.before)
-                                         : RunReference(row.expression, row.host, row.before);
+  Outcome expected = Expected(row);
+  Outcome actual;
+  if (impl == Impl::kEvaluate) {
+    actual = RunEvaluate(row);
+    expected.events = AnswersThenReports(expected.events);
+    actual.expression = expected.expression;  // Evaluate keeps no Expression
+  } else if (impl == Impl::kReference) {
+    actual = RunReference(row.expression, row.host, row.before);
+  } else {
+    actual = RunTallix(
+        row.expression, row.host, row.before,
+        {.observe_steps = impl == Impl::kObserved, .rewrite_only = impl == Impl::kRewritten});
+    actual.steps.clear();  // what an observer sees is compared in the steps tests
+  }
   actual.events = WithoutMessages(actual.events);
-  EXPECT_EQ(actual, Expected(row)) << "expression '" << row.expression << "'";
+  EXPECT_EQ(actual, expected) << "expression '" << row.expression << "'";
 }
 
 std::string RowName(const ::testing::TestParamInfo<RowParam>& info) {
-  return std::string(std::get<0>(info.param).name) +
-         (std::get<1>(info.param) == Impl::kTallix ? "_Tallix" : "_Reference");
+  return std::string(std::get<0>(info.param).name) + "_" + ImplName(std::get<1>(info.param));
 }
 
 }  // namespace tallix::testing

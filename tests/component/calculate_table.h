@@ -53,7 +53,10 @@ struct Row {
 // Shows a row as its name and expression in test names and failures.
 void PrintTo(const Row& row, std::ostream* os);
 
-enum class Impl { kTallix, kReference };
+// TTallix through Calculate, the step-by-step reference, TTallix through
+// tallix::Evaluate, TTallix with a steps observer attached, and TTallix
+// rewriting every text (no plain text calculated on its values).
+enum class Impl { kTallix, kReference, kEvaluate, kObserved, kRewritten };
 void PrintTo(Impl impl, std::ostream* os);
 
 using RowParam = std::tuple<Row, Impl>;
@@ -63,9 +66,22 @@ void CheckRow(const Row& row, Impl impl);
 
 std::string RowName(const ::testing::TestParamInfo<RowParam>& info);
 
+// Whether Evaluate can show the row's outcome: it calculates once on a fresh
+// instance and always answers for names, with a value or a refusal.
+bool EvaluateCanRun(const Row& row);
+
+// Each row on the component, observed and rewriting every text too, and on
+// the reference, and through Evaluate where it can run.
 inline auto BothImplementations(const std::vector<Row>& rows) {
-  return ::testing::Combine(::testing::ValuesIn(rows),
-                            ::testing::Values(Impl::kTallix, Impl::kReference));
+  std::vector<RowParam> params;
+  for (const Row& row : rows) {
+    params.emplace_back(row, Impl::kTallix);
+    params.emplace_back(row, Impl::kObserved);
+    params.emplace_back(row, Impl::kRewritten);
+    params.emplace_back(row, Impl::kReference);
+    if (EvaluateCanRun(row)) params.emplace_back(row, Impl::kEvaluate);
+  }
+  return ::testing::ValuesIn(params);
 }
 
 }  // namespace tallix::testing

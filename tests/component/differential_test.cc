@@ -36,9 +36,35 @@ std::string Describe(const Outcome& o) {
 
 using Maker = GeneratedCase (ExpressionGenerator::*)(std::uint64_t seed, std::uint64_t index);
 
+// What the cases compare besides TTallix and the reference.
+enum class Check {
+  kValues,
+  // Also TTallix with a steps observer attached, and its steps against
+  // those of TTallix when every text is rewritten.
+  kValuesAndSteps,
+};
+
+// The first difference between what TTallix showed and what the reference
+// (or, for the steps, TTallix rewriting every text) showed; "" when none.
+std::string Difference(const GeneratedCase& c, const std::vector<std::string>& before,
+                       Check check) {
+  const Outcome expected = RunReference(c.expression, c.host, before);
+  const Outcome actual = RunTallix(c.expression, c.host, before);
+  if (actual != expected) return "TTallix:" + Describe(actual) + "reference:" + Describe(expected);
+  if (check == Check::kValues) return "";
+  const Outcome observed = RunTallix(c.expression, c.host, before, {.observe_steps = true});
+  const Outcome rewritten =
+      RunTallix(c.expression, c.host, before, {.observe_steps = true, .rewrite_only = true});
+  if (observed != rewritten) {
+    return "TTallix with an observer:" + Describe(observed) +
+           "TTallix rewriting every text:" + Describe(rewritten);
+  }
+  return "";
+}
+
 // Runs `count` generated cases through TTallix and the reference; reports
 // the first ten that differ.
-void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make) {
+void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make, Check check = Check::kValues) {
   const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
   SetRegionalSettings(RegionalSettings{'.', ','});
   ExpressionGenerator generator;
@@ -47,17 +73,16 @@ void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make) {
     const GeneratedCase c = (generator.*make)(seed, index);
     std::vector<std::string> before;
     if (!c.before.empty()) before.push_back(c.before);
-    const Outcome expected = RunReference(c.expression, c.host, before);
-    const Outcome actual = RunTallix(c.expression, c.host, before);
-    if (actual == expected) continue;
+    const std::string difference = Difference(c, before, check);
+    if (difference.empty()) continue;
     ++mismatches;
     ADD_FAILURE() << "seed " << seed << " index " << index << "\n  expression '" << c.expression
                   << "'"
                   << (before.empty()
                           ? ""
                           : "\n  calculated first on the same instance: '" + c.before + "'")
-                  << "\n  host: " << c.host_name << "\nTTallix:" << Describe(actual)
-                  << "reference:" << Describe(expected);
+                  << "\n  host: " << c.host_name << "\n"
+                  << difference;
   }
   if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
 }
@@ -71,6 +96,13 @@ TEST(DifferentialTest, TallixMatchesTheReference) {
 TEST(DifferentialTest, GroupsAfterAnErrorMatchTheReference) {
   ExpectGeneratedCasesMatch(FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000) / 2,
                             &ExpressionGenerator::MakeNestedAfterError);
+}
+
+// The plain texts that are calculated on values rather than text, and
+// with the steps they show.
+TEST(DifferentialTest, PlainTextsMatchTheReference) {
+  ExpectGeneratedCasesMatch(FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000),
+                            &ExpressionGenerator::MakePlain, Check::kValuesAndSteps);
 }
 
 // An operation without a left operand rewrites the first occurrence of its

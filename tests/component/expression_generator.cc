@@ -70,6 +70,97 @@ GeneratedCase ExpressionGenerator::MakeNestedAfterError(std::uint64_t seed, std:
   return c;
 }
 
+GeneratedCase ExpressionGenerator::MakePlain(std::uint64_t seed, std::uint64_t index) {
+  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                    static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index >> 32),
+                    11u};
+  rng_.seed(seq);
+  GeneratedCase c;
+  c.host = KnownNamesHost();
+  c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
+  if (Percent(15)) {
+    c.host.accept_unknown_without_value = true;
+    c.host_name = "known names, others accepted without a value";
+  } else if (Percent(5)) {
+    c.host = HostWithoutHandler();
+    c.host_name = "no OnGetVariable handler";
+  }
+  c.expression = PlainExpression(0, Percent(5) ? 10 + Below(30) : 1 + Below(5));
+  if (Percent(3)) c.expression += '.';
+  if (Percent(5)) c.before = PlainExpression(0, 1 + Below(3));
+  return c;
+}
+
+std::string ExpressionGenerator::PlainExpression(int depth, int terms) {
+  static const char* const kOperators[] = {"+", "-", "*", "/", "^", "%", "<", ">",
+                                           "=", "+", "-", "*", "/", "*", "-", "+"};
+  std::string s;
+  if (Percent(15)) s += Percent(60) ? "-" : "+";
+  s += PlainOperand(depth);
+  for (int i = 1; i < terms; ++i) {
+    const std::string op = Pick(kOperators);
+    s += op;
+    if ((op == "*" || op == "/" || op == "^" || op == "%") && Percent(25)) {
+      s += Percent(70) ? "-" : "+";
+    }
+    s += PlainOperand(depth);
+  }
+  return s;
+}
+
+std::string ExpressionGenerator::PlainOperand(int depth) {
+  static const char* const kNumbers[] = {"0",
+                                         "1",
+                                         "2",
+                                         "3",
+                                         "10",
+                                         "0.5",
+                                         "2.5",
+                                         "3.5",
+                                         "0.4",
+                                         ".5",
+                                         "5.",
+                                         "1E-5",
+                                         "1e-5",
+                                         "1E+3",
+                                         "1E38",
+                                         "1.7E38",
+                                         "1E39",
+                                         "1e99",
+                                         "1E-39",
+                                         "32767",
+                                         "32768",
+                                         "40000",
+                                         "65536",
+                                         "1E12",
+                                         "1099511627777",
+                                         "9.99999999999482206E-8",
+                                         "3E-39",
+                                         "0.1",
+                                         "7",
+                                         "0.001",
+                                         "123456789012345678901234",
+                                         "1E4933",
+                                         "0.0001"};
+  static const char* const kNames[] = {"A", "A", "B", "C", "D", "Z", "x1", "E5", "e", "_q", "Ab"};
+  std::string s;
+  const int kind = Below(100);
+  if (kind < 45 || depth >= 4) {
+    s = Percent(50) ? std::to_string(Below(20)) : Pick(kNumbers);
+  } else if (kind < 70) {
+    s = Pick(kNames);
+  } else {
+    std::string group = "(" + PlainExpression(depth + 1, 1 + Below(4)) + ")";
+    // The implicit '*' of a digit or a group before a group, or of a group
+    // before a number.
+    if (Percent(10)) group = std::to_string(Below(10)) + group;
+    if (Percent(10)) group += "(" + PlainExpression(depth + 1, 1 + Below(2)) + ")";
+    if (Percent(8)) group += std::to_string(Below(10));
+    s = group;
+  }
+  return s;
+}
+
 std::string ExpressionGenerator::Piece() {
   static const char* const kPieces[] = {"1",  "2",    "0.5", ".",  "E",  "e",  "1E",   "1E-", "-",
                                         "+",  "--",   "*",   "/",  "^",  "%",  "!",    "<",   ">",
@@ -101,6 +192,9 @@ std::string ExpressionGenerator::Operand(int depth) {
     s = Name();
   } else if (kind < 83) {
     s = "()";
+  } else if (kind < 87) {
+    // Signs before an operator: a group that holds no value.
+    s = "(" + SignRun() + Operator() + (Percent(70) ? Operand(depth + 1) : "") + ")";
   } else {
     s = "(" + Expression(depth + 1, 1 + Below(3)) + ")";
   }

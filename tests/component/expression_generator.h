@@ -19,7 +19,8 @@ struct GeneratedCase {
 };
 
 // Builds expressions that exercise every rule of the calculator: operators
-// of every level, typed signs and sign runs, numbers with exponents ('E-',
+// of every level, typed signs and sign runs (also before an operator in a
+// group, which then holds no value), numbers with exponents ('E-',
 // 'E+', 'E$'), decimals, names the host accepts and refuses, groups nested,
 // empty and out of order, factorials, divisions by zero, overflows, blanks,
 // thousands separators, trailing operators and points. Most are short; a
@@ -32,6 +33,11 @@ class ExpressionGenerator {
   // error, with the exponent signs, comparison signs and leading signs that
   // meet where a kept inside joins the text around it.
   GeneratedCase MakeNestedAfterError(std::uint64_t seed, std::uint64_t index);
+  // Only the plain shape that the calculator reduces on values rather than
+  // text: single operators between numbers, names and groups, signs only at
+  // the start of a text or group or after '*', '/', '^', '%', and the
+  // implicit '*' beside groups.
+  GeneratedCase MakePlain(std::uint64_t seed, std::uint64_t index);
 
  private:
   std::string Expression(int depth, int terms);
@@ -42,6 +48,8 @@ class ExpressionGenerator {
   std::string SignRun();
   void Disturb(std::string& s);
   std::string Piece();
+  std::string PlainExpression(int depth, int terms);
+  std::string PlainOperand(int depth);
 
   int Below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
   bool Percent(int p) { return Below(100) < p; }

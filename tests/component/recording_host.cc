@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "component/tallix_core.h"
 #include "tallix/exceptions.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
@@ -118,6 +119,7 @@ void PrintTo(const Outcome& o, std::ostream* os) {
       << "\n  exception:  " << (o.exception.empty() ? "(none)" : o.exception)
       << "\n  error flag: " << (o.error_flag ? "set" : "clear")
       << "\n  last error: " << o.error_number << " '" << Visible(o.error_text) << "'\n";
+  for (const std::string& step : o.steps) *os << "  step:       '" << Visible(step) << "'\n";
 }
 
 std::vector<std::string> WithoutMessages(std::vector<std::string> events) {
@@ -126,9 +128,18 @@ std::vector<std::string> WithoutMessages(std::vector<std::string> events) {
 }
 
 Outcome RunTallix(const std::string& expression, const Host& host,
-                  const std::vector<std::string>& before) {
+                  const std::vector<std::string>& before, TallixRun how) {
   TTallix calc(nullptr);
-  return Run(calc, expression, host, before);
+  std::vector<std::string> steps;
+  if (how.observe_steps) {
+    calc.OnStep = [&steps](const std::string& text) { steps.push_back(text); };
+  }
+  detail::SetPlainPathEnabled(!how.rewrite_only);
+  Outcome outcome = Run(calc, expression, host, before);
+  detail::SetPlainPathEnabled(true);
+  // Only the steps of the last calculation count.
+  outcome.steps = std::move(steps);
+  return outcome;
 }
 
 Outcome RunReference(const std::string& expression, const Host& host,

@@ -42,8 +42,17 @@ struct Outcome {
   bool error_flag = false;
   int error_number = 0;
   std::string error_text;
+  // What a steps observer saw, when one was attached.
+  std::vector<std::string> steps;
 
   friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// How RunTallix runs the calculator: with a steps observer attached, and
+// with every text rewritten (none calculated on its values).
+struct TallixRun {
+  bool observe_steps = false;
+  bool rewrite_only = false;
 };
 
 // Shows a Real as its bytes and its 18-digit text.
@@ -56,7 +65,7 @@ std::vector<std::string> WithoutMessages(std::vector<std::string> events);
 // Runs `before` and then `expression` through Calculate on one fresh
 // instance, with `host` answering; returns what the last call showed.
 Outcome RunTallix(const std::string& expression, const Host& host,
-                  const std::vector<std::string>& before = {});
+                  const std::vector<std::string>& before = {}, TallixRun how = {});
 Outcome RunReference(const std::string& expression, const Host& host,
                      const std::vector<std::string>& before = {});
 

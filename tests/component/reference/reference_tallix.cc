@@ -175,7 +175,8 @@ Real Negated(Real v) { return StoreReal(ExtF80Neg(LoadReal(v))); }
 
 // A value text as it goes back into the expression: its leading signs, typed
 // or own, combine into one own sign (odd number of minus signs) or none. A
-// text of signs alone leads no value: it goes back as it is, typed.
+// text of signs alone, or of signs followed by an operator character, leads
+// no value: it goes back as it is, typed.
 Text AsWrittenBack(const Text& value) {
   std::size_t i = 0;
   bool negative = false;
@@ -183,7 +184,7 @@ Text AsWrittenBack(const Text& value) {
     if (value[i] != '+') negative = !negative;
     ++i;
   }
-  if (i == value.size()) return value;
+  if (i == value.size() || IsOperatorChar(value[i])) return value;
   Text out;
   if (negative) out.push_back(kOwnMinus);
   out.append(value, i);

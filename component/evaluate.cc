@@ -1,0 +1,95 @@
+// Evaluate: one TTallix per call, its events gathered into the Result.
+#include "tallix/evaluate.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/thread_regional_settings.h"
+#include "tallix/exceptions.h"
+#include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
+#include "tallix/tallix.h"
+
+namespace tallix {
+namespace {
+
+// Looks names up in a map, giving its mapped type.
+template <typename Map>
+auto TableLookup(Map values) {
+  return [values = std::move(values)](std::string_view name) {
+    using Value = typename Map::mapped_type;
+    const auto it = values.find(std::string(name));
+    return it == values.end() ? std::optional<Value>() : std::optional<Value>(it->second);
+  };
+}
+
+CaughtException CurrentException() {
+  CaughtException caught;
+  caught.pointer = std::current_exception();
+  try {
+    throw;
+  } catch (const Exception& e) {
+    caught.class_name = e.ClassName();
+    caught.message = e.Message();
+  } catch (const std::exception& e) {
+    caught.class_name = "std::exception";
+    caught.message = e.what();
+  } catch (...) {
+    caught.class_name = "unknown";
+  }
+  return caught;
+}
+
+}  // namespace
+
+Variables::Variables(std::initializer_list<std::pair<const std::string, double>> values)
+    : Variables(std::map<std::string, double>(values)) {}
+
+Variables::Variables(std::map<std::string, double> values) {
+  lookup_ = [table = TableLookup(std::move(values))](std::string_view name) {
+    return FromDouble(table(name));
+  };
+}
+
+Variables::Variables(std::map<std::string, Real> values)
+    : lookup_(TableLookup(std::move(values))) {}
+
+std::optional<Real> Variables::Find(std::string_view name) const {
+  return lookup_ ? lookup_(name) : std::nullopt;
+}
+
+std::optional<Real> Variables::FromDouble(std::optional<double> value) {
+  return value ? std::optional<Real>(RealFromDouble(*value)) : std::nullopt;
+}
+
+Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
+  Result result;
+  RegionalSettings separators = CurrentRegionalSettings();
+  if (options.thousands_separator) separators.thousands_separator = *options.thousands_separator;
+  if (options.decimal_separator) separators.decimal_separator = *options.decimal_separator;
+  const detail::ThreadRegionalSettings for_this_call(separators);
+
+  TTallix calc(nullptr);
+  try {
+    calc.Expression = std::string(text);
+    calc.OnGetVariable = [&variables](std::string name, Real& value, bool& accepted) {
+      if (const std::optional<Real> known = variables.Find(name)) {
+        value = *known;
+        accepted = true;
+      }
+    };
+    calc.OnError = [&result](int number, std::string report) {
+      result.reports.push_back(Report{number, std::move(report)});
+    };
+    calc.Calculate();
+  } catch (...) {
+    result.exception = CurrentException();
+  }
+  result.value = calc.Value();
+  result.failed = calc.ErrorFlag() || result.exception.has_value();
+  result.text = FormatNumber(result.value, options.precision, separators.decimal_separator);
+  return result;
+}
+
+}  // namespace tallix

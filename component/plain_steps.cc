@@ -1,0 +1,45 @@
+#include "component/plain_steps.h"
+
+#include "tallix/numbers.h"
+
+namespace tallix::detail {
+namespace {
+
+void AppendToken(std::string& out, std::string_view text, const PlainToken& t) {
+  switch (t.kind) {
+    case PlainToken::Kind::kOpen:
+      if (t.sign != 0) out.push_back(t.sign);
+      out.push_back('(');
+      return;
+    case PlainToken::Kind::kClose:
+      out.push_back(')');
+      return;
+    case PlainToken::Kind::kOperator:
+      out.push_back(t.op);
+      return;
+    case PlainToken::Kind::kNumber:
+    case PlainToken::Kind::kName:
+      break;
+  }
+  if (t.sign != 0) out.push_back(t.sign);
+  if (t.own_minus) out.push_back('-');
+  if (t.kind == PlainToken::Kind::kNumber && t.computed) {
+    out.append(FormatNumber(t.value, 20, '.'));
+  } else {
+    out.append(text.substr(t.begin, t.length));
+  }
+}
+
+}  // namespace
+
+void AppendPlainTokens(std::string& out, std::string_view text, const PlainToken* tokens,
+                       std::size_t from, std::size_t to, std::span<const PlainGroup> open) {
+  std::size_t g = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    for (; g < open.size() && open[g].start <= i; ++g) AppendToken(out, text, open[g].open);
+    AppendToken(out, text, tokens[i]);
+  }
+  for (; g < open.size(); ++g) AppendToken(out, text, open[g].open);
+}
+
+}  // namespace tallix::detail

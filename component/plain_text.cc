@@ -1,0 +1,155 @@
+#include "component/plain_text.h"
+
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
+#include "tallix/exceptions.h"
+
+namespace tallix::detail {
+namespace {
+
+constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigitChar(c); }
+constexpr bool IsBinaryOperator(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '%':
+    case '<':
+    case '>':
+    case '=':
+      return true;
+    default:
+      return false;
+  }
+}
+// The operators after which a sign stays with the operand that follows
+// (after '+' or '-' it would fold, after a comparison it has rules of its
+// own).
+constexpr bool TakesASignedOperand(char c) { return c == '*' || c == '/' || c == '^' || c == '%'; }
+
+// The length of the literal number at the start of `text`, 0 when none
+// stands there in the plain shape.
+std::size_t LiteralLength(std::string_view text) {
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigitChar(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigitChar(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    std::size_t k = i + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k == text.size() || !IsDigitChar(text[k])) return 0;
+    while (k < text.size() && IsDigitChar(text[k])) ++k;
+    i = k;
+  }
+  return i;
+}
+
+}  // namespace
+
+int PlainLevel(char op) {
+  switch (op) {
+    case '^':
+      return 4;
+    case '*':
+    case '/':
+    case '%':
+      return 3;
+    case '+':
+    case '-':
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
+  tokens.clear();
+  if (text.size() > UINT32_MAX) return false;
+  using Kind = PlainToken::Kind;
+  std::size_t depth = 0;
+  bool structured = false;
+  char previous_operator = 0;  // 0 at the start of the text or a group
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  // Tokens are written where they stay: one built elsewhere and copied in
+  // whole would be read back before its byte-wide stores had landed.
+  while (true) {
+    // An operand, with the sign before it.
+    PlainToken& operand = tokens.emplace_back();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      if (previous_operator != 0 && !TakesASignedOperand(previous_operator)) return false;
+      operand.sign = text[i];
+      operand.sign_after_operator = previous_operator != 0;
+      ++i;
+    }
+    if (i == n) return false;
+    const char c = text[i];
+    if (c == '(') {
+      operand.kind = Kind::kOpen;
+      ++depth;
+      ++i;
+      structured = true;
+      previous_operator = 0;
+      continue;
+    }
+    const std::size_t begin = i;
+    if (IsDigitChar(c) || c == '.') {
+      const std::size_t length = LiteralLength(text.substr(i));
+      if (length == 0) return false;
+      const ScanResult scan = ScanNumber(text.substr(i, length));
+      if (scan.code != 0) return false;
+      operand.kind = Kind::kNumber;
+      try {
+        operand.value = StoreReal(scan.value);
+      } catch (const EOverflow&) {
+        operand.overflows = true;
+      }
+      i += length;
+    } else if (IsNameStart(c)) {
+      while (i < n && IsNameChar(text[i])) ++i;
+      operand.kind = Kind::kName;
+    } else {
+      return false;
+    }
+    operand.begin = static_cast<std::uint32_t>(begin);
+    operand.length = static_cast<std::uint32_t>(i - begin);
+
+    // What may follow an operand: closing groups, then an operator, the
+    // implicit '*' or the end.
+    while (i < n && text[i] == ')') {
+      if (depth == 0) return false;
+      --depth;
+      tokens.emplace_back().kind = Kind::kClose;
+      ++i;
+    }
+    if (i == n) break;
+    const char next = text[i];
+    PlainToken& op = tokens.emplace_back();
+    op.kind = Kind::kOperator;
+    if (IsBinaryOperator(next)) {
+      op.op = next;
+      ++i;
+    } else if ((next == '(' && IsDigitChar(text[i - 1])) ||
+               (text[i - 1] == ')' && (next == '(' || IsDigitChar(next)))) {
+      op.op = '*';
+      op.implicit = true;
+    } else {
+      return false;
+    }
+    structured = true;
+    previous_operator = op.op;
+  }
+  return depth == 0 && structured;
+}
+
+}  // namespace tallix::detail

@@ -1,0 +1,130 @@
+#ifndef TALLIX_EVALUATE_H_
+#define TALLIX_EVALUATE_H_
+
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "tallix/real.h"
+
+namespace tallix {
+
+// The names an expression may use: a table of values or a callback. Names are
+// compared byte for byte, case included.
+class Variables {
+ public:
+  // Returns the value of `name`, or nullopt to refuse it.
+  using Lookup = std::function<std::optional<Real>(std::string_view name)>;
+
+  // Knows no name: each one is refused (error 3, "Unrecognized Variable ").
+  Variables() = default;
+
+  // A table. A double is turned into a Real when its name is asked for; one
+  // beyond the Real range then stops the calculation with EOverflow.
+  //   tallix::Variables{{"A", 100}, {"rate", 0.25}}
+  Variables(std::initializer_list<std::pair<const std::string, double>> values);
+  Variables(std::map<std::string, double> values);  // NOLINT(google-explicit-constructor)
+  Variables(std::map<std::string, Real> values);    // NOLINT(google-explicit-constructor)
+
+  // A callback, taking the name as std::string_view and returning
+  // std::optional<Real> or std::optional<double> (nullopt refuses the name).
+  // It runs inside Evaluate, on the calling thread, once for each time the
+  // calculation needs the name; what it throws stops the calculation and is
+  // returned in Result::exception.
+  //   tallix::Variables([](std::string_view name) -> std::optional<double> {
+  //     if (name == "pi") return 3.14159265358979;
+  //     return std::nullopt;
+  //   })
+  template <typename F>
+  requires(std::is_invocable_r_v<std::optional<Real>, const F&, std::string_view> ||
+           std::is_invocable_r_v<std::optional<double>, const F&, std::string_view>)
+      Variables(F lookup) {  // NOLINT(google-explicit-constructor)
+    if constexpr (std::is_invocable_r_v<std::optional<Real>, const F&, std::string_view>) {
+      lookup_ = std::move(lookup);
+    } else {
+      lookup_ = [f = std::move(lookup)](std::string_view name) { return FromDouble(f(name)); };
+    }
+  }
+
+  // The value of `name`, or nullopt when it is refused. Throws what the
+  // callback throws, and EOverflow for a double beyond the Real range.
+  std::optional<Real> Find(std::string_view name) const;
+
+ private:
+  static std::optional<Real> FromDouble(std::optional<double> value);
+
+  Lookup lookup_;
+};
+
+// How Evaluate reads the text and writes the result.
+struct Options {
+  // Significant digits of Result::text, 2 to 18 (clamped; 20 acts as 18).
+  int precision = 12;
+  // The decimal separator of Result::text; unset: the regional settings'.
+  std::optional<char> decimal_separator = std::nullopt;
+  // The thousands separator removed from the text, with the blanks, before
+  // it is calculated; unset: the regional settings'. Applies to this call
+  // only, on any thread.
+  std::optional<char> thousands_separator = std::nullopt;
+};
+
+// One error report, as OnError receives it.
+struct Report {
+  int number = 0;  // a TallixError, 1 to 6
+  std::string text;
+
+  friend bool operator==(const Report&, const Report&) = default;
+};
+
+// An exception that left the calculation, kept as a value.
+struct CaughtException {
+  // "EOverflow" (a number beyond the Real range), "EDivByZero" (a remainder
+  // by zero); "std::exception" or "unknown" for what a callback threw.
+  std::string class_name;
+  // The message: "Floating point overflow", "Division by zero".
+  std::string message;
+  // The exception itself, for std::rethrow_exception.
+  std::exception_ptr pointer;
+};
+
+// Everything one calculation gave.
+struct Result {
+  // The value; 0 when the calculation failed.
+  Real value;
+  // The value written with Options::precision and the decimal separator
+  // ("98", "0.333333333333", "1.09951162778E12"); "0" after a failure.
+  std::string text;
+  // Every error report, in the order in which it was made.
+  std::vector<Report> reports;
+  // Whether an error stopped the calculation or an exception left it.
+  bool failed = false;
+  // The exception that would have left TTallix::Calculate, if any.
+  std::optional<CaughtException> exception;
+
+  // The value as a double, exactly.
+  double ToDouble() const { return value.ToDouble(); }
+};
+
+// Calculates `text` as TTallix::Calculate does, with the same reports and the
+// same value, asking `variables` for every name. Never throws: an exception
+// that would leave Calculate is returned in Result::exception. Runs the
+// calling thread's message hook as Calculate does; calls on separate threads
+// are independent.
+//   Evaluate("2*(3+4)^2").text                    -> "98"
+//   Evaluate("A/3", {{"A", 100}}).text            -> "33.3333333333"
+//   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}
+//   Evaluate("1e99").exception->class_name        -> "EOverflow"
+//   Evaluate("1/3", {}, {.precision = 4}).text    -> "0.3333"
+Result Evaluate(std::string_view text, const Variables& variables = {},
+                const Options& options = {});
+
+}  // namespace tallix
+
+#endif  // TALLIX_EVALUATE_H_
