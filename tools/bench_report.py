@@ -23,18 +23,21 @@ UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def load(path):
+    """Per benchmark: its median over the repetitions (or its one run), or
+    the reason it was skipped."""
     with open(path) as f:
         data = json.load(f)
     runs = {}
     for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate":
-            continue
-        name = b["name"].split("/iterations:")[0]
+        name = b.get("run_name", b["name"]).split("/iterations:")[0]
         if b.get("error_occurred"):
-            runs[name] = {"error": b.get("error_message", "skipped")}
-        else:
-            runs[name] = {"ns": b["real_time"] * UNIT_NS[b["time_unit"]],
-                          "chars": b.get("chars")}
+            runs.setdefault(name, {"error": b.get("error_message", "skipped")})
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("run_type") != "aggregate" and "ns" in runs.get(name, {}):
+            continue  # a median, where there is one, is already in
+        runs[name] = {"ns": b["real_time"] * UNIT_NS[b["time_unit"]], "chars": b.get("chars")}
     return data.get("context", {}), runs
 
 
