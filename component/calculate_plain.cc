@@ -17,7 +17,7 @@ namespace {
 
 int HighestLevel(const PlainToken* tokens, std::size_t n) {
   int level = 0;
-  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainLevel(tokens[i].op));
+  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainGroup::Level(tokens[i].op));
   return level;
 }
 
@@ -91,7 +91,7 @@ bool TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_sign_after_o
     if (t.overflows) throw EOverflow();  // read for the first time here
     v = t.value;
   } else {
-    const std::string_view name = std::string_view(plain_->text).substr(t.begin, t.length);
+    const std::string_view name = PlainOperandText(plain_->text, t);
     if (!AskVariable(name)) {
       ReportUnrecognizedVariable(name);
       return false;
@@ -126,7 +126,7 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
     std::size_t kept = 1;
     for (std::size_t i = 1; i < n; i += 2) {
       const PlainToken& op = tokens[i];
-      if (PlainLevel(op.op) != level) {
+      if (PlainGroup::Level(op.op) != level) {
         tokens[kept++] = op;
         tokens[kept++] = tokens[i + 1];
         continue;
@@ -157,7 +157,7 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   // The flag stops the reduction at the first operation of the highest
   // level, after its operands have been resolved.
   std::size_t i = 0;
-  for (int level = 4; level >= 1 && i == 0; --level) i = group.first_operator[level];
+  for (int level = kHighestLevel; level >= 1 && i == 0; --level) i = group.first_operator[level];
   Real ignored;
   if (!ResolvePlainOperand(tokens[i - 1], false, ignored)) return;
   if (!ResolvePlainOperand(tokens[i + 1], true, ignored)) return;
@@ -218,7 +218,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PlainToken t = tokens[i];
     if (t.kind == PlainToken::Kind::kOpen) {
-      groups.push_back(PlainGroup{.start = end, .open = t});
+      groups.push_back(PlainGroup{.start = static_cast<std::uint32_t>(end), .open = t});
     } else if (t.kind == PlainToken::Kind::kClose) {
       plain_rest_ = i;
       const bool replaced = ReducePlainGroup(tokens.data(), end, groups.back());
@@ -238,7 +238,8 @@ bool TallixCore::CalculatePlain(std::string_view text) {
       }
     } else {
       if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, end);
-      tokens[end++] = t;
+      if (end != i) tokens[end] = t;
+      ++end;
     }
   }
 
@@ -263,7 +264,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
     }
     return true;
   }
-  const std::string_view name = std::string_view(ws.text).substr(only.begin, only.length);
+  const std::string_view name = PlainOperandText(ws.text, only);
   if (!AskVariable(name)) {
     ReportUnrecognizedVariable(name);
     return true;

@@ -5,6 +5,7 @@
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
 #include "component/operators.h"
+#include "component/pending_operation.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
@@ -158,30 +159,24 @@ bool FlatText::ReadsAsNumber() {
 }
 
 bool FlatText::HasPendingOperation() {
-  const std::size_t n = Size();
-  if (n == 0) return false;
-  if (ReadsAsNumber()) return false;
-  const Unit first = At(0);
-  const bool s = IsTypedSign(first);
-  const Unit second = n > 1 ? At(1) : Unit{0};
-  const Unit last = At(n - 1);
-  for (const char c : std::string_view("+-/<>=*^%")) {
-    const Unit op = static_cast<Unit>(c);
-    std::size_t count = count_[op];
-    if (s && first == op) --count;
-    if (count == 0) continue;
-    if (s ? second != op : count > (last == op ? 1u : 0u)) return true;
-  }
-  if (count_['!'] == 0) return false;
-  if (count_['!'] == 1 && last == '!') return true;
-  const std::size_t first_bang = !done_bangs_.empty()
-                                     ? done_bangs_.front()
-                                     : done_.size() + (rest_.size() - 1 - rest_bangs_.back());
-  if (first_bang + 1 < n) {
-    const Unit after = At(first_bang + 1);
-    if (IsOperatorUnit(after) && after != '!') return true;
-  }
-  return false;
+  // The counts answer for the whole text; the first '!' is the first one
+  // before the cursor, or the last one stored of those after it.
+  struct View {
+    FlatText& t;
+    bool Empty() const { return t.Size() == 0; }
+    bool ReadsAsNumber() const { return t.ReadsAsNumber(); }
+    Unit First() const { return t.At(0); }
+    Unit Second() const { return t.Size() > 1 ? t.At(1) : Unit{0}; }
+    Unit Last() const { return t.At(t.Size() - 1); }
+    std::size_t Count(char op) const { return t.count_[static_cast<unsigned char>(op)]; }
+    Unit AfterFirstBang() const {
+      const std::size_t bang = !t.done_bangs_.empty()
+                                   ? t.done_bangs_.front()
+                                   : t.done_.size() + (t.rest_.size() - 1 - t.rest_bangs_.back());
+      return bang + 1 < t.Size() ? t.At(bang + 1) : Unit{0};
+    }
+  } view{*this};
+  return HasPendingOperationIn(view);
 }
 
 }  // namespace tallix::detail

@@ -6,14 +6,13 @@
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
+#include "component/pending_operation.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
 namespace {
 
-constexpr std::string_view kOperatorChars = "+-*/^%!<>=";
-
-std::size_t CharIndex(Unit op) { return kOperatorChars.find(static_cast<char>(op)); }
+std::size_t CharIndex(Unit op) { return OperatorIndex(op); }
 
 bool IsSignUnit(Unit u) { return IsTypedSign(u) || u == kOwnMinus; }
 
@@ -82,7 +81,7 @@ struct FrozenText::Head {
 };
 
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
-    : by_char_(kOperatorChars.size(), PositionCounts(capacity)),
+    : by_char_(kOperators.size(), PositionCounts(capacity)),
       by_level_(4, PositionCounts(capacity)),
       non_signs_(capacity) {
   units_.reserve(capacity);
@@ -297,7 +296,7 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
 
   // The operators of the text by character, the head as the text alone
   // marks it.
-  std::array<std::size_t, kOperatorChars.size()> count{};
+  std::array<std::size_t, kOperators.size()> count{};
   for (std::size_t c = 0; c < count.size(); ++c) {
     count[c] = by_char_[c].Before(End()) - by_char_[c].Before(from);
   }
@@ -305,38 +304,28 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
     if (IsOperatorUnit(marked_[head.position[k]])) --count[CharIndex(marked_[head.position[k]])];
     if (IsOperatorUnit(head.marked[k])) ++count[CharIndex(head.marked[k])];
   }
-  const auto count_of = [&](char c) { return count[kOperatorChars.find(c)]; };
 
   // HasPendingOperation, as the flat reduction asks it.
-  if (ReadsAsNumber(head, from)) return result;
-  const std::size_t last_position = PrevLive(End() - 1);
-  const Unit first = head.marked[0];
-  const bool s = IsTypedSign(first);
-  const Unit second = head.marked.size() > 1 ? head.marked[1] : Unit{0};
-  const Unit last = MarkedAt(head, last_position);
-  bool pending = false;
-  for (const char c : std::string_view("+-/<>=*^%")) {
-    const Unit op = static_cast<Unit>(c);
-    std::size_t n = count_of(c);
-    if (s && first == op) --n;
-    if (n == 0) continue;
-    if (s ? second != op : n > (last == op ? 1u : 0u)) {
-      pending = true;
-      break;
+  struct View {
+    const FrozenText& t;
+    const Head& head;
+    std::size_t from;
+    const std::array<std::size_t, kOperators.size()>& count;
+    bool Empty() const { return false; }
+    bool ReadsAsNumber() const { return t.ReadsAsNumber(head, from); }
+    Unit First() const { return head.marked[0]; }
+    Unit Second() const { return head.marked.size() > 1 ? head.marked[1] : Unit{0}; }
+    Unit Last() const { return t.MarkedAt(head, t.PrevLive(t.End() - 1)); }
+    std::size_t Count(char op) const {
+      return count[OperatorIndex(static_cast<unsigned char>(op))];
     }
-  }
-  if (!pending && count_of('!') != 0) {
-    if (count_of('!') == 1 && last == '!') {
-      pending = true;
-    } else {
-      const std::size_t bang = by_char_[CharIndex('!')].FirstFrom(from);
-      const std::size_t after = NextLive(bang + 1);
-      if (after != kNone) {
-        const Unit u = MarkedAt(head, after);
-        pending = IsOperatorUnit(u) && u != '!';
-      }
+    Unit AfterFirstBang() const {
+      const std::size_t bang = t.by_char_[OperatorIndex('!')].FirstFrom(from);
+      const std::size_t after = t.NextLive(bang + 1);
+      return after == kNone ? Unit{0} : t.MarkedAt(head, after);
     }
-  }
+  } view{*this, head, from, count};
+  const bool pending = HasPendingOperationIn(view);
   if (!pending) return result;
   result.pending = true;
 
@@ -345,8 +334,7 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   int starting_level = 1;
   for (std::size_t c = 0; c < count.size(); ++c) {
     if (count[c] != 0) {
-      starting_level =
-          std::max(starting_level, OperatorPrecedence(static_cast<Unit>(kOperatorChars[c])));
+      starting_level = std::max(starting_level, kOperators[c].level);
     }
   }
   std::size_t p = kNone;

@@ -96,7 +96,7 @@ class FrozenText {
   // Union-find links over the gaps: the next and the previous live unit.
   mutable std::vector<std::size_t> next_;
   mutable std::vector<std::size_t> prev_;
-  // Operators by character ("+-*/^%!<>=") and by level (1 to 4), the level
+  // Operators by character (in the order of kOperators) and by level, the level
   // ones without the signs after a comparison.
   std::vector<PositionCounts> by_char_;
   std::vector<PositionCounts> by_level_;

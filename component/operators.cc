@@ -2,17 +2,17 @@
 
 #include <array>
 
+#include "component/pending_operation.h"
+
 namespace tallix::detail {
 namespace {
-
-constexpr std::string_view kOperators = "+-*/^%!=><";
 
 bool IsMantissaUnit(Unit u) { return IsDigitUnit(u) || u == '.'; }
 
 }  // namespace
 
 bool IsOperatorChar(std::string_view S) {
-  return !S.empty() && kOperators.find(S) != std::string_view::npos;
+  return !S.empty() && kOperatorText.find(S) != std::string_view::npos;
 }
 
 int OperatorPrecedence(std::string_view S) {
@@ -20,26 +20,7 @@ int OperatorPrecedence(std::string_view S) {
   return OperatorPrecedence(static_cast<Unit>(static_cast<unsigned char>(S[0])));
 }
 
-int OperatorPrecedence(Unit u) {
-  switch (u) {
-    case '^':
-      return 4;
-    case '*':
-    case '/':
-    case '%':
-    case '!':
-      return 3;
-    case '+':
-    case '-':
-      return 2;
-    case '<':
-    case '>':
-    case '=':
-      return 1;
-    default:
-      return 0;
-  }
-}
+int OperatorPrecedence(Unit u) { return OperatorLevel(u); }
 
 bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next) {
   if (q < 2 || !(IsUnit(text[q - 1], 'E') || IsUnit(text[q - 1], 'e'))) return false;
@@ -110,32 +91,43 @@ void MarkExponentSigns(Text& text) {
   }
 }
 
+namespace {
+
+// A text marked and counted once for the pending-operation test.
+class MarkedText {
+ public:
+  explicit MarkedText(TextView text) : text_(text), marked_(text) {
+    MarkExponentSigns(marked_);
+    for (std::size_t i = 0; i < marked_.size(); ++i) {
+      const Unit u = marked_[i];
+      if (!IsOperatorUnit(u)) continue;
+      ++count_[OperatorIndex(u)];
+      if (u == '!' && first_bang_ == TextView::npos) first_bang_ = i;
+    }
+  }
+
+  bool Empty() const { return marked_.empty(); }
+  bool ReadsAsNumber() const { return tallix::detail::ReadsAsNumber(text_); }
+  Unit First() const { return marked_.front(); }
+  Unit Second() const { return marked_.size() > 1 ? marked_[1] : Unit{0}; }
+  Unit Last() const { return marked_.back(); }
+  std::size_t Count(char op) const { return count_[OperatorIndex(static_cast<unsigned char>(op))]; }
+  Unit AfterFirstBang() const {
+    return first_bang_ + 1 < marked_.size() ? marked_[first_bang_ + 1] : Unit{0};
+  }
+
+ private:
+  TextView text_;
+  Text marked_;
+  std::array<std::size_t, kOperators.size()> count_{};
+  std::size_t first_bang_ = TextView::npos;
+};
+
+}  // namespace
+
 bool HasPendingOperation(TextView T) {
-  if (ReadsAsNumber(T)) return false;
-  const std::size_t n = T.size();
-  if (n == 0) return false;
-  Text marked(T);
-  MarkExponentSigns(marked);
-  const std::size_t s = IsTypedSign(marked[0]) ? 1 : 0;
-  // First positions (1-based, in T) of each operator after the leading sign.
-  std::array<std::size_t, 128> first{};
-  for (std::size_t i = s; i < n; ++i) {
-    const Unit u = marked[i];
-    if (IsOperatorUnit(u) && first[u] == 0) first[u] = i + 1;
-  }
-  for (const char c : std::string_view("+-/<>=*^%")) {
-    const std::size_t p_in_t = first[static_cast<unsigned char>(c)];
-    if (p_in_t == 0) continue;
-    const std::size_t p = p_in_t - s;  // counted in T without its sign
-    if (s < p && p < n) return true;
-  }
-  // '!' counts as the last character (the leading sign is never a '!'), or
-  // when another operator follows it.
-  const std::size_t bang = first[static_cast<unsigned char>('!')];
-  if (bang == 0) return false;
-  if (bang == n) return true;
-  const Unit after = marked[bang];
-  return IsOperatorUnit(after) && after != '!';
+  MarkedText text(T);
+  return HasPendingOperationIn(text);
 }
 
 Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {

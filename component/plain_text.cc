@@ -2,6 +2,7 @@
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
+#include "component/operator_table.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
@@ -12,26 +13,13 @@ constexpr bool IsNameStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigitChar(c); }
-constexpr bool IsBinaryOperator(char c) {
-  switch (c) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '%':
-    case '<':
-    case '>':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
+// The operators after which a sign stays with the operand that follows: the
+// binary ones of the two highest levels (after '+' or '-' it would fold,
+// after a comparison it has rules of its own).
+constexpr bool TakesASignedOperand(char c) {
+  return IsBinaryOperator(static_cast<unsigned char>(c)) &&
+         OperatorLevel(static_cast<unsigned char>(c)) >= 3;
 }
-// The operators after which a sign stays with the operand that follows
-// (after '+' or '-' it would fold, after a comparison it has rules of its
-// own).
-constexpr bool TakesASignedOperand(char c) { return c == '*' || c == '/' || c == '^' || c == '%'; }
 
 // The length of the literal number at the start of `text`, 0 when none
 // stands there in the plain shape.
@@ -56,25 +44,33 @@ std::size_t LiteralLength(std::string_view text) {
 
 }  // namespace
 
-int PlainLevel(char op) {
-  switch (op) {
-    case '^':
-      return 4;
-    case '*':
-    case '/':
-    case '%':
-      return 3;
-    case '+':
-    case '-':
-      return 2;
-    default:
-      return 1;
-  }
+std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
+  const std::string_view rest = text.substr(t.begin);
+  if (t.kind == PlainToken::Kind::kNumber) return rest.substr(0, LiteralLength(rest));
+  std::size_t length = 0;
+  while (length < rest.size() && IsNameChar(rest[length])) ++length;
+  return rest.substr(0, length);
 }
 
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
   if (text.size() > UINT32_MAX) return false;
+  // Room for every token at once (a doubling vector would at its peak hold
+  // half as much again): an operator brings itself and an operand, a
+  // parenthesis itself, a place of the implicit '*' the '*'.
+  // A short text takes the plain bound of two a character.
+  const bool short_text = text.size() < 4096;
+  std::size_t bound = short_text ? 2 * text.size() + 1 : 1;
+  for (std::size_t k = 0; !short_text && k < text.size(); ++k) {
+    const char c = text[k];
+    if (OperatorLevel(static_cast<unsigned char>(c)) != 0) bound += 2;
+    if (c == '(' || c == ')') ++bound;
+    if (k > 0 && ((c == '(' && (IsDigitChar(text[k - 1]) || text[k - 1] == ')')) ||
+                  (text[k - 1] == ')' && IsDigitChar(c)))) {
+      ++bound;
+    }
+  }
+  tokens.reserve(bound);
   using Kind = PlainToken::Kind;
   std::size_t depth = 0;
   bool structured = false;
@@ -122,7 +118,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       return false;
     }
     operand.begin = static_cast<std::uint32_t>(begin);
-    operand.length = static_cast<std::uint32_t>(i - begin);
 
     // What may follow an operand: closing groups, then an operator, the
     // implicit '*' or the end.
@@ -136,7 +131,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     const char next = text[i];
     PlainToken& op = tokens.emplace_back();
     op.kind = Kind::kOperator;
-    if (IsBinaryOperator(next)) {
+    if (IsBinaryOperator(static_cast<unsigned char>(next))) {
       op.op = next;
       ++i;
     } else if ((next == '(' && IsDigitChar(text[i - 1])) ||

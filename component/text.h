@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "component/operator_table.h"
 #include "tallix/real.h"
 
 // The working text of a calculation. Each unit is either a byte of the
@@ -35,24 +36,8 @@ constexpr bool IsUnit(Unit u, char c) { return u == static_cast<unsigned char>(c
 constexpr bool IsDigitUnit(Unit u) { return u >= '0' && u <= '9'; }
 constexpr bool IsTypedSign(Unit u) { return u == '+' || u == '-'; }
 // One of the ten operator characters, typed (marks are not operators).
-constexpr bool IsOperatorUnit(Unit u) {
-  switch (u) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '%':
-    case '!':
-    case '=':
-    case '>':
-    case '<':
-      return true;
-    default:
-      return false;
-  }
-}
-constexpr bool IsComparisonUnit(Unit u) { return u == '<' || u == '>' || u == '='; }
+constexpr bool IsOperatorUnit(Unit u) { return OperatorLevel(u) != 0; }
+constexpr bool IsComparisonUnit(Unit u) { return OperatorLevel(u) == 1; }
 
 Text ToText(std::string_view bytes);
 // The text as the host sees it: every mark shown as its sign.
