@@ -1,5 +1,7 @@
 #include "component/plain_text.h"
 
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "component/operator_table.h"
 #include "tallix/exceptions.h"
 
