@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "component/numbers/ext_f80.h"
 #include "component/numbers/ext_f80_soft.h"
-#include "tallix/ext_f80.h"
 
 #if TALLIX_HAVE_X87_LONG_DOUBLE
 #include "component/numbers/ext_f80_x87.h"

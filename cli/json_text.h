@@ -1,19 +1,19 @@
 #ifndef TALLIX_CLI_JSON_TEXT_H_
 #define TALLIX_CLI_JSON_TEXT_H_
 
-#include <string>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace tallix::cli {
 
-// Returns `bytes` as valid UTF-8 that keeps every byte: well-formed UTF-8
-// sequences stay as they are, and each other byte b becomes the code point
-// U+00b (so a Latin-1 text reads as itself).
-//   "2*x"          -> "2*x"
-//   "\xC3\xA9"     -> "\xC3\xA9"          (U+00E9, already UTF-8)
-//   "\xE9"         -> "\xC3\xA9"          (a lone byte 0xE9)
-//   "\xED\xA0\x80" -> three code points   (a surrogate is not valid UTF-8)
-std::string ToValidUtf8(std::string_view bytes);
+// Stores the text `bytes` under `key` in `object` so that no byte is lost and
+// no two texts look alike. Valid UTF-8 is stored as it is. Any other text is
+// stored with each byte outside valid UTF-8 shown as U+FFFD, and beside it,
+// under `key` + "_hex", every byte of the text as two lowercase hexadecimal
+// digits; a reader takes the bytes from "_hex" when it is present.
+//   "A\xC3\xA9" -> "name":"Aé"
+//   "A\xE9"     -> "name":"A\uFFFD","name_hex":"41e9"
+void PutText(nlohmann::ordered_json& object, std::string_view key, std::string_view bytes);
 
 }  // namespace tallix::cli
 

@@ -1,17 +1,76 @@
 #include "cli/line_editor.h"
 
 #include <editline/readline.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+
+#include "cli/history_file.h"
+#include "cli/quote.h"
 
 namespace tallix::cli {
 namespace {
 
 constexpr const char* kPrompt = "tallix> ";
+constexpr int kHistoryLines = 1000;
+constexpr int kInterrupt = 0x03;  // Ctrl-C
+constexpr int kKillLine = 0x15;   // Ctrl-U: the editor's key that clears the whole line
+
+volatile std::sig_atomic_t interrupted = 0;
+int read_error = 0;  // the errno of a failed read of the terminal
+
+void OnInterrupt(int /*signal*/) { interrupted = 1; }
+
+// SIGINT is blocked but while ReadKey waits for a key, so that it can never
+// slip in between the test of the flag and the wait.
+sigset_t waiting_mask;
+sigset_t interrupt_only;
+
+// Takes a SIGINT that is waiting behind the mask. A Ctrl-C and the keys typed
+// after it can wake the wait together; the signal, which the terminal raised
+// before it queued those keys, comes first.
+bool TakePendingInterrupt() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGINT) != 1) return false;
+  const timespec now = {};
+  sigtimedwait(&interrupt_only, nullptr, &now);
+  return true;
+}
+
+// The editor's way to read a key. Ctrl-C becomes the key that clears the
+// line, so the session goes on at a clean prompt: it arrives as a key when the
+// editor has the terminal's signals off, or else as SIGINT.
+int ReadKey(FILE* /*stream*/) {
+  while (true) {
+    if (interrupted != 0) {
+      interrupted = 0;
+      return kKillLine;
+    }
+    pollfd terminal = {STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&terminal, 1, nullptr, &waiting_mask) < 0) {
+      if (errno == EINTR) continue;
+      read_error = errno;
+      return EOF;
+    }
+    if (TakePendingInterrupt()) return kKillLine;
+    unsigned char key = 0;
+    const ssize_t n = read(STDIN_FILENO, &key, 1);
+    if (n == 1) return key == kInterrupt ? kKillLine : key;
+    if (n == 0) return EOF;
+    if (errno != EINTR && errno != EAGAIN) {
+      read_error = errno;
+      return EOF;
+    }
+  }
+}
 
 struct FreeLine {
   void operator()(char* line) const { std::free(line); }
@@ -23,21 +82,72 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The history file: read at the start, written after every line so that a
+// closed terminal loses nothing; a failure to write it is said once.
+class History {
+ public:
+  History() : path_(HistoryPath()) {
+    stifle_history(kHistoryLines);
+    if (!path_.empty()) read_history(path_.c_str());
+  }
+
+  void Add(const char* line) {
+    const HIST_ENTRY* last =
+        history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
+    if (last != nullptr && std::strcmp(last->line, line) == 0) return;
+    add_history(line);
+    if (path_.empty() || warned_) return;
+    if (!MakeParentDirectories(path_) || write_history(path_.c_str()) != 0) {
+      std::fprintf(stderr, "tallix: cannot save the history in %s: %s\n",
+                   QuoteForMessage(path_).c_str(), std::strerror(errno));
+      warned_ = true;
+    }
+  }
+
+ private:
+  std::string path_;
+  bool warned_ = false;
+};
+
 }  // namespace
 
-void RunPrompt(const std::function<void(std::string_view line)>& calculate) {
+int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
   // With the results going to a file, the prompt and the echo of the typed
   // line still belong on the terminal, not among the results.
   if (isatty(STDOUT_FILENO) == 0) rl_outstream = stderr;
+  FILE* screen = rl_outstream != nullptr ? rl_outstream : stdout;
+  // The editor's own signal handling would leave the terminal in line mode
+  // after Ctrl-C; ReadKey handles it instead.
+  rl_catch_signals = 0;
+  rl_getc_function = ReadKey;
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigemptyset(&interrupt_only);
+  sigaddset(&interrupt_only, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt_only, &waiting_mask);
+  sigdelset(&waiting_mask, SIGINT);
+
   using_history();
+  History history;
   while (true) {
     const std::unique_ptr<char, FreeLine> line(readline(kPrompt));
-    if (line == nullptr) break;  // end of input
-    const std::string_view text(line.get());
-    if (TrimBlanks(text) == "quit") break;
-    if (!TrimBlanks(text).empty()) add_history(line.get());
-    calculate(text);
+    if (line == nullptr) break;
+    const std::string_view text = TrimBlanks(line.get());
+    if (text == "quit" || text == "exit") return 0;
+    if (text.empty()) continue;
+    history.Add(line.get());
+    calculate(line.get());
   }
+  if (read_error != 0) {
+    std::fprintf(stderr, "\ntallix: stdin: %s\n", std::strerror(read_error));
+    return 2;
+  }
+  // Ctrl-D leaves the cursor after the prompt; the shell's prompt goes below.
+  std::fputc('\n', screen);
+  std::fflush(screen);
+  return 0;
 }
 
 }  // namespace tallix::cli

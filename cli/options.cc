@@ -4,73 +4,20 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/help.h"
+#include "cli/names.h"
+#include "cli/quote.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
 
 namespace tallix::cli {
 namespace {
 
-constexpr const char* kDescription =
-    "Calculates each EXPRESSION, or each line of standard input, and prints its value.";
-
-// The reference part of --help: what an expression may hold, how it is read,
-// what can go wrong and how the program ends.
-constexpr const char* kFooter = R"(
-Without EXPRESSION, tallix reads one expression per line from standard input
-and answers each line at once; on a terminal it shows a prompt with line
-editing and history ('quit' or Ctrl-D ends it). Put '--' before an
-expression that starts with '-' and anything but a digit: tallix -- -A*2.
-
-Expressions:
-  Numbers are written 12, 1.5, .5, 2E10 or 2E$A (a hexadecimal exponent).
-  Names are variables; only those given with -D are known. Blanks and the
-  thousands separator are ignored. A number next to a parenthesised group
-  multiplies it: 2(3+4) is 14.
-
-Operators, highest precedence first; within a level, left to right:
-  4  ^         power (2^3^2 is 64)
-  3  * / % !   multiply, divide, remainder, factorial (postfix: 3!)
-  2  + -       add, subtract
-  1  = < >     compare, giving 1 or 0
-
-Errors, reported as 'tallix: error N: TEXT' (the value is then 0):
-  1  Divide by Zero
-  2  Unbalanced parentheses
-  3  Unrecognized Variable NAME
-  4  Invalid expression, Invalid Expression
-  5  Overflow
-  6  Missing Operator
-  7  Work limit exceeded (see --max-work)
-The work of one expression is bounded (--max-work N, by default 100000000):
-each name looked up and each error text counts its length plus one, each
-operation and each parenthesised group one.
-A number beyond the range of the 6-byte Real, or a remainder by zero, stops
-the calculation with 'tallix: Floating point overflow.' or
-'tallix: Division by zero.'.
-
-Exit status: 0 when every expression was calculated, 1 when any reported an
-error or stopped, 2 for a usage error.
-
-Examples:
-  tallix '2*(3+4)^2'                     98
-  tallix -D A=100 'A*2' 'A/3'            200, 33.3333333333
-  tallix -p 4 --decimal , 1/3            0,3333
-  tallix --steps '2*(3+4)^2'             each rewrite, then 98
-  tallix --json -- -2^2                  one JSON object per expression
-  printf '1+2\n2^40\n' | tallix          3, 1.09951162778E12
-)";
-
 // One line for the error message: CLI11 and the user's own texts may hold
 // line feeds, which would break the two-line shape of a usage error.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
-}
-
 int UsageError(std::ostream& err, const std::string& message) {
-  err << "tallix: " << OneLine(message) << "\nTry 'tallix --help' for more information.\n";
+  err << "tallix: " << QuoteForMessage(message) << "\nTry 'tallix --help' for more information.\n";
   return 2;
 }
 
@@ -92,13 +39,33 @@ std::string MaxWorkError(const std::string& text) {
   return "'" + text + "' is not a whole number of work units";
 }
 
-std::optional<char> OneCharacter(const std::string& text) {
-  if (text.size() != 1) return std::nullopt;
-  return text[0];
+// Why `c` cannot separate anything: the calculator reads it as part of an
+// expression (a digit, an operator, a group, an exponent, a blank), or it
+// would break the one line of a result.
+std::optional<std::string> SeparatorError(char c) {
+  if (c >= '0' && c <= '9') return "a digit";
+  if (std::string_view("+-*/^%!=><").find(c) != std::string_view::npos) return "an operator";
+  if (c == '(' || c == ')') return "a parenthesis";
+  if (c == 'E' || c == 'e' || c == '$') return "part of a number's exponent";
+  if (c == ' ' || c == '\t') return "a blank";
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
+  return std::nullopt;
+}
+
+// Reads the one-character value of --thousands or --decimal; returns a usage
+// error message, or nothing.
+std::optional<std::string> ReadSeparator(const std::string& option, const std::string& text,
+                                         std::optional<char>& separator) {
+  if (text.size() != 1) return option + " expects one character, not '" + text + "'";
+  if (auto what = SeparatorError(text[0])) {
+    return option + " '" + text + "' cannot be a separator: it is " + *what;
+  }
+  separator = text[0];
+  return std::nullopt;
 }
 
 // Reads NAME=VALUE into `variables`; returns an error message, or nothing.
-std::optional<std::string> AddDefinition(const std::string& definition,
+std::optional<std::string> AddDefinition(const std::string& definition, char thousands,
                                          std::map<std::string, Real>& variables) {
   const std::size_t equals = definition.find('=');
   if (equals == std::string::npos) {
@@ -107,6 +74,9 @@ std::optional<std::string> AddDefinition(const std::string& definition,
   const std::string name = definition.substr(0, equals);
   const std::string value_text = definition.substr(equals + 1);
   if (name.empty()) return "-D '" + definition + "' has no NAME";
+  if (auto why = UnreachableName(name, thousands)) {
+    return "-D '" + name + "': no expression can ask for this name: " + *why;
+  }
   Real value;
   int code = 0;
   try {
@@ -119,39 +89,64 @@ std::optional<std::string> AddDefinition(const std::string& definition,
   return std::nullopt;
 }
 
+// An argument that starts with '-' and then a digit, '.' or '(' is an
+// expression such as -2+3 or -(2+3)*4; no option is spelled that way.
+bool IsNegativeExpression(std::string_view arg) {
+  return arg.size() > 1 && arg[0] == '-' &&
+         ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.' || arg[1] == '(');
+}
+
+// CLI11 leaves every argument that is no option, and every unknown option, in
+// order; "--" marks where options end. Sorts them into expressions, or
+// returns the usage error for the first unknown option.
+std::optional<std::string> TakeExpressions(const std::vector<std::string>& remaining,
+                                           std::vector<std::string>& expressions) {
+  bool options_ended = false;
+  for (const std::string& arg : remaining) {
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (options_ended || arg.size() < 2 || arg[0] != '-' || IsNegativeExpression(arg)) {
+      expressions.push_back(arg);
+    } else {
+      return "unknown option '" + arg + "' (put '--' before an expression that starts with '-')";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err) {
-  CLI::App app(kDescription, "tallix");
-  app.footer(kFooter);
-  app.get_formatter()->column_width(28);
+  CLI::App app(kHelpDescription, "tallix");
+  app.formatter(MakeHelpFormatter());
+  app.footer(kHelpFooter);
+  app.allow_extras();  // the expressions; see TakeExpressions
+  app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string("tallix ") + TALLIX_VERSION,
                        "Print the version and exit");
 
   std::vector<std::string> definitions;
   std::string thousands;
   std::string decimal;
-  app.add_option("-D,--define", definitions, "Supply variable NAME (exact case); repeatable")
-      ->type_name("NAME=VALUE")
+  app.add_option("-f,--file", options.files, "Read FILE, one expression per line ('-': stdin)")
+      ->option_text("FILE")
+      ->allow_extra_args(false);
+  app.add_option("-D,--define", definitions, "Define the variable NAME (exact case); repeatable")
+      ->option_text("NAME=VALUE")
       ->allow_extra_args(false);  // one NAME=VALUE per -D; what follows is an expression
-  app.add_option("--thousands", thousands, "Thousands separator (default: the locale's)")
+  app.add_option("--thousands", thousands, "Thousands separator, removed from expressions")
       ->type_name("C");
-  app.add_option("--decimal", decimal, "Decimal separator of values (default: the locale's)")
-      ->type_name("C");
+  app.add_option("--decimal", decimal, "Decimal separator of the printed values")->type_name("C");
   app.add_option("-p,--precision", options.precision, "Significant digits, 2 to 18 (default 12)")
       ->type_name("N")
       ->check(CLI::Validator(PrecisionError, ""));
   app.add_option("--max-work", options.max_work,
-                 "Bound on the work of each expression (error 7); 0: none")
+                 "Bound on each expression's work (error 7); 0: none")
       ->type_name("N")
       ->check(CLI::Validator(MaxWorkError, ""));
-  CLI::Option* json =
-      app.add_flag("--json", options.json, "Print one JSON object per expression, with events");
-  app.add_flag("--steps", options.steps, "Print the text after each rewrite, then the value")
-      ->excludes(json);
-  app.add_option("EXPRESSION", options.expressions, "Expressions to calculate, in order")
-      ->type_name("");
+  app.add_flag("--json", options.json, "Print one JSON object per line");
+  app.add_flag("--steps", options.steps, "Print the text after each rewrite, then the value");
 
   try {
     app.parse(argc, argv);
@@ -161,34 +156,31 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << '\n' << std::flush;
     return out ? 0 : 1;
-  } catch (const CLI::ExtrasError&) {
-    // CLI11 takes every argument that starts with '-' for an option; a
-    // negative expression is the likely intent, so say how to pass one.
-    for (const std::string& extra : app.remaining()) {
-      if (extra.size() > 1 && extra[0] == '-') {
-        return UsageError(err, "unknown option '" + extra +
-                                   "' (put '--' before an expression that starts with '-')");
-      }
-    }
-    return UsageError(err, "unexpected argument '" + app.remaining().front() + "'");
   } catch (const CLI::ParseError& e) {
     return UsageError(err, e.what());
   }
+  if (options.json && options.steps) return UsageError(err, "--json excludes --steps");
+  if (auto message = TakeExpressions(app.remaining(), options.expressions)) {
+    return UsageError(err, *message);
+  }
 
   if (app.count("--thousands") > 0) {
-    options.thousands_separator = OneCharacter(thousands);
-    if (!options.thousands_separator) {
-      return UsageError(err, "--thousands expects one character, not '" + thousands + "'");
+    if (auto message = ReadSeparator("--thousands", thousands, options.thousands_separator)) {
+      return UsageError(err, *message);
     }
   }
   if (app.count("--decimal") > 0) {
-    options.decimal_separator = OneCharacter(decimal);
-    if (!options.decimal_separator) {
-      return UsageError(err, "--decimal expects one character, not '" + decimal + "'");
+    if (auto message = ReadSeparator("--decimal", decimal, options.decimal_separator)) {
+      return UsageError(err, *message);
     }
   }
+  if (options.thousands_separator && options.thousands_separator == options.decimal_separator) {
+    return UsageError(err, "--thousands and --decimal cannot both be '" + thousands + "'");
+  }
+  const char thousands_in_force =
+      options.thousands_separator.value_or(CurrentRegionalSettings().thousands_separator);
   for (const std::string& definition : definitions) {
-    if (auto message = AddDefinition(definition, options.variables)) {
+    if (auto message = AddDefinition(definition, thousands_in_force, options.variables)) {
       return UsageError(err, *message);
     }
   }

@@ -20,7 +20,8 @@ inline constexpr std::uint64_t kDefaultMaxWork = 100'000'000;
 
 // What the command line asks for.
 struct Options {
-  std::vector<std::string> expressions;   // empty: read standard input
+  std::vector<std::string> files;         // -f FILE, in order; "-" is standard input
+  std::vector<std::string> expressions;   // the EXPRESSION arguments, in order
   std::map<std::string, Real> variables;  // -D NAME=VALUE, the last one of a name wins
   std::optional<char> thousands_separator;
   std::optional<char> decimal_separator;
@@ -31,9 +32,9 @@ struct Options {
 };
 
 // Reads argv into `options`. Returns an exit status when the program is to end
-// at once: 0 after writing --help or --version to `out`, 2 after writing a
-// usage error (one line, then a pointer to --help) to `err`. Returns nothing
-// when the program is to go on.
+// at once: 0 after writing --help or --version to `out` (1 if that write
+// failed), 2 after writing a usage error (one line, then a pointer to --help)
+// to `err`. Returns nothing when the program is to go on.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err);
 

@@ -1,8 +1,12 @@
 #include "cli/session.h"
 
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "cli/json_text.h"
+#include "cli/names.h"
+#include "cli/quote.h"
+#include "tallix/regional_settings.h"
 
 namespace tallix::cli {
 namespace {
@@ -10,20 +14,37 @@ namespace {
 // The precision of the JSON "value": all the digits a Real carries.
 constexpr int kFullPrecision = 20;
 
+constexpr std::string_view kDefine = ":=";
+constexpr std::string_view kAns = "ans";
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     : options_(options),
       out_(out),
       err_(err),
-      decimal_separator_(CurrentRegionalSettings().decimal_separator) {
+      decimal_separator_(CurrentRegionalSettings().decimal_separator),
+      thousands_separator_(CurrentRegionalSettings().thousands_separator),
+      variables_(options.variables) {
   tallix_.MaxWork = options_.max_work;
   // Every name goes to the handler, so that an unknown one is refused with
   // error 3 rather than left for the final parse to call invalid.
   tallix_.OnGetVariable = [this](std::string VarName, Real& VarVal, bool& Accpt) {
-    const auto found = options_.variables.find(VarName);
-    Accpt = found != options_.variables.end();
-    if (Accpt) VarVal = found->second;
+    if (const auto found = variables_.find(VarName); found != variables_.end()) {
+      Accpt = true;
+      VarVal = found->second;
+    } else if (VarName == kAns && ans_) {
+      Accpt = true;
+      VarVal = *ans_;
+    } else {
+      Accpt = false;
+    }
     if (options_.json) {
       Event& event = events_.emplace_back();
       event.name = std::move(VarName);
@@ -38,63 +59,110 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
       event.number = Errnum;
       event.text = std::move(Errtext);
     } else {
-      err_ << "tallix: error " << Errnum << ": " << Errtext << '\n' << std::flush;
+      Report("error " + std::to_string(Errnum) + ": " + Errtext);
     }
   };
   if (options_.steps) {
-    tallix_.OnStep = [this](const std::string& Text) { out_ << "  " << Text << '\n'; };
+    tallix_.OnStep = [this](const std::string& Text) { WriteLine("  " + Text); };
   }
 }
 
-bool Session::Calculate(std::string_view expression) {
+bool Session::Calculate(std::string_view line, std::string_view where) {
+  where_ = where;
+  if (const std::size_t define = line.find(kDefine); define != std::string_view::npos) {
+    return Define(TrimBlanks(line.substr(0, define)), line.substr(define + kDefine.size()));
+  }
+  const Outcome outcome = Run(line);
+  WriteResult(line, outcome);
+  return !outcome.failed;
+}
+
+bool Session::Define(std::string_view name, std::string_view expression) {
+  if (auto why = UnreachableName(name, thousands_separator_)) {
+    const std::string refusal = "cannot define '" + std::string(name) + "': " + *why;
+    if (!options_.json) Report(refusal);
+    events_.clear();
+    Outcome refused;
+    refused.failed = true;
+    WriteResult(expression, refused, name, refusal);
+    return false;
+  }
+  const Outcome outcome = Run(expression);
+  if (!outcome.failed) variables_[std::string(name)] = tallix_.Value();
+  WriteResult(expression, outcome, name);
+  return !outcome.failed;
+}
+
+Session::Outcome Session::Run(std::string_view expression) {
   events_.clear();
   reported_ = false;
   tallix_.Expression = std::string(expression);
+  Outcome outcome;
   try {
     tallix_.Calculate();
   } catch (const Exception& e) {
-    if (options_.json) {
-      WriteJson(expression, &e);
-    } else {
-      err_ << "tallix: " << e.Message() << ".\n" << std::flush;
-      out_ << FormatNumber(tallix_.Value(), options_.precision, decimal_separator_) << '\n'
-           << std::flush;
-    }
-    return false;
+    outcome.exception = Raised{e.ClassName(), e.Message()};
   }
-  if (options_.json) {
-    WriteJson(expression, nullptr);
-  } else {
-    out_ << FormatNumber(tallix_.Value(), options_.precision, decimal_separator_) << '\n'
-         << std::flush;
+  outcome.failed = reported_ || tallix_.ErrorFlag() || outcome.exception;
+  outcome.stopped_unreported = outcome.failed && !reported_ && !outcome.exception;
+  if (!outcome.failed) ans_ = tallix_.Value();
+  if (!options_.json) {
+    if (outcome.exception) Report(outcome.exception->message + ".");
+    if (outcome.stopped_unreported) Report("the calculation stopped without a report");
   }
-  // A calculation can also stop without a report ('5*-'): it failed all the same.
-  return !reported_ && !tallix_.ErrorFlag();
+  return outcome;
 }
 
-void Session::WriteJson(std::string_view expression, const Exception* exception) {
+void Session::Report(std::string_view message) {
+  err_ << "tallix: ";
+  if (!where_.empty()) err_ << QuoteForMessage(where_) << ": ";
+  err_ << QuoteForMessage(message) << '\n' << std::flush;
+}
+
+void Session::WriteResult(std::string_view expression, const Outcome& outcome,
+                          std::optional<std::string_view> defined_name,
+                          std::optional<std::string_view> refusal) {
+  // A refused definition calculates nothing; Value still holds the line before.
+  const Real value = refusal ? Real() : tallix_.Value();
+  if (!options_.json) {
+    WriteLine(FormatNumber(value, options_.precision, decimal_separator_));
+    return;
+  }
+  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  if (defined_name) PutText(record, "define", *defined_name);
+  PutText(record, "expression", expression);
+  PutText(record, "expression_after", refusal ? expression : tallix_.Expression);
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (const Event& event : events_) {
+    nlohmann::ordered_json& entry = events.emplace_back(nlohmann::ordered_json::object());
     if (event.is_error) {
-      events.push_back(
-          {{"type", "error"}, {"number", event.number}, {"text", ToValidUtf8(event.text)}});
+      entry["type"] = "error";
+      entry["number"] = event.number;
+      PutText(entry, "text", event.text);
     } else {
-      events.push_back(
-          {{"type", "get"}, {"name", ToValidUtf8(event.name)}, {"accepted", event.accepted}});
+      entry["type"] = "get";
+      PutText(entry, "name", event.name);
+      entry["accepted"] = event.accepted;
     }
   }
-  nlohmann::ordered_json record;
-  record["expression"] = ToValidUtf8(expression);
-  record["expression_after"] = ToValidUtf8(tallix_.Expression);
   record["events"] = std::move(events);
-  record["value"] = FormatNumber(tallix_.Value(), kFullPrecision, '.');
-  record["display"] = FormatNumber(tallix_.Value(), options_.precision, decimal_separator_);
+  record["value"] = FormatNumber(value, kFullPrecision, '.');
+  record["display"] = FormatNumber(value, options_.precision, decimal_separator_);
   record["exception"] = nullptr;
-  if (exception != nullptr) {
-    record["exception"] = {{"type", exception->ClassName()},
-                           {"message", ToValidUtf8(exception->Message())}};
+  if (outcome.exception) {
+    nlohmann::ordered_json exception = nlohmann::ordered_json::object();
+    exception["type"] = outcome.exception->type;
+    PutText(exception, "message", outcome.exception->message);
+    record["exception"] = std::move(exception);
   }
-  out_ << record.dump() << '\n' << std::flush;
+  if (outcome.stopped_unreported) record["stopped_without_report"] = true;
+  if (refusal) PutText(record, "refused", *refusal);
+  WriteLine(record.dump());
+}
+
+void Session::WriteLine(std::string_view text) {
+  out_ << text << '\n' << std::flush;
+  if (!out_) throw WriteError{errno};
 }
 
 }  // namespace tallix::cli

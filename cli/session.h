@@ -1,6 +1,8 @@
 #ifndef TALLIX_CLI_SESSION_H_
 #define TALLIX_CLI_SESSION_H_
 
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,18 +13,26 @@
 
 namespace tallix::cli {
 
-// One calculator shared by every expression of a run, and the output that
-// the options ask for.
+// Thrown when the results can no longer be written; carrying on would only
+// lose more of them.
+struct WriteError {
+  int error_number;  // the errno of the failed write
+};
+
+// One calculator shared by every line of a run, the variables that lines
+// define, and the output that the options ask for.
 class Session {
  public:
   // `options` must outlive the session; its separators must be in force.
   Session(const Options& options, std::ostream& out, std::ostream& err);
 
-  // Calculates `expression` and writes exactly one result line to `out` (the
-  // value, or the JSON object), flushed. In plain mode the steps come first
-  // and each error report and exception goes to `err`. Returns false when the
-  // calculation reported an error or raised an exception.
-  bool Calculate(std::string_view expression);
+  // Calculates `line`, an expression or a definition NAME := EXPRESSION, and
+  // writes exactly one result line to `out` (the value, 0 after a failure, or
+  // the JSON object), flushed; in plain mode the steps come first. Each error
+  // report, exception or silent stop goes to `err` in plain mode, after
+  // "tallix: " and `where` ("stdin:2", "argument 1"; nothing when empty).
+  // Returns false when the line failed. Throws WriteError when `out` fails.
+  bool Calculate(std::string_view line, std::string_view where);
 
  private:
   // A variable request (name, accepted) or an error report (number, text).
@@ -34,14 +44,37 @@ class Session {
     std::string text;
   };
 
-  void WriteJson(std::string_view expression, const Exception* exception);
+  // An exception that left Calculate.
+  struct Raised {
+    std::string type;
+    std::string message;
+  };
+
+  // What became of one calculation.
+  struct Outcome {
+    bool failed = false;
+    bool stopped_unreported = false;  // failed without a report or exception ('5*-')
+    std::optional<Raised> exception;
+  };
+
+  bool Define(std::string_view name, std::string_view expression);
+  Outcome Run(std::string_view expression);
+  void Report(std::string_view message);
+  void WriteResult(std::string_view expression, const Outcome& outcome,
+                   std::optional<std::string_view> defined_name = std::nullopt,
+                   std::optional<std::string_view> refusal = std::nullopt);
+  void WriteLine(std::string_view text);
 
   const Options& options_;
   std::ostream& out_;
   std::ostream& err_;
   char decimal_separator_;
+  char thousands_separator_;
   TTallix tallix_{nullptr};
+  std::map<std::string, Real> variables_;  // -D, then :=
+  std::optional<Real> ans_;                // the last successful value
   std::vector<Event> events_;
+  std::string where_;  // of the line being calculated, for the error reports
   bool reported_ = false;
 };
 

@@ -3,9 +3,11 @@
 #include <bit>
 #include <cstdint>
 
+#include "component/numbers/ext_f80.h"
+#include "component/numbers/load_store.h"
+#include "component/numbers/uint128.h"
 #include "component/text.h"
 #include "tallix/exceptions.h"
-#include "tallix/ext_f80.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
@@ -52,30 +54,13 @@ bool Guarded(F step) {
   }
 }
 
-// A 128-bit unsigned integer, only as far as the remainder needs it.
-struct U128 {
-  std::uint64_t hi = 0;
-  std::uint64_t lo = 0;
-};
-bool operator<(U128 a, U128 b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
-U128 operator-(U128 a, U128 b) { return U128{a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
-U128 operator+(U128 a, U128 b) {
-  const std::uint64_t lo = a.lo + b.lo;
-  return U128{a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
-}
-U128 ShiftLeft(std::uint64_t m, int shift) {
-  if (shift == 0) return U128{0, m};
-  if (shift >= 64) return U128{m << (shift - 64), 0};
-  return U128{m >> (64 - shift), m << shift};
-}
-
 // x * 2 mod d, for x < d.
-U128 DoubleMod(U128 x, U128 d) {
-  const U128 gap = d - x;
+Uint128 DoubleMod(Uint128 x, Uint128 d) {
+  const Uint128 gap = d - x;
   return x < gap ? x + x : x - gap;
 }
 
-ExtF80 U128ToExtF80(U128 v) {
+ExtF80 Uint128ToExtF80(Uint128 v) {
   if (v.hi == 0) return Ui64ToExtF80(v.lo);
   const int length = 128 - std::countl_zero(v.hi);
   const int drop = length - 64;
@@ -168,14 +153,14 @@ Real Remainder(Real left, Real right) {
   const WholeNumber d = RoundToWhole(right);
   if (d.IsZero()) throw EDivByZero();
   // |m| = M * 2^sm reduced modulo |d| one doubling at a time.
-  const U128 divisor = ShiftLeft(d.mantissa, d.shift);
-  U128 r{0, m.mantissa};
+  const Uint128 divisor = ShiftedToUint128(d.mantissa, d.shift);
+  Uint128 r{0, m.mantissa};
   if (!(r < divisor)) {
     // Only when divisor < 2^64.
     r.lo %= divisor.lo;
   }
   for (int i = 0; i < m.shift; ++i) r = DoubleMod(r, divisor);
-  ExtF80 x = U128ToExtF80(r);
+  ExtF80 x = Uint128ToExtF80(r);
   if (m.negative) x = ExtF80Neg(x);
   return StoreReal(x);
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "component/operators.h"
 #include "component/tallix_core.h"
 
@@ -99,7 +101,8 @@ void TallixCore::Calculate() {
 
 void TallixCore::CalculateSteps() {
   const char thousands = CurrentRegionalSettings().thousands_separator;
-  if (t_.Expression.find_first_of({' ', thousands}) != std::string::npos) {
+  if (std::any_of(t_.Expression.begin(), t_.Expression.end(),
+                  [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
   }
   t_.ErrorFlag_ = false;

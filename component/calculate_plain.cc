@@ -91,7 +91,7 @@ bool TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_sign_after_o
     if (t.overflows) throw EOverflow();  // read for the first time here
     v = t.value;
   } else {
-    const std::string_view name = std::string_view(plain_->text).substr(t.begin, t.length);
+    const std::string_view name = PlainOperandText(plain_->text, t);
     if (!AskVariable(name)) {
       ReportUnrecognizedVariable(name);
       return false;
@@ -200,15 +200,26 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   WorkspaceLease lease;
   PlainWorkspace& ws = lease.Get();
   std::vector<PlainToken>& tokens = ws.tokens;
-  if (!TokenizePlain(text, tokens)) return false;
-  ws.text.assign(text);
+  // Sign runs are folded before anything else reads the text.
+  const bool folded = HasSignRun(text);
+  if (folded) {
+    ws.text = FoldSignRuns(std::string(text));
+  } else {
+    ws.text.assign(text);
+  }
+  if (!TokenizePlain(ws.text, tokens)) return false;
   plain_ = &ws;
 
-  if (t_.OnStep &&
-      std::any_of(tokens.begin(), tokens.end(), [](const PlainToken& t) { return t.implicit; })) {
-    std::string starred;
-    AppendPlainTokens(starred, ws.text, tokens.data(), 0, tokens.size());
-    t_.OnStep(starred);
+  if (t_.OnStep) {
+    // The implicit '*' goes in first, then the signs fold.
+    if (std::any_of(tokens.begin(), tokens.end(), [](const PlainToken& t) { return t.implicit; })) {
+      t_.OnStep(ToBytes(InsertImplicitMultiplication(ToText(text))));
+    }
+    if (folded) {
+      std::string text_folded;
+      AppendPlainTokens(text_folded, ws.text, tokens.data(), 0, tokens.size());
+      t_.OnStep(text_folded);
+    }
   }
 
   // Reduced in place: what is reduced never outgrows what has been read.
@@ -218,7 +229,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PlainToken t = tokens[i];
     if (t.kind == PlainToken::Kind::kOpen) {
-      groups.push_back(PlainGroup{.start = end, .open = t});
+      groups.push_back(PlainGroup{.start = static_cast<std::uint32_t>(end), .open = t});
     } else if (t.kind == PlainToken::Kind::kClose) {
       CountWork(1);
       plain_rest_ = i;
@@ -239,7 +250,8 @@ bool TallixCore::CalculatePlain(std::string_view text) {
       }
     } else {
       if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, end);
-      tokens[end++] = t;
+      if (end != i) tokens[end] = t;
+      ++end;
     }
   }
 
@@ -264,7 +276,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
     }
     return true;
   }
-  const std::string_view name = std::string_view(ws.text).substr(only.begin, only.length);
+  const std::string_view name = PlainOperandText(ws.text, only);
   if (!AskVariable(name)) {
     ReportUnrecognizedVariable(name);
     return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "component/operators.h"
 #include "component/pending_operation.h"
 #include "tallix/numbers.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "component/pending_operation.h"
 #include "tallix/numbers.h"
 

@@ -23,25 +23,17 @@ int OperatorPrecedence(std::string_view S) {
 int OperatorPrecedence(Unit u) { return OperatorLevel(u); }
 
 bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next) {
-  if (q < 2 || !(IsUnit(text[q - 1], 'E') || IsUnit(text[q - 1], 'e'))) return false;
-  if (!(IsDigitUnit(next) || next == '$')) return false;
-  // The mantissa before the letter: digits with at most one '.', at least one
-  // digit, then an optional own sign, then an operator or the start.
-  std::size_t i = q - 1;
-  bool digit = false;
-  bool dot = false;
-  while (i > 0 && IsMantissaUnit(text[i - 1])) {
-    if (text[i - 1] == '.') {
-      if (dot) return false;
-      dot = true;
-    } else {
-      digit = true;
-    }
-    --i;
-  }
-  if (!digit) return false;
-  if (i > 0 && text[i - 1] == kOwnMinus) --i;
-  return i == 0 || IsOperatorUnit(text[i - 1]);
+  if (q < 2) return false;
+  // The sign's run starts after the previous operator. Only a mantissa
+  // (digits and '.', after an own sign) can lead up to an exponent sign, so
+  // the walk back stops at any other unit; the scanner then decides.
+  std::size_t start = q - 1;
+  while (start > 0 && IsMantissaUnit(text[start - 1])) --start;
+  if (start > 0 && text[start - 1] == kOwnMinus) --start;
+  if (start > 0 && !IsOperatorUnit(text[start - 1])) return false;
+  ExponentScanner scanner;
+  for (std::size_t k = start; k < q; ++k) scanner.Feed(text[k], text[k + 1]);
+  return scanner.Feed(text[q], next) != text[q];
 }
 
 Unit ExponentScanner::Feed(Unit u, Unit next) {

@@ -26,7 +26,7 @@ void AppendToken(std::string& out, std::string_view text, const PlainToken& t) {
   if (t.kind == PlainToken::Kind::kNumber && t.computed) {
     out.append(FormatNumber(t.value, 20, '.'));
   } else {
-    out.append(text.substr(t.begin, t.length));
+    out.append(PlainOperandText(text, t));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "component/plain_text.h"
 
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "component/operator_table.h"
 #include "tallix/exceptions.h"
 
@@ -42,9 +44,33 @@ std::size_t LiteralLength(std::string_view text) {
 
 }  // namespace
 
+std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
+  const std::string_view rest = text.substr(t.begin);
+  if (t.kind == PlainToken::Kind::kNumber) return rest.substr(0, LiteralLength(rest));
+  std::size_t length = 0;
+  while (length < rest.size() && IsNameChar(rest[length])) ++length;
+  return rest.substr(0, length);
+}
+
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
   if (text.size() > UINT32_MAX) return false;
+  // Room for every token at once (a doubling vector would at its peak hold
+  // half as much again): an operator brings itself and an operand, a
+  // parenthesis itself, a place of the implicit '*' the '*'.
+  // A short text takes the plain bound of two a character.
+  const bool short_text = text.size() < 4096;
+  std::size_t bound = short_text ? 2 * text.size() + 1 : 1;
+  for (std::size_t k = 0; !short_text && k < text.size(); ++k) {
+    const char c = text[k];
+    if (OperatorLevel(static_cast<unsigned char>(c)) != 0) bound += 2;
+    if (c == '(' || c == ')') ++bound;
+    if (k > 0 && ((c == '(' && (IsDigitChar(text[k - 1]) || text[k - 1] == ')')) ||
+                  (text[k - 1] == ')' && IsDigitChar(c)))) {
+      ++bound;
+    }
+  }
+  tokens.reserve(bound);
   using Kind = PlainToken::Kind;
   std::size_t depth = 0;
   bool structured = false;
@@ -92,7 +118,6 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       return false;
     }
     operand.begin = static_cast<std::uint32_t>(begin);
-    operand.length = static_cast<std::uint32_t>(i - begin);
 
     // What may follow an operand: closing groups, then an operator, the
     // implicit '*' or the end.

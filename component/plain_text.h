@@ -27,40 +27,45 @@
 // anything that a later rule reads other than as the value it stands for:
 // no sign runs to fold, no invalid pairs, no factorials, no exponent signs
 // but those inside literal numbers, no name that a value could run into,
-// and every operator has its left operand. A value written back at 18 or
-// 15 significant digits reads back to exactly the Real it was written from,
-// so holding the Real in place of its text changes nothing the host can
-// see. Everything else goes to the rewriting itself.
+// and every operator has its left operand. So a value can stay the Real it
+// is instead of the text it would be written as: a Real has 40 significant
+// bits, so neighbouring Reals lie at least 2^-40 of their size apart, while
+// the text written at 18 (or 15) significant digits is within 5*10^-15 of its
+// size of the value, and the reader's own rounding adds about 2^-63. The
+// text thus reads back to far inside half a step of the Real grid, and
+// StoreReal rounds it to exactly the Real it was written from; nothing the
+// host can see changes. Everything else goes to the rewriting itself.
 namespace tallix::detail {
 
 struct PlainToken {
   enum class Kind : std::uint8_t { kOpen, kClose, kOperator, kNumber, kName };
 
-  Kind kind = Kind::kNumber;
-  // kOperator: the operator character, and whether it is the implicit '*'
-  // beside a group.
-  char op = 0;
-  bool implicit = false;
-  // Operands and kOpen: the '+' or '-' typed before them, if any. At the
-  // start of a text or group it belongs to the operand; after '*', '/', '^'
-  // or '%' (`sign_after_operator`) only the operator before it takes it with
-  // the operand, and an operator of a higher level after the operand stops
-  // at it.
-  char sign = 0;
-  bool sign_after_operator = false;
+  Kind kind : 3 = Kind::kNumber;
+  // kOperator: whether it is the implicit '*' beside a group.
+  bool implicit : 1 = false;
+  // Operands and kOpen: whether `sign` stands after an operator. At the
+  // start of a text or group the sign belongs to the operand; after '*',
+  // '/', '^' or '%' only the operator before it takes it with the operand,
+  // and an operator of a higher level after the operand stops at it.
+  bool sign_after_operator : 1 = false;
   // The own sign of a value written back in front of a number or a name
   // that a group left; shown as '-'. A computed value carries its sign in
-  // `value` instead.
-  bool own_minus = false;
+  // `value` instead (only a zero, written "0", shows it apart).
+  bool own_minus : 1 = false;
   // kNumber: computed (shown as written at 18 digits) or read from the text
   // (shown as typed); a number of the text beyond the Real range throws
   // EOverflow when an operation first reads it.
-  bool computed = false;
-  bool overflows = false;
+  bool computed : 1 = false;
+  bool overflows : 1 = false;
+  // kOperator: the operator character.
+  char op = 0;
+  // Operands and kOpen: the '+' or '-' typed before them, or 0.
+  char sign = 0;
+  // kNumber: the value, computed or read.
   Real value;
-  // kName, and kNumber read from the text: where it stands in the text.
+  // kName, and kNumber read from the text: where it starts in the text
+  // (it runs as far as a name or a number does).
   std::uint32_t begin = 0;
-  std::uint32_t length = 0;
 
   // Whether the operand reads as negative: taken with the operator before
   // it (`with_sign_after_operator`) or by one after it.
@@ -70,22 +75,27 @@ struct PlainToken {
   }
 };
 
+static_assert(sizeof(PlainToken) <= 16);
+
+// The text of a name or of a number read from the text, `t` being its token.
+std::string_view PlainOperandText(std::string_view text, const PlainToken& t);
+
 // An open group of a plain text being calculated (or the whole text): where
 // its tokens start, and the first operator of each level among them, so
 // that a group after an error finds its first operation at once however
 // much kept text it holds.
 struct PlainGroup {
-  std::size_t start = 0;
+  std::uint32_t start = 0;
   // The '(' with the sign before it.
   PlainToken open;
   // Index into the tokens of the first operator of each level, 0 for none
   // (an operator never comes first).
-  std::array<std::size_t, kHighestLevel + 1> first_operator{};
+  std::array<std::uint32_t, kHighestLevel + 1> first_operator{};
 
   static int Level(char op) { return OperatorLevel(static_cast<unsigned char>(op)); }
   void Note(char op, std::size_t index) {
-    std::size_t& first = first_operator[static_cast<std::size_t>(Level(op))];
-    if (first == 0) first = index;
+    std::uint32_t& first = first_operator[static_cast<std::size_t>(Level(op))];
+    if (first == 0) first = static_cast<std::uint32_t>(index);
   }
   // Takes over the operators of a group that kept its inside.
   void Adopt(const PlainGroup& inner) {

@@ -2,8 +2,6 @@
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
-namespace {
-
 // Puts "*" between ")(", ")digit" and "digit(".
 Text InsertImplicitMultiplication(TextView text) {
   Text out;
@@ -19,8 +17,6 @@ Text InsertImplicitMultiplication(TextView text) {
   }
   return out;
 }
-
-}  // namespace
 
 Text TallixCore::ReduceExpression(Text S) {
   Text working = std::move(S);

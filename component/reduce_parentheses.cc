@@ -3,23 +3,7 @@
 
 namespace tallix::detail {
 
-void TallixCore::FoldSigns(Text& S) {
-  // Every maximal run of signs becomes one: '-' for an odd number of '-',
-  // '+' otherwise. This is what replacing the pairs "++", "+-", "--", "-+"
-  // one at a time comes to, in one pass.
-  Text out;
-  out.reserve(S.size());
-  for (std::size_t i = 0; i < S.size();) {
-    if (!IsTypedSign(S[i])) {
-      out.push_back(S[i++]);
-      continue;
-    }
-    bool negative = false;
-    for (; i < S.size() && IsTypedSign(S[i]); ++i) negative ^= S[i] == '-';
-    out.push_back(negative ? '-' : '+');
-  }
-  S = std::move(out);
-}
+void TallixCore::FoldSigns(Text& S) { S = FoldSignRuns(S); }
 
 Text TallixCore::ReduceParentheses(Text S) {
   Text working = std::move(S);

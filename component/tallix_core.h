@@ -15,6 +15,9 @@ namespace tallix::detail {
 // Removes every blank and every thousands separator.
 std::string StripBlanks(std::string_view S, char thousands_separator);
 
+// The text with "*" put between ")(", ")digit" and "digit(".
+Text InsertImplicitMultiplication(TextView text);
+
 // Whether every ')' closes a '(' before it and every '(' is closed.
 bool ParenthesesBalanced(std::string_view S);
 

@@ -39,6 +39,38 @@ constexpr bool IsTypedSign(Unit u) { return u == '+' || u == '-'; }
 constexpr bool IsOperatorUnit(Unit u) { return OperatorLevel(u) != 0; }
 constexpr bool IsComparisonUnit(Unit u) { return OperatorLevel(u) == 1; }
 
+// Every maximal run of typed signs as one: '-' for an odd number of '-',
+// '+' otherwise. This is what replacing the pairs "++", "+-", "--", "-+" one
+// at a time comes to, in one pass.
+template <typename String>
+String FoldSignRuns(const String& text) {
+  String out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsTypedSign(static_cast<Unit>(text[i]))) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    bool negative = false;
+    for (; i < text.size() && IsTypedSign(static_cast<Unit>(text[i])); ++i) {
+      negative ^= text[i] == '-';
+    }
+    out.push_back(negative ? '-' : '+');
+  }
+  return out;
+}
+
+// Whether FoldSignRuns changes the text.
+template <typename String>
+bool HasSignRun(const String& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (IsTypedSign(static_cast<Unit>(text[i])) && IsTypedSign(static_cast<Unit>(text[i + 1]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Text ToText(std::string_view bytes);
 // The text as the host sees it: every mark shown as its sign.
 std::string ToBytes(TextView text);

@@ -1,4 +1,4 @@
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 #include "component/numbers/ext_f80_soft.h"
 

@@ -3,12 +3,13 @@
 
 // Building blocks of the software extended arithmetic: wide integer helpers,
 // NaN handling and the one routine that rounds and packs every result. All of
-// it is portable C++20; the wide products and quotients are assembled from
-// 32-bit pieces so that no 128-bit type or intrinsic is needed.
+// it is portable C++20; the wide quotients are assembled from 32-bit pieces
+// so that no intrinsic is needed (the 128-bit integer is in uint128.h).
 #include <bit>
 #include <cstdint>
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
+#include "component/numbers/uint128.h"
 
 namespace tallix::detail {
 
@@ -16,11 +17,6 @@ inline constexpr std::uint64_t kExtF80LeadingBit = 0x8000000000000000;
 inline constexpr std::uint64_t kExtF80QuietBit = 0x4000000000000000;
 // The x87 'indefinite', the result of every invalid operation.
 inline constexpr ExtF80 kExtF80DefaultNaN{0xC000000000000000, 0xFFFF};
-
-struct Uint128 {
-  std::uint64_t hi;
-  std::uint64_t lo;
-};
 
 // A significand with 64 further bits below its last place. The top bit of
 // extra is the round bit; any other set bit stands for a nonzero remainder.
@@ -67,19 +63,6 @@ constexpr ExtF80 PropagateNaNExtF80(ExtF80 a, ExtF80 b) {
   if (signaling_a != signaling_b) return QuietExtF80(signaling_a ? b : a);
   if (a.signif != b.signif) return QuietExtF80(a.signif > b.signif ? a : b);
   return QuietExtF80(a.sign_exp < b.sign_exp ? a : b);
-}
-
-constexpr Uint128 Mul64To128(std::uint64_t a, std::uint64_t b) {
-  constexpr std::uint64_t kLow32 = 0xFFFFFFFF;
-  const std::uint64_t a_lo = a & kLow32, a_hi = a >> 32;
-  const std::uint64_t b_lo = b & kLow32, b_hi = b >> 32;
-  const std::uint64_t lo_lo = a_lo * b_lo;
-  const std::uint64_t hi_lo = a_hi * b_lo;
-  const std::uint64_t lo_hi = a_lo * b_hi;
-  const std::uint64_t hi_hi = a_hi * b_hi;
-  // At most 3 * (2^32 - 1) + (2^32 - 1)^2 < 2^64: no carry is lost.
-  const std::uint64_t mid = (lo_lo >> 32) + (hi_lo & kLow32) + lo_hi;
-  return Uint128{hi_hi + (hi_lo >> 32) + (mid >> 32), (mid << 32) | (lo_lo & kLow32)};
 }
 
 struct QuotientRemainder {

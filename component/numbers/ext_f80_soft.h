@@ -1,7 +1,7 @@
 #ifndef TALLIX_COMPONENT_NUMBERS_EXT_F80_SOFT_H_
 #define TALLIX_COMPONENT_NUMBERS_EXT_F80_SOFT_H_
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 // The software implementation of the extended arithmetic, built on every
 // platform. The public ExtF80 operations use it unless the build selects the

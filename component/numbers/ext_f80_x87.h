@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 namespace tallix::detail {
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "component/numbers/load_store.h"
 #include "component/numbers/powers_of_ten.h"
 #include "tallix/numbers.h"
 
@@ -9,30 +10,60 @@ namespace tallix {
 namespace {
 
 constexpr int kDigits = 18;
+constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 
-// The value of an integral extended x with 0 <= x < 2^64, read off its bits.
-std::uint64_t IntegralValue(ExtF80 x) {
+// An integral extended value rounded to an integer, ties to even, as
+// ExtF80RoundToInt would round it; read off the bits. Precondition: x is
+// zero or a normal value with 0 < x < 2^64.
+std::uint64_t RoundToInteger(ExtF80 x) {
   if (ExtF80IsZero(x)) return 0;
-  const int shift = 63 - (ExtF80Exp(x) - kExtF80Bias);
-  return shift >= 64 ? 0 : x.signif >> shift;
+  const int point = ExtF80Exp(x) - kExtF80Bias;  // x = signif * 2^(point - 63)
+  if (point >= 63) return x.signif;
+  if (point < -1) return 0;  // below one half
+  const int shift = 63 - point;
+  const std::uint64_t whole = shift == 64 ? 0 : x.signif >> shift;
+  const std::uint64_t rest = shift == 64 ? x.signif : x.signif << (64 - shift);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  return whole + (rest > kHalf || (rest == kHalf && (whole & 1) != 0) ? 1 : 0);
 }
 
-// Writes v in decimal, at least `width` digits; no locale is consulted.
-std::string DecimalDigits(std::uint64_t v, int width) {
-  std::string out;
-  do {
-    out.push_back(static_cast<char>('0' + v % 10));
-    v /= 10;
-  } while (v != 0 || static_cast<int>(out.size()) < width);
-  std::reverse(out.begin(), out.end());
-  return out;
+// Two decimal digits per entry, "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v with exactly `width` decimal digits ending at `end`, which v must
+// fit; no locale is consulted.
+void WriteDecimal(std::uint64_t v, char* end, int width) {
+  for (; width >= 2; width -= 2) {
+    const char* pair = kDigitPairs + 2 * (v % 100);
+    v /= 100;
+    *--end = pair[1];
+    *--end = pair[0];
+  }
+  if (width == 1) *--end = static_cast<char>('0' + v);
 }
+
+int DecimalWidth(std::uint64_t v) {
+  int width = 1;
+  for (; v >= 10; v /= 10) ++width;
+  return width;
+}
+
+char* Append(char* out, const char* from, int count) { return std::copy_n(from, count, out); }
+char* AppendZeros(char* out, int count) { return std::fill_n(out, count, '0'); }
 
 }  // namespace
 
-std::string FormatNumber(Real x, int precision, char separator) {
+std::size_t FormatNumber(Real x, int precision, char separator,
+                         std::span<char, kMaxNumberTextLength> out) {
   precision = std::clamp(precision, 2, kDigits);
-  if (x.IsZero()) return "0";
+  char* p = out.data();
+  if (x.IsZero()) {
+    *p = '0';
+    return 1;
+  }
 
   // |x| is about 0.d1d2... * 10^e. The multiplier 19728 / 65536 is log10(2)
   // close enough that the floor is exact for every binary exponent of a Real;
@@ -40,17 +71,21 @@ std::string FormatNumber(Real x, int precision, char separator) {
   const int e2 = x.BiasedExponent() - Real::kExponentBias;
   int e = ((e2 * 19728) >> 16) + 1;
 
+  // The value lies between 10^17 and 2 * 10^18, so every integer here fits 64
+  // bits and both roundings to an integer can be read off the bits.
   const ExtF80 magnitude = ExtF80Abs(LoadReal(x));
-  ExtF80 y = ExtF80RoundToInt(detail::ScaleByPowerOfTen(magnitude, kDigits - e));
-  if (!ExtF80Lt(y, Ui64ToExtF80(1'000'000'000'000'000'000))) {
-    y = ExtF80Div(y, I64ToExtF80(10));
+  std::uint64_t y = RoundToInteger(detail::ScaleByPowerOfTen(magnitude, kDigits - e));
+  if (y >= kTenTo18) {
+    y = RoundToInteger(ExtF80Div(Ui64ToExtF80(y), I64ToExtF80(10)));
     ++e;
   }
-  std::string digits = DecimalDigits(IntegralValue(ExtF80RoundToInt(y)), kDigits);
+  char digits[20];
+  int count = std::max(kDigits, DecimalWidth(y));
+  WriteDecimal(y, digits + count, count);
 
   if (precision < kDigits) {
     const bool round_up = digits[precision] >= '5';
-    digits.resize(precision);
+    count = precision;
     if (round_up) {
       int k = precision - 1;
       while (k >= 0 && digits[k] == '9') digits[k--] = '0';
@@ -62,26 +97,42 @@ std::string FormatNumber(Real x, int precision, char separator) {
       }
     }
   }
-  digits.erase(digits.find_last_not_of('0') + 1);
+  while (count > 0 && digits[count - 1] == '0') --count;
 
-  std::string text = x.Sign() ? "-" : "";
-  const int count = static_cast<int>(digits.size());
+  if (x.Sign()) *p++ = '-';
   if (e >= -3 && e <= precision) {
     if (e > 0) {
-      text.append(digits, 0, e);
-      if (count < e) text.append(e - count, '0');
-      if (count > e) text.append(1, separator).append(digits, e);
+      p = Append(p, digits, std::min(count, e));
+      if (count < e) p = AppendZeros(p, e - count);
+      if (count > e) {
+        *p++ = separator;
+        p = Append(p, digits + e, count - e);
+      }
     } else {
-      text.append(1, '0').append(1, separator).append(-e, '0').append(digits);
+      *p++ = '0';
+      *p++ = separator;
+      p = AppendZeros(p, -e);
+      p = Append(p, digits, count);
     }
   } else {
-    text.append(1, digits[0]);
-    if (count > 1) text.append(1, separator).append(digits, 1);
-    text.append(1, 'E');
-    if (e - 1 < 0) text.append(1, '-');
-    text.append(DecimalDigits(e - 1 < 0 ? 1 - e : e - 1, 1));
+    *p++ = digits[0];
+    if (count > 1) {
+      *p++ = separator;
+      p = Append(p, digits + 1, count - 1);
+    }
+    *p++ = 'E';
+    if (e - 1 < 0) *p++ = '-';
+    const auto exponent = static_cast<std::uint64_t>(e - 1 < 0 ? 1 - e : e - 1);
+    const int width = DecimalWidth(exponent);
+    WriteDecimal(exponent, p + width, width);
+    p += width;
   }
-  return text;
+  return static_cast<std::size_t>(p - out.data());
+}
+
+std::string FormatNumber(Real x, int precision, char separator) {
+  std::array<char, kMaxNumberTextLength> buffer;
+  return std::string(buffer.data(), FormatNumber(x, precision, separator, buffer));
 }
 
 }  // namespace tallix

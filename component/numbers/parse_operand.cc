@@ -1,3 +1,5 @@
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "tallix/numbers.h"
 
 namespace tallix {

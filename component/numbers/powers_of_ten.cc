@@ -1,8 +1,10 @@
 #include "component/numbers/powers_of_ten.h"
 
 namespace tallix::detail {
+namespace {
 
-ExtF80 PowerOfTen(int n) {
+// 10^n by the rounding steps PowerOfTen promises, for any n in its range.
+ExtF80 BuildPowerOfTen(int n) {
   static constexpr std::array<std::int64_t, 8> kSmall = {1,      10,      100,       1000,
                                                          10'000, 100'000, 1'000'000, 10'000'000};
   ExtF80 p = I64ToExtF80(kSmall[n % 8]);
@@ -12,6 +14,24 @@ ExtF80 PowerOfTen(int n) {
   }
   return p;
 }
+
+// The powers that number texts of calculations need (a digit count and an
+// exponent of up to about 40 either way), built once by the same steps, so
+// that a look-up gives the very bits the chain of products would.
+constexpr int kCachedPowers = 128;
+
+const std::array<ExtF80, kCachedPowers>& CachedPowersOfTen() {
+  static const std::array<ExtF80, kCachedPowers> cache = [] {
+    std::array<ExtF80, kCachedPowers> powers;
+    for (int n = 0; n < kCachedPowers; ++n) powers[n] = BuildPowerOfTen(n);
+    return powers;
+  }();
+  return cache;
+}
+
+}  // namespace
+
+ExtF80 PowerOfTen(int n) { return n < kCachedPowers ? CachedPowersOfTen()[n] : BuildPowerOfTen(n); }
 
 ExtF80 ScaleByPowerOfTen(ExtF80 x, std::int64_t n) {
   const bool up = n > 0;

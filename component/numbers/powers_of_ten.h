@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 // Decimal scaling shared by the number reader and the number writer. Both must
 // round at exactly the same steps, so the powers are built one way only.

@@ -1,3 +1,5 @@
+#include "component/numbers/scan_number.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +23,38 @@ int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+// Folds digits in as X <- X * 10 + digit with both operations rounded to
+// extended precision. While X * 10 + digit stays below 2^64, every value on
+// the way is an integer that the 64-bit significand holds exactly, so neither
+// rounding changes anything and a plain 64-bit integer gives the same bits;
+// from the first digit that would leave that range on, the extended steps
+// take over from the converted value.
+class DigitAccumulator {
+ public:
+  void Take(int digit) {
+    if (exact_) {
+      if (integer_ < kLastExact / 10 ||
+          (integer_ == kLastExact / 10 && digit <= static_cast<int>(kLastExact % 10))) {
+        integer_ = integer_ * 10 + static_cast<std::uint64_t>(digit);
+        return;
+      }
+      exact_ = false;
+      x_ = Ui64ToExtF80(integer_);
+    }
+    x_ = ExtF80Add(ExtF80Mul(x_, kTen), Ui64ToExtF80(static_cast<std::uint64_t>(digit)));
+  }
+
+  ExtF80 Value() const { return exact_ ? Ui64ToExtF80(integer_) : x_; }
+
+ private:
+  static constexpr std::uint64_t kLastExact = ~std::uint64_t{0};
+  static constexpr ExtF80 kTen = PackExtF80(false, kExtF80Bias + 3, std::uint64_t{0xA} << 60);
+
+  bool exact_ = true;
+  std::uint64_t integer_ = 0;
+  ExtF80 x_;
+};
 
 ScanResult Failure(std::size_t index) { return ScanResult{static_cast<int>(index) + 1, ExtF80{}}; }
 
@@ -72,14 +106,13 @@ ScanResult ScanNumber(std::string_view s) {
   }
   if (i != s.size()) return Failure(i);
 
-  // The value: every digit folded in with two roundings, then one decimal
+  // The value: every digit folded in as X <- X * 10 + digit, then one decimal
   // scaling. The '.' only shifts the scaling.
-  const ExtF80 ten = I64ToExtF80(10);
-  ExtF80 x{};
+  DigitAccumulator digits;
   for (std::size_t k = digits_begin; k < fraction_end; ++k) {
-    if (k == integer_end) continue;  // the '.'
-    x = ExtF80Add(ExtF80Mul(x, ten), I64ToExtF80(s[k] - '0'));
+    if (k != integer_end) digits.Take(s[k] - '0');
   }
+  ExtF80 x = digits.Value();
   const auto fraction_digits =
       static_cast<std::int64_t>(fraction_end > integer_end ? fraction_end - integer_end - 1 : 0);
   x = detail::ScaleByPowerOfTen(x, exponent - fraction_digits);

@@ -2,7 +2,9 @@
 #define TALLIX_REAL_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace tallix {
@@ -28,36 +30,66 @@ class Real {
   // Takes the six stored bytes as they are, byte 0 first.
   static constexpr Real FromBytes(const std::array<std::uint8_t, kSize>& bytes) {
     Real r;
-    r.bytes_ = bytes;
+    for (int i = 0; i < kSize / 2; ++i) {
+      r.halves_[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
     return r;
   }
 
   // Returns the six stored bytes, byte 0 first.
-  constexpr std::array<std::uint8_t, kSize> Bytes() const { return bytes_; }
+  constexpr std::array<std::uint8_t, kSize> Bytes() const {
+    std::array<std::uint8_t, kSize> bytes{};
+    for (int i = 0; i < kSize / 2; ++i) {
+      bytes[2 * i] = static_cast<std::uint8_t>(halves_[i]);
+      bytes[2 * i + 1] = static_cast<std::uint8_t>(halves_[i] >> 8);
+    }
+    return bytes;
+  }
+
+  // Takes the six bytes from one word, byte 0 in bits 0..7 up to byte 5 in
+  // bits 40..47; the top 16 bits are ignored.
+  static constexpr Real FromWord(std::uint64_t word) {
+    Real r;
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+      // One copy of six bytes, which compilers turn into two wide stores.
+      std::memcpy(r.halves_.data(), &word, kSize);
+    } else {
+      for (int i = 0; i < kSize / 2; ++i) {
+        r.halves_[i] = static_cast<std::uint16_t>(word >> (16 * i));
+      }
+    }
+    return r;
+  }
+
+  // Returns the six bytes as one word, byte 0 in bits 0..7; the top 16 bits are 0.
+  constexpr std::uint64_t Word() const {
+    return halves_[0] | std::uint64_t{halves_[1]} << 16 | std::uint64_t{halves_[2]} << 32;
+  }
 
   // Returns the value as a double; exact, since 40 significant bits and the
   // exponent range 2^-128..2^127 fit a double.
   double ToDouble() const;
 
   // Whether the value is zero (exponent byte 0).
-  constexpr bool IsZero() const { return bytes_[0] == 0; }
+  constexpr bool IsZero() const { return (halves_[0] & 0xFF) == 0; }
   // Whether the sign bit is set; a zero is never negative.
-  constexpr bool Sign() const { return !IsZero() && (bytes_[5] & kSignMask) != 0; }
+  constexpr bool Sign() const { return !IsZero() && (halves_[2] & kSignMask << 8) != 0; }
   // The biased exponent byte.
-  constexpr int BiasedExponent() const { return bytes_[0]; }
+  constexpr int BiasedExponent() const { return halves_[0] & 0xFF; }
   // The 39-bit fraction.
   constexpr std::uint64_t Fraction() const {
-    return static_cast<std::uint64_t>(bytes_[1]) | static_cast<std::uint64_t>(bytes_[2]) << 8 |
-           static_cast<std::uint64_t>(bytes_[3]) << 16 |
-           static_cast<std::uint64_t>(bytes_[4]) << 24 |
-           static_cast<std::uint64_t>(bytes_[5] & 0x7F) << 32;
+    return Word() >> 8 & ((std::uint64_t{1} << kFractionBits) - 1);
   }
 
   // Bitwise equality of the six bytes.
-  friend constexpr bool operator==(const Real& a, const Real& b) { return a.bytes_ == b.bytes_; }
+  friend constexpr bool operator==(const Real& a, const Real& b) { return a.halves_ == b.halves_; }
 
  private:
-  std::array<std::uint8_t, kSize> bytes_{};
+  // Bytes 0 and 1, 2 and 3, 4 and 5, the lower byte first. Halves rather than
+  // bytes let a Real travel as one register: the compiler writes a Real
+  // that comes back from a function with a few wide stores instead of six
+  // byte stores that a wider load then has to wait for.
+  std::array<std::uint16_t, kSize / 2> halves_{};
 };
 
 static_assert(sizeof(Real) == Real::kSize);

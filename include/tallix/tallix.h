@@ -15,7 +15,6 @@
 #include "tallix/component_base.h"
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
-#include "tallix/ext_f80.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/real.h"

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "run_case.h"
 #include "run_program.h"
 #include "tests/support/hostile_texts.h"
 
@@ -15,22 +18,6 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr const char* kTryHelp = "Try 'tallix --help' for more information.\n";
-
-// One run of the program and everything it should leave behind.
-struct RunCase {
-  std::string name;
-  Args args;
-  std::string input;
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
-
-std::string CaseName(const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; }
-
-class RunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunTest, WritesExactlyThisAndExits) {
   const RunCase& c = GetParam();
@@ -56,11 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
          {"-D", "A=100", "a"},
          "",
          "0\n",
-         "tallix: error 3: Unrecognized Variable a\n",
+         "tallix: argument 1: error 3: Unrecognized Variable a\n",
          1},
         // A lone name is refused by the program's handler (error 3), not left
         // unasked (which would end in error 4).
-        {"UnknownLoneName", {"x"}, "", "0\n", "tallix: error 3: Unrecognized Variable x\n", 1},
+        {"UnknownLoneName",
+         {"x"},
+         "",
+         "0\n",
+         "tallix: argument 1: error 3: Unrecognized Variable x\n",
+         1},
         {"DefaultPrecisionIsTwelve",
          {"1/3", "2^40"},
          "",
@@ -78,26 +70,79 @@ INSTANTIATE_TEST_SUITE_P(
         {"ThousandsSeparatorRemoved", {"--thousands", ".", "2.5"}, "", "25\n", "", 0},
         {"CLocaleThousandsIsComma", {"1,000"}, "", "1000\n", "", 0},
         // After an error the value 0 holds the line and the next expression runs.
-        {"ErrorThenNext", {"1/0", "2+2"}, "", "0\n4\n", "tallix: error 1: Divide by Zero\n", 1},
+        {"ErrorThenNext",
+         {"1/0", "2+2"},
+         "",
+         "0\n4\n",
+         "tallix: argument 1: error 1: Divide by Zero\n",
+         1},
         {"TwoReportsOneLine",
          {"(1/0)*/2"},
          "",
          "0\n",
-         "tallix: error 1: Divide by Zero\ntallix: error 6: Missing Operator\n",
+         "tallix: argument 1: error 1: Divide by Zero\n"
+         "tallix: argument 1: error 6: Missing Operator\n",
          1},
-        {"Unbalanced", {"(1+2"}, "", "0\n", "tallix: error 2: Unbalanced parentheses\n", 1},
-        {"OverflowException", {"1e99", "1"}, "", "0\n1\n", "tallix: Floating point overflow.\n", 1},
-        {"RemainderByZeroException", {"7%0.4"}, "", "0\n", "tallix: Division by zero.\n", 1},
+        {"Unbalanced",
+         {"(1+2"},
+         "",
+         "0\n",
+         "tallix: argument 1: error 2: Unbalanced parentheses\n",
+         1},
+        {"OverflowException",
+         {"1e99", "1"},
+         "",
+         "0\n1\n",
+         "tallix: argument 1: Floating point overflow.\n",
+         1},
+        {"RemainderByZeroException",
+         {"7%0.4"},
+         "",
+         "0\n",
+         "tallix: argument 1: Division by zero.\n",
+         1},
         {"DoubleDashThenMinus",
          {"--", "-2^2", "-p"},
          "",
          "4\n0\n",
-         "tallix: error 3: Unrecognized Variable p\n",
+         "tallix: argument 2: error 3: Unrecognized Variable p\n",
          1},
         // A '-' and a digit is no option, so a negative number needs no '--'.
         {"MinusDigitIsAnExpression", {"-3+4"}, "", "1\n", "", 0},
-        // A calculation that stops unreported has failed all the same.
-        {"SilentStopFails", {"5*-"}, "", "0\n", "", 1},
+        // '-' and a digit, '.' or '(' starts an expression, never an option.
+        {"MinusParenthesisIsAnExpression", {"-(2+3)*4"}, "", "-20\n", "", 0},
+        {"MinusPointIsAnExpression", {"-.5*2"}, "", "-1\n", "", 0},
+        {"NegativeAfterNames",
+         {"a", "b", "-(2+3)*4"},
+         "",
+         "0\n0\n-20\n",
+         "tallix: argument 1: error 3: Unrecognized Variable a\n"
+         "tallix: argument 2: error 3: Unrecognized Variable b\n",
+         1},
+        {"OptionsStayOptions",
+         {"-p", "4", "-1/3", "--decimal", ",", "-2"},
+         "",
+         "-0,3333\n-2\n",
+         "",
+         0},
+        {"DashAloneIsAnExpression", {"-D", "-=4", "-"}, "", "4\n", "", 0},
+        // Names with operators reach the calculator's host, so -D takes them.
+        {"DefineNameWithOperators", {"-D", "A-A=3", "A(-A)"}, "", "3\n", "", 0},
+        {"DefineSignedNumberName", {"-D", "-1=9", "+(+)-1"}, "", "9\n", "", 0},
+        {"DefinePointNameWithPointSeparator",
+         {"--thousands", ".", "-D", "0.5A=2", "(1/2)A"},
+         "",
+         "2\n",
+         "",
+         0},
+        // A calculation that stops unreported has failed all the same, and
+        // says which line it was.
+        {"SilentStopFails",
+         {"1", "5*-"},
+         "",
+         "1\n0\n",
+         "tallix: argument 2: the calculation stopped without a report\n",
+         1},
         // No length limit: the last term of a long sum still counts.
         {"LongExpressionWhole", {std::string(300, '0') + "1+1"}, "", "2\n", "", 0},
         {"StepsBeforeTheValue", {"--steps", "2*(3+4)^2"}, "", "  2*7^2\n  2*49\n  98\n98\n", "", 0},
@@ -105,18 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    StandardInput, RunTest,
-    ::testing::ValuesIn(std::vector<RunCase>{
-        {"NoInputNoOutput", {}, "", "", "", 0},
-        {"LinesInOrder", {}, "1+2\n3*4\n", "3\n12\n", "", 0},
-        {"CarriageReturnDropped", {}, "1+2\r\n3*4\r\n", "3\n12\n", "", 0},
-        {"LastLineWithoutLineFeed", {}, "1+2\n3*4", "3\n12\n", "", 0},
-        {"EmptyLinesAnswerZero", {}, "\n\n", "0\n0\n", "", 0},
-        {"ErrorThenNext", {}, "1/0\n2+2\n", "0\n4\n", "tallix: error 1: Divide by Zero\n", 1},
-        {"OptionsApply", {"-D", "A=2", "-p", "3"}, "A/3\n", "0.667\n", "", 0},
-    }),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(StandardInput, RunTest,
+                         ::testing::ValuesIn(std::vector<RunCase>{
+                             {"NoInputNoOutput", {}, "", "", "", 0},
+                             {"LinesInOrder", {}, "1+2\n3*4\n", "3\n12\n", "", 0},
+                             {"CarriageReturnDropped", {}, "1+2\r\n3*4\r\n", "3\n12\n", "", 0},
+                             {"LastLineWithoutLineFeed", {}, "1+2\n3*4", "3\n12\n", "", 0},
+                             {"EmptyLinesAnswerZero", {}, "\n\n", "0\n0\n", "", 0},
+                             {"ErrorThenNext",
+                              {},
+                              "1\n1/0\n2+2\n",
+                              "1\n0\n4\n",
+                              "tallix: stdin:2: error 1: Divide by Zero\n",
+                              1},
+                             {"OptionsApply", {"-D", "A=2", "-p", "3"}, "A/3\n", "0.667\n", "", 0},
+                         }),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Json, RunTest,
@@ -185,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"--max-work", "2", "1+2+3+4"},
          "",
          "0\n",
-         "tallix: error 7: Work limit exceeded\n",
+         "tallix: argument 1: error 7: Work limit exceeded\n",
          1},
         {"AtTheBound", {"--max-work=3", "1+2+3+4"}, "", "10\n", "", 0},
         {"EachExpressionItsOwnBound",
@@ -209,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is reported on standard error), not the gigabyte that the text calls for.
 TEST(WorkBoundTest, DefaultStopsNamesGrowingWithDepth) {
   const ProgramResult result = RunTallix({}, testing_support::NamesGrowingWithDepth(50'000) + "\n");
-  const std::string last = "tallix: error 7: Work limit exceeded\n";
+  const std::string last = "tallix: stdin:1: error 7: Work limit exceeded\n";
   EXPECT_EQ(result.out, "0\n");
   EXPECT_TRUE(result.err.ends_with(last)) << result.err.substr(0, 200);
   EXPECT_LT(result.err.size(), 100'000'000u);
@@ -300,6 +349,90 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          UsageError("--max-work: '-5' is not a whole number of work units"),
          2},
+        {"DecimalDigit",
+         {"1", "--decimal", "5"},
+         "",
+         "",
+         UsageError("--decimal '5' cannot be a separator: it is a digit"),
+         2},
+        {"ThousandsParenthesis",
+         {"1", "--thousands", "("},
+         "",
+         "",
+         UsageError("--thousands '(' cannot be a separator: it is a parenthesis"),
+         2},
+        {"ThousandsOperator",
+         {"1", "--thousands", "!"},
+         "",
+         "",
+         UsageError("--thousands '!' cannot be a separator: it is an operator"),
+         2},
+        {"DecimalExponent",
+         {"1", "--decimal", "e"},
+         "",
+         "",
+         UsageError("--decimal 'e' cannot be a separator: it is part of a number's exponent"),
+         2},
+        {"ThousandsDollar",
+         {"1", "--thousands", "$"},
+         "",
+         "",
+         UsageError("--thousands '$' cannot be a separator: it is part of a number's exponent"),
+         2},
+        {"ThousandsBlank",
+         {"1", "--thousands", " "},
+         "",
+         "",
+         UsageError("--thousands ' ' cannot be a separator: it is a blank"),
+         2},
+        {"SeparatorsTheSame",
+         {"1", "--thousands", ";", "--decimal", ";"},
+         "",
+         "",
+         UsageError("--thousands and --decimal cannot both be ';'"),
+         2},
+        {"DefineNameWithBlank",
+         {"1", "-D", "A B=1"},
+         "",
+         "",
+         UsageError("-D 'A B': no expression can ask for this name: it holds a blank, and blanks "
+                    "are removed from every expression"),
+         2},
+        {"DefineNameNumber",
+         {"1", "-D", "1=2"},
+         "",
+         "",
+         UsageError("-D '1': no expression can ask for this name: it reads as a number, which an "
+                    "expression uses as itself"),
+         2},
+        {"DefineNameExponentNumber",
+         {"1", "-D", "2E$A=2"},
+         "",
+         "",
+         UsageError("-D '2E$A': no expression can ask for this name: it reads as a number, which "
+                    "an expression uses as itself"),
+         2},
+        {"DefineNameParenthesis",
+         {"1", "-D", "f(x)=2"},
+         "",
+         "",
+         UsageError("-D 'f(x)': no expression can ask for this name: it holds a parenthesis, and "
+                    "groups are calculated before any name is asked for"),
+         2},
+        // ',' is the thousands separator of the C locale the tests run in.
+        {"DefineNameWithThousandsSeparator",
+         {"1", "-D", "A,B=2"},
+         "",
+         "",
+         UsageError("-D 'A,B': no expression can ask for this name: it holds the thousands "
+                    "separator ',', which is removed from every expression"),
+         2},
+        {"UnknownOptionAmongNegatives",
+         {"-2", "-x"},
+         "",
+         "",
+         UsageError("unknown option '-x' (put '--' before an expression that starts with '-')"),
+         2},
         {"JsonWithSteps",
          {"1", "--json", "--steps"},
          "",
@@ -321,7 +454,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
     const ProgramResult result = RunTallix({flag});
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_code, 0);
-    for (const char* needed : {"Usage: tallix [OPTIONS] [EXPRESSION...]",
+    for (const char* needed : {"-f,--file FILE",
                                "-D,--define NAME=VALUE",
                                "--thousands C",
                                "--decimal C",
@@ -336,6 +469,10 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "* / % !",
                                "+ -",
                                "= < >",
+                               "NAME := EXPRESSION",
+                               "ans",
+                               "XDG_STATE_HOME",
+                               "stdin:2: error 1: Divide by Zero",
                                "1  Divide by Zero",
                                "2  Unbalanced parentheses",
                                "3  Unrecognized Variable NAME",
@@ -343,11 +480,35 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "5  Overflow",
                                "6  Missing Operator",
                                "7  Work limit exceeded",
-                               "Exit status",
+                               "_hex",
                                "Examples:"}) {
       EXPECT_NE(result.out.find(needed), std::string::npos) << flag << " lacks: " << needed;
     }
   }
+}
+
+// The usage line comes first, the options line up in two columns, and the
+// text ends with the examples and then the exit status.
+TEST(HelpTest, Layout) {
+  const std::string help = RunTallix({"--help"}).out;
+  EXPECT_EQ(help.substr(0, help.find('\n')), "Usage: tallix [OPTIONS] [EXPRESSION...]");
+  const std::size_t options = help.find("\nOptions:\n");
+  ASSERT_NE(options, std::string::npos);
+  const std::size_t end = help.find("\n\n", options + 1);
+  std::istringstream lines(help.substr(options + 10, end - options - 10));
+  std::set<std::size_t> columns;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("  -", 0), 0u) << line;
+    EXPECT_LE(line.size(), 80u) << line;
+    columns.insert(line.find_first_not_of(' ', line.find("  ", 2)));
+  }
+  EXPECT_EQ(columns.size(), 1u) << help;
+  const std::size_t examples = help.find("\nExamples:\n");
+  const std::size_t status = help.find("\nExit status:\n");
+  ASSERT_NE(examples, std::string::npos);
+  ASSERT_NE(status, std::string::npos);
+  EXPECT_LT(examples, status);
+  EXPECT_EQ(help.find("\n\n", status + 1), std::string::npos) << "nothing after the exit codes";
 }
 
 // Another program can hold a conversation: every answer arrives before the
@@ -363,15 +524,27 @@ TEST(ConversationTest, AnswersEachLineAtOnce) {
   EXPECT_EQ(tallix.Finish(), 1);
 }
 
-// Bytes of any value reach the JSON trace intact and as valid UTF-8: a
-// well-formed sequence as it is, each other byte b as the code point U+00b.
+// Bytes of any value reach the JSON trace intact and as valid UTF-8: valid
+// UTF-8 as it is; any other text with each stray byte shown as U+FFFD and all
+// its bytes in hexadecimal beside it, under KEY_hex.
 struct BytesCase {
   std::string name;
   std::string input;  // one line, without its line feed
-  std::string expression;
+  std::string shown;  // the "expression" string
 };
 
 void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
+// The bytes a reader gets back from `object`'s text under `key`.
+std::string BytesOf(const nlohmann::json& object, const std::string& key) {
+  if (!object.contains(key + "_hex")) return object.at(key).get<std::string>();
+  const std::string hex = object.at(key + "_hex").get<std::string>();
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
 
 class BytesTest : public ::testing::TestWithParam<BytesCase> {};
 
@@ -386,27 +559,53 @@ TEST_P(BytesTest, ExpressionKeepsEveryByte) {
             0)
       << result.out;
   const nlohmann::json trace = nlohmann::json::parse(result.out);  // throws on invalid UTF-8
-  EXPECT_EQ(trace.at("expression").get<std::string>(), c.expression);
+  EXPECT_EQ(trace.at("expression").get<std::string>(), c.shown);
+  EXPECT_EQ(trace.contains("expression_hex"), c.shown != c.input);
+  EXPECT_EQ(BytesOf(trace, "expression"), c.input);
 }
+
+const std::string kStray = "\xEF\xBF\xBD";  // U+FFFD
 
 INSTANTIATE_TEST_SUITE_P(
     Json, BytesTest,
     ::testing::ValuesIn(std::vector<BytesCase>{
         {"Nul", std::string("1\0002", 3), std::string("1\0002", 3)},
         {"Controls", "\t1\x01\x1f", "\t1\x01\x1f"},
-        {"Latin1Bytes", "\xE9+\xFF", "\xC3\xA9+\xC3\xBF"},
+        {"Latin1Bytes", "\xE9+\xFF", kStray + "+" + kStray},
         {"Utf8KeptAsItIs", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
          "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"CutSequence", "\xE2\x82", "\xC3\xA2\xC2\x82"},
-        {"LoneContinuation", "\x80", "\xC2\x80"},
-        {"Overlong", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
-        {"OverlongThreeBytes", "\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF"},
-        {"Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
-        {"BeyondUnicode", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+        // A typed U+FFFD is valid UTF-8: no _hex, so it differs from a stray byte.
+        {"ReplacementCharacterTyped", kStray, kStray},
+        {"CutSequence", "\xE2\x82", kStray + kStray},
+        {"LoneContinuation", "\x80", kStray},
+        {"Overlong", "\xC0\xAF", kStray + kStray},
+        {"OverlongThreeBytes", "\xE0\x80\xAF", kStray + kStray + kStray},
+        {"Surrogate", "\xED\xA0\x80", kStray + kStray + kStray},
+        {"BeyondUnicode", "\xF4\x90\x80\x80", kStray + kStray + kStray + kStray},
         {"LastCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         {"CarriageReturnInside", "1\r2", "1\r2"},
     }),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
+
+// Two names the host tells apart stay apart in the trace, in every field
+// that holds them, and each can be read back byte for byte.
+TEST(BytesTest, NamesThatLookAlikeStayApart) {
+  const std::string utf8 = "A\xC3\xA9";  // "Aé" in UTF-8
+  const std::string latin1 = "A\xE9";    // "Aé" in Latin-1
+  const ProgramResult result = RunTallix({"--json"}, utf8 + "\n" + latin1 + "\n");
+  const std::size_t end = result.out.find('\n');
+  ASSERT_NE(end, std::string::npos) << result.out;
+  const nlohmann::json first = nlohmann::json::parse(result.out.substr(0, end));
+  const nlohmann::json second = nlohmann::json::parse(result.out.substr(end + 1));
+  const nlohmann::json& get_first = first.at("events").at(0);
+  const nlohmann::json& get_second = second.at("events").at(0);
+  EXPECT_NE(get_first, get_second);
+  EXPECT_EQ(BytesOf(get_first, "name"), utf8);
+  EXPECT_EQ(BytesOf(get_second, "name"), latin1);
+  EXPECT_EQ(BytesOf(second.at("events").at(1), "text"), "Unrecognized Variable " + latin1);
+  EXPECT_FALSE(get_first.contains("name_hex"));
+  EXPECT_EQ(get_second.at("name_hex"), "41e9");
+}
 
 // A byte the calculator cannot use still gets its one line in plain mode.
 TEST(BytesTest, PlainModeAnswersEveryLine) {

@@ -25,11 +25,12 @@ struct HostileRun {
   int exit_code = 0;
 };
 
+// Each expression is the first line of standard input.
 std::string Unknown(const std::string& name) {
-  return "tallix: error 3: Unrecognized Variable " + name + "\n";
+  return "tallix: stdin:1: error 3: Unrecognized Variable " + name + "\n";
 }
 
-const std::string kUnbalanced = "tallix: error 2: Unbalanced parentheses\n";
+const std::string kUnbalanced = "tallix: stdin:1: error 2: Unbalanced parentheses\n";
 
 // A JSON line for one refused name; `json_name` is the name as JSON writes it.
 std::string RefusedJson(const std::string& json_expression, const std::string& json_name) {
@@ -38,6 +39,9 @@ std::string RefusedJson(const std::string& json_expression, const std::string& j
          R"(","accepted":false},{"type":"error","number":3,"text":"Unrecognized Variable )" +
          json_name + R"("}],"value":"0","display":"0","exception":null})" + "\n";
 }
+
+// `n` replacement characters, U+FFFD, in UTF-8.
+std::string Fffd(int n) { return testing_support::Repeat("\xef\xbf\xbd", n); }
 
 const std::vector<HostileRun> kRuns = {
     {"MegabyteSum", {}, [] { return testing_support::MegabyteSum() + "\n"; }, "524298\n"},
@@ -83,7 +87,38 @@ const std::vector<HostileRun> kRuns = {
      1},
     {"MegabyteOfMinusSigns", {}, [] { return std::string(kMegabyte, '-') + "1\n"; }, "1\n"},
     {"MegabyteOfPlusSigns", {}, [] { return std::string(kMegabyte, '+') + "5\n"; }, "5\n"},
-    // Stray bytes reach the JSON trace escaped, and nothing reaches stderr.
+    // Stray bytes reach a message escaped, so that they cannot act on the
+    // terminal; standard output is the value.
+    {"NulByte",
+     {},
+     [] {
+       return std::string(
+           "1+\0"
+           "2\n",
+           5);
+     },
+     "0\n",
+     [] { return Unknown("\\0002"); },
+     1},
+    {"ControlBytes",
+     {},
+     [] { return std::string("1+\x01\x1b[31m2\n"); },
+     "0\n",
+     [] { return Unknown("\\001\\033[31m2"); },
+     1},
+    {"InvalidUtf8",
+     {},
+     [] { return std::string("\xff\xfe+1\n"); },
+     "0\n",
+     [] { return Unknown("\\377\\376"); },
+     1},
+    {"CarriageReturnAlone",
+     {},
+     [] { return std::string("1+2\r3*4\r\n"); },
+     "0\n",
+     [] { return Unknown("2\\0153"); },
+     1},
+    // In the JSON trace they are escaped, and nothing reaches stderr.
     {"NulByteInJson",
      {"--json"},
      [] {
@@ -99,6 +134,26 @@ const std::vector<HostileRun> kRuns = {
      {"--json"},
      [] { return std::string("1+\x01\x1b[31m2\n"); },
      RefusedJson(R"(1+\u0001\u001b[31m2)", R"(\u0001\u001b[31m2)"),
+     [] { return std::string(); },
+     1},
+    // Each stray byte shows as U+FFFD, and KEY_hex beside it keeps the bytes.
+    {"InvalidUtf8InJson",
+     {"--json"},
+     [] { return std::string("\xff\xfe+1\n"); },
+     R"({"expression":")" + Fffd(2) +
+         R"(+1","expression_hex":"fffe2b31",)"
+         R"("expression_after":")" +
+         Fffd(2) +
+         R"(+1","expression_after_hex":"fffe2b31",)"
+         R"("events":[{"type":"get","name":")" +
+         Fffd(2) +
+         R"(","name_hex":"fffe","accepted":false},)"
+         R"({"type":"error","number":3,"text":"Unrecognized Variable )" +
+         Fffd(2) +
+         R"(",)"
+         R"("text_hex":"556e7265636f676e697a6564205661726961626c6520fffe"}],)"
+         R"("value":"0","display":"0","exception":null})"
+         "\n",
      [] { return std::string(); },
      1},
     // A carriage return ends a line only before its line feed (or at the

@@ -1,6 +1,11 @@
 // Drives the prompt through a pseudo-terminal, keys in and screen out.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "run_program.h"
@@ -30,6 +35,9 @@ TEST_F(PromptTest, AnswersEachLineAndEndsOnCtrlD) {
   EXPECT_EQ(Enter("1+2"), std::string("1+2\n3\n") + kPrompt);
   tallix_.Type("\x04");
   EXPECT_EQ(tallix_.Wait(), 0);
+  // The shell's prompt that follows starts on a line of its own.
+  ASSERT_FALSE(tallix_.Rest().empty());
+  EXPECT_EQ(tallix_.Rest().back(), '\n');
 }
 
 // Errors show on a line of their own, and a session that had them still
@@ -41,12 +49,56 @@ TEST_F(PromptTest, ShowsErrorsOnTheirOwnLine) {
   EXPECT_EQ(tallix_.Wait(), 0);
 }
 
-TEST_F(PromptTest, QuitEnds) {
-  tallix_.Type("quit\r");
+class LeaveTest : public PromptTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LeaveTest, WordAloneEnds) {
+  tallix_.Type(GetParam() + "\r");
   EXPECT_EQ(tallix_.Wait(), 0);
 }
 
-TEST_F(PromptTest, EmptyLineAnswersZero) { EXPECT_EQ(Enter(""), std::string("\n0\n") + kPrompt); }
+INSTANTIATE_TEST_SUITE_P(Words, LeaveTest, ::testing::Values("quit", "exit", "  exit "));
+
+// A word among others is an expression like any other.
+TEST_F(PromptTest, QuitInsideALineIsAName) {
+  EXPECT_EQ(Enter("quit+1"),
+            std::string("quit+1\ntallix: error 3: Unrecognized Variable quit\n0\n") + kPrompt);
+}
+
+TEST_F(PromptTest, EmptyLineShowsNothing) {
+  EXPECT_EQ(Enter(""), std::string("\n") + kPrompt);
+  EXPECT_EQ(Enter("   "), std::string("   \n") + kPrompt);
+}
+
+// Ctrl-C throws away the line being typed; the session goes on.
+TEST_F(PromptTest, CtrlCClearsTheLine) {
+  tallix_.Type("12+");
+  ASSERT_NE(tallix_.ReadUntil("12+").find("12+"), std::string::npos);
+  tallix_.Type("\x03");
+  tallix_.Type("3\r");
+  const std::string screen = tallix_.ReadUntil(kPrompt);
+  EXPECT_NE(screen.find("\n3\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("15"), std::string::npos) << screen;
+  EXPECT_EQ(Enter("2*2"), std::string("2*2\n4\n") + kPrompt);
+  tallix_.Type("\x04");
+  EXPECT_EQ(tallix_.Wait(), 0);
+}
+
+// SIGINT from elsewhere (kill -INT) does the same as the key.
+TEST_F(PromptTest, InterruptSignalClearsTheLine) {
+  tallix_.Type("12+");
+  ASSERT_NE(tallix_.ReadUntil("12+").find("12+"), std::string::npos);
+  tallix_.Signal(SIGINT);
+  tallix_.Type("3\r");
+  const std::string screen = tallix_.ReadUntil(kPrompt);
+  EXPECT_NE(screen.find("\n3\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("15"), std::string::npos) << screen;
+}
+
+TEST_F(PromptTest, DefinitionsAndAnsLiveAcrossLines) {
+  EXPECT_EQ(Enter("r := 3"), std::string("r := 3\n3\n") + kPrompt);
+  EXPECT_EQ(Enter("r^2"), std::string("r^2\n9\n") + kPrompt);
+  EXPECT_EQ(Enter("ans+1"), std::string("ans+1\n10\n") + kPrompt);
+}
 
 // Ctrl-P brings back the line before, which runs again as it was.
 TEST_F(PromptTest, HistoryRecallsThePreviousLine) {
@@ -55,6 +107,65 @@ TEST_F(PromptTest, HistoryRecallsThePreviousLine) {
   EXPECT_NE(tallix_.ReadUntil("2+3").find("2+3"), std::string::npos);
   tallix_.Type("\r");
   EXPECT_NE(tallix_.ReadUntil(kPrompt).find("\n5\n"), std::string::npos);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The history of one session is there at the next, in the file that the XDG
+// base directory rules name.
+TEST(HistoryTest, KeptBetweenSessions) {
+  const std::string state = MakeTemporaryDirectory();
+  {
+    TerminalTallix first({}, TerminalTallix::Output::kTerminal, state);
+    ASSERT_EQ(first.ReadUntil(kPrompt), kPrompt);
+    first.Type("6*7\r");
+    ASSERT_EQ(first.ReadUntil(kPrompt), std::string("6*7\n42\n") + kPrompt);
+    first.Type("quit\r");
+    ASSERT_EQ(first.Wait(), 0);
+  }
+  EXPECT_NE(ReadFile(state + "/tallix/history").find("6*7"), std::string::npos);
+  TerminalTallix second({}, TerminalTallix::Output::kTerminal, state);
+  ASSERT_EQ(second.ReadUntil(kPrompt), kPrompt);
+  second.Type("\x10\r");
+  EXPECT_NE(second.ReadUntil(kPrompt).find("\n42\n"), std::string::npos);
+  std::filesystem::remove_all(state);
+}
+
+TEST(HistoryTest, DefaultsToTheHomeDirectory) {
+  const std::string home = MakeTemporaryDirectory();
+  {
+    TerminalTallix tallix({}, TerminalTallix::Output::kTerminal, "", {"HOME=" + home});
+    ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+    tallix.Type("1+1\r");
+    ASSERT_EQ(tallix.ReadUntil(kPrompt), std::string("1+1\n2\n") + kPrompt);
+    tallix.Type("quit\r");
+    ASSERT_EQ(tallix.Wait(), 0);
+  }
+  EXPECT_NE(ReadFile(home + "/.local/state/tallix/history").find("1+1"), std::string::npos);
+  std::filesystem::remove_all(home);
+}
+
+// However long the sessions, the file keeps the last lines only.
+TEST(HistoryTest, Bounded) {
+  const std::string state = MakeTemporaryDirectory();
+  {
+    TerminalTallix tallix({}, TerminalTallix::Output::kTerminal, state);
+    ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+    for (int i = 0; i < 1100; ++i) {
+      tallix.Type(std::to_string(i) + "\r");
+      ASSERT_NE(tallix.ReadUntil(kPrompt).find(kPrompt), std::string::npos) << i;
+    }
+    tallix.Type("quit\r");
+    ASSERT_EQ(tallix.Wait(), 0);
+  }
+  const std::string history = ReadFile(state + "/tallix/history");
+  EXPECT_LE(std::count(history.begin(), history.end(), '\n'), 1001);
+  EXPECT_NE(history.find("\n1099\n"), std::string::npos);
+  EXPECT_EQ(history.find("\n50\n"), std::string::npos);
+  std::filesystem::remove_all(state);
 }
 
 TEST(PromptOptionsTest, StepsAndDefinitionsApplyAtThePrompt) {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace tallix::testing {
@@ -101,8 +102,10 @@ void WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view input,
-                        const std::vector<std::string>& env) {
+namespace {
+
+ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
+                  std::string_view input, const std::vector<std::string>& env) {
   IgnoreSigpipe();
   const ExecArguments exec(args, env);
   int in[2], out[2], err[2];
@@ -111,14 +114,29 @@ ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view i
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
+    // The child inherits SIGPIPE ignored, so a gone reader shows as EPIPE.
+    if (streams.input_closed) {
+      close(STDIN_FILENO);
+    } else if (streams.input_file) {
+      dup2(open(streams.input_file->c_str(), O_RDONLY), STDIN_FILENO);
+    } else {
+      dup2(in[0], STDIN_FILENO);
+    }
+    if (streams.output_file) {
+      dup2(open(streams.output_file->c_str(), O_WRONLY), STDOUT_FILENO);
+    } else {
+      dup2(out[1], STDOUT_FILENO);
+    }
     dup2(err[1], STDERR_FILENO);
     exec.Exec();
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (streams.output_reader_gone) {
+    close(out[0]);
+    out[0] = -1;
+  }
   fcntl(in[1], F_SETFL, O_NONBLOCK);
 
   // Feed and drain at once: a program that answers as it reads would fill
@@ -159,6 +177,24 @@ ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view i
   }
   Reap(pid, deadline, result.exit_code, result.signal, &result.max_rss_kb);
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view input,
+                        const std::vector<std::string>& env) {
+  return Run(args, Streams{}, input, env);
+}
+
+ProgramResult RunTallixWith(const std::vector<std::string>& args, const Streams& streams,
+                            std::string_view input) {
+  return Run(args, streams, input, {});
+}
+
+std::string MakeTemporaryDirectory() {
+  std::string path = (std::filesystem::temp_directory_path() / "tallix-test-XXXXXX").string();
+  if (mkdtemp(path.data()) == nullptr) std::abort();
+  return path;
 }
 
 PipedTallix::PipedTallix(const std::vector<std::string>& args) {
@@ -215,8 +251,16 @@ int PipedTallix::Finish() {
   return exit_code;
 }
 
-TerminalTallix::TerminalTallix(const std::vector<std::string>& args, Output output) {
-  const ExecArguments exec(args, {"TERM=xterm"});
+TerminalTallix::TerminalTallix(const std::vector<std::string>& args, Output output,
+                               std::optional<std::string> state_home,
+                               std::vector<std::string> env) {
+  if (!state_home) {
+    own_state_home_ = MakeTemporaryDirectory();
+    state_home = own_state_home_;
+  }
+  env.push_back("TERM=xterm");
+  if (!state_home->empty()) env.push_back("XDG_STATE_HOME=" + *state_home);
+  const ExecArguments exec(args, env);
   int out[2] = {-1, -1};
   if (output == Output::kPipe && pipe2(out, O_CLOEXEC) != 0) std::abort();
   winsize size = {};
@@ -239,7 +283,10 @@ TerminalTallix::~TerminalTallix() {
   }
   if (terminal_ >= 0) close(terminal_);
   if (pipe_ >= 0) close(pipe_);
+  if (!own_state_home_.empty()) std::filesystem::remove_all(own_state_home_);
 }
+
+void TerminalTallix::Signal(int signal) const { kill(pid_, signal); }
 
 void TerminalTallix::Type(std::string_view keys) {
   // Keys that arrive while the terminal is still in line mode (the prompt can
@@ -275,12 +322,15 @@ std::string TerminalTallix::ReadUntil(std::string_view text, std::chrono::millis
 
 int TerminalTallix::Wait() {
   // Drain the screen so that the program never blocks on a full terminal.
-  std::string rest;
+  std::string rest = std::move(pending_);
+  pending_.clear();
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (true) {
     pollfd fd = {terminal_, POLLIN, 0};
     if (poll(&fd, 1, MillisecondsLeft(deadline)) <= 0 || !ReadSome(terminal_, rest)) break;
   }
+  std::erase(rest, '\r');
+  rest_ = std::move(rest);
   int exit_code = -1;
   int signal_number = 0;
   Reap(pid_, deadline, exit_code, signal_number);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,19 @@ struct ProgramResult {
 // cannot change a separator. Gives up, killing the program, after 20 s.
 ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view input = {},
                         const std::vector<std::string>& env = {});
+
+// Where the standard streams of a run come from and go to, when not pipes.
+struct Streams {
+  std::optional<std::string> input_file = std::nullopt;   // opened for reading as standard input
+  bool input_closed = false;                              // no standard input at all (`<&-`)
+  std::optional<std::string> output_file = std::nullopt;  // opened for writing as standard output
+  bool output_reader_gone = false;  // the pipe's reader has closed it (`| head -c0`)
+};
+
+// RunTallix with the streams of `streams`; `out` holds nothing that went to a
+// file or to a closed pipe.
+ProgramResult RunTallixWith(const std::vector<std::string>& args, const Streams& streams,
+                            std::string_view input = {});
 
 // The program on pipes, for a conversation one line at a time.
 class PipedTallix {
@@ -53,7 +67,11 @@ class PipedTallix {
 class TerminalTallix {
  public:
   enum class Output { kTerminal, kPipe };
-  explicit TerminalTallix(const std::vector<std::string>& args, Output output = Output::kTerminal);
+  // The program keeps its history in `state_home` (XDG_STATE_HOME); by
+  // default in a directory of its own that goes with this object.
+  explicit TerminalTallix(const std::vector<std::string>& args, Output output = Output::kTerminal,
+                          std::optional<std::string> state_home = std::nullopt,
+                          std::vector<std::string> env = {});
   ~TerminalTallix();
   TerminalTallix(const TerminalTallix&) = delete;
   TerminalTallix& operator=(const TerminalTallix&) = delete;
@@ -68,6 +86,10 @@ class TerminalTallix {
   // Waits for the program to end and returns its exit status (-1 if it did
   // not exit by itself within 10 s).
   int Wait();
+  // Once Wait has returned: the screen output that no ReadUntil took.
+  const std::string& Rest() const { return rest_; }
+  // Sends `signal` to the program.
+  void Signal(int signal) const;
   // With Output::kPipe: everything the program wrote to standard output,
   // once Wait has returned.
   const std::string& PipedOutput() const { return piped_; }
@@ -78,7 +100,12 @@ class TerminalTallix {
   int pipe_ = -1;
   std::string piped_;
   std::string pending_;
+  std::string rest_;
+  std::string own_state_home_;  // removed with the object
 };
+
+// A fresh directory under the system's temporary one.
+std::string MakeTemporaryDirectory();
 
 }  // namespace tallix::testing
 

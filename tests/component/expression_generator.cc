@@ -96,12 +96,15 @@ std::string ExpressionGenerator::PlainExpression(int depth, int terms) {
                                            "=", "+", "-", "*", "/", "*", "-", "+"};
   std::string s;
   if (Percent(15)) s += Percent(60) ? "-" : "+";
+  if (Percent(4)) s += SignRun();
   s += PlainOperand(depth);
   for (int i = 1; i < terms; ++i) {
     const std::string op = Pick(kOperators);
     s += op;
     if ((op == "*" || op == "/" || op == "^" || op == "%") && Percent(25)) {
       s += Percent(70) ? "-" : "+";
+    } else if (Percent(6)) {
+      s += SignRun();  // folds with the operator before it, or with nothing
     }
     s += PlainOperand(depth);
   }

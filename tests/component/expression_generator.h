@@ -33,10 +33,11 @@ class ExpressionGenerator {
   // error, with the exponent signs, comparison signs and leading signs that
   // meet where a kept inside joins the text around it.
   GeneratedCase MakeNestedAfterError(std::uint64_t seed, std::uint64_t index);
-  // Only the plain shape that the calculator reduces on values rather than
-  // text: single operators between numbers, names and groups, signs only at
-  // the start of a text or group or after '*', '/', '^', '%', and the
-  // implicit '*' beside groups.
+  // Mostly the plain shape that the calculator reduces on values rather
+  // than text: single operators between numbers, names and groups, signs
+  // only at the start of a text or group or after '*', '/', '^', '%', and
+  // the implicit '*' beside groups; now and then a sign run, which folds
+  // into that shape or out of it.
   GeneratedCase MakePlain(std::uint64_t seed, std::uint64_t index);
 
  private:

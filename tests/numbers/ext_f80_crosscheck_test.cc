@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "component/numbers/ext_f80.h"
 #include "component/numbers/ext_f80_soft.h"
 #include "ext_f80_test_util.h"
-#include "tallix/ext_f80.h"
 
 #if TALLIX_HAVE_X87_LONG_DOUBLE
 #include "component/numbers/ext_f80_x87.h"

@@ -1,7 +1,7 @@
 // Hard cases of the extended arithmetic with their exact x87 results. Each
 // row is checked against the software implementation and against the public
 // functions, which run on whichever path this build selected.
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 
 namespace tallix {
 

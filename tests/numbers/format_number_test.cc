@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "component/numbers/load_store.h"
 #include "support/case_names.h"
 #include "support/real_printing.h"
 #include "tallix/numbers.h"

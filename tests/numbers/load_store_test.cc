@@ -1,3 +1,5 @@
+#include "component/numbers/load_store.h"
+
 #include <gtest/gtest.h>
 
 #include "support/case_names.h"
@@ -143,6 +145,18 @@ TEST(LoadRealTest, WidensEveryExponentExactlyAndZeroAsPositiveZero) {
     EXPECT_EQ(StoreReal(x), r);
   }
   EXPECT_EQ(ExtF80Hex(LoadReal(Real::FromBytes({0, 1, 2, 3, 4, 0x85}))), ExtF80Hex(ExtF80{}));
+}
+
+// The word form that LoadReal and StoreReal work on: byte 0 lowest, both at
+// run time and in a constant expression, and every byte kept both ways.
+TEST(RealWordTest, HoldsByteZeroLowestAndKeepsEveryByte) {
+  constexpr Real kHundred = Real::FromBytes({0x87, 0, 0, 0, 0, 0x48});
+  static_assert(kHundred.Word() == 0x480000000087);
+  static_assert(Real::FromWord(0xFFFF480000000087) == kHundred);  // the top 16 bits ignored
+  const Real pattern = Real::FromBytes({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB});
+  EXPECT_EQ(pattern.Word(), 0xAB8967452301u);
+  EXPECT_EQ(Real::FromWord(0xFFFFAB8967452301), pattern);
+  EXPECT_EQ(Real::FromWord(pattern.Word()).Bytes(), pattern.Bytes());
 }
 
 }  // namespace

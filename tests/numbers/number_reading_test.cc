@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "support/case_names.h"
 #include "support/real_printing.h"
 #include "tallix/exceptions.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tallix/ext_f80.h"
+#include "component/numbers/ext_f80.h"
 #include "tallix/real.h"
 
 namespace tallix::model {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <random>
 #include <string>
 
+#include "component/numbers/scan_number.h"
 #include "support/random_reals.h"
 #include "support/real_printing.h"
 #include "tallix/numbers.h"
@@ -63,6 +65,29 @@ TEST(StepModelTest, WriterFollowsTheModelStepForStep) {
   for (int i = 0; i < kMeasured; ++i) {
     std::printf(" precision %d: %d (%.4f%%)%s", kPrecisions[i], differs_from_correct[i],
                 100.0 * differs_from_correct[i] / nonzero, i + 1 < kMeasured ? "," : "\n");
+  }
+}
+
+// Every precision the writer distinguishes, on random Reals and the extreme
+// ones, through the form that writes into a caller's buffer.
+TEST(StepModelTest, WriterFollowsTheModelAtEveryPrecision) {
+  std::mt19937_64 rng(TestSeed() + 1);
+  std::vector<Real> sample = ExtremeReals();
+  for (int i = 0; i < kFormatSamples / 10; ++i) sample.push_back(RandomRealPattern(rng));
+  int failures = 0;
+  for (const Real r : sample) {
+    const model::Digits steps = r.IsZero() ? model::Digits{} : model::WriterDigits(r);
+    for (int precision = 2; precision <= 18; ++precision) {
+      const std::string expected =
+          r.IsZero() ? "0" : model::Layout(r.Sign(), steps, precision, '.');
+      std::array<char, kMaxNumberTextLength> buffer;
+      const std::string actual(buffer.data(), FormatNumber(r, precision, '.', buffer));
+      if (actual != expected) {
+        ADD_FAILURE() << "seed " << TestSeed() + 1 << ": " << testing::PrintToString(r) << " at "
+                      << precision << ": \"" << actual << "\", model \"" << expected << '"';
+        if (++failures >= 10) GTEST_FAIL() << "stopping after 10";
+      }
+    }
   }
 }
 

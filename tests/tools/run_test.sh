@@ -64,7 +64,7 @@ done
 (
   unset DISPLAY
   check NoDisplayRunsTheExample 0 98 "no display: running tallix '2*(3+4)^2'" tallix_cli
-  check ArgumentsGoToTallix 1 $'0\n5' "tallix: error 1: Divide by Zero" tallix_cli 1/0 -D A=2 'A+3'
+  check ArgumentsGoToTallix 1 $'0\n5' "tallix: argument 1: error 1: Divide by Zero" tallix_cli 1/0 -D A=2 'A+3'
   exit "${failures}"
 ) || failures=$((failures + $?))
 (

@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "component/numbers/ext_f80.h"
+#include "component/numbers/load_store.h"
+#include "component/numbers/scan_number.h"
 #include "tallix/exceptions.h"
-#include "tallix/ext_f80.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"

@@ -1,5 +1,5 @@
-#ifndef TALLIX_EXT_F80_H_
-#define TALLIX_EXT_F80_H_
+#ifndef TALLIX_COMPONENT_NUMBERS_EXT_F80_H_
+#define TALLIX_COMPONENT_NUMBERS_EXT_F80_H_
 
 #include <cstdint>
 
@@ -72,4 +72,4 @@ bool ExtF80UsesHardware();
 
 }  // namespace tallix
 
-#endif  // TALLIX_EXT_F80_H_
+#endif  // TALLIX_COMPONENT_NUMBERS_EXT_F80_H_

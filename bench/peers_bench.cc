@@ -1,0 +1,105 @@
+// Tallix against general-purpose evaluators (fparser, GNU libmatheval,
+// muparser) on one corpus, each "evaluate once": make, set the text, supply
+// A = 100, evaluate, read the value, destroy. Before a case is timed it runs
+// once in a forked child, so that a peer that crashes on it (fparser's
+// recursive parser overflows the stack on deep nesting) is reported and
+// skipped instead of ending the run; then it runs once here and its value is
+// checked. The number-text benchmarks of number_text_bench.cc are part of the
+// same binary.
+//
+//   tallix_bench_peers [--short] [benchmark flags]
+//
+// --short keeps the sums to 10 KB and the nesting to 1,000, for CI.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "corpus.h"
+#include "evaluators.h"
+
+namespace tallix::bench {
+namespace {
+
+// What running a case once gave: "" when the value was right, else why it
+// is skipped.
+std::string Probe(Evaluator& evaluator, const Case& c) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    const std::optional<double> value = evaluator.EvaluateOnce(c.text);
+    _exit(!value ? 2 : Matches(*value, c.expected) ? 0 : 3);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return "lost the probe";
+  if (WIFSIGNALED(status)) {
+    return "crashes (" + std::string(strsignal(WTERMSIG(status))) + "), not run";
+  }
+  switch (WEXITSTATUS(status)) {
+    case 0:
+      return "";
+    case 2:
+      return "refuses the text";
+    default:
+      return "gives a wrong value";
+  }
+}
+
+void RunOnce(benchmark::State& state, Evaluator* evaluator, const Case* c) {
+  static std::map<std::string, std::string> verdicts;
+  const std::string key = evaluator->Name() + '/' + c->name;
+  if (!verdicts.contains(key)) verdicts[key] = Probe(*evaluator, *c);
+  if (const std::string& verdict = verdicts[key]; !verdict.empty()) {
+    state.SkipWithError(("skipped: " + evaluator->Name() + ' ' + verdict).c_str());
+    return;
+  }
+  const std::optional<double> check = evaluator->EvaluateOnce(c->text);
+  if (!check || !Matches(*check, c->expected)) {
+    FailCheck(state, "wrong value");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(evaluator->EvaluateOnce(c->text));
+  state.counters["chars"] = static_cast<double>(c->text.size());
+}
+
+}  // namespace
+}  // namespace tallix::bench
+
+int main(int argc, char** argv) {
+  using namespace tallix::bench;
+  bool short_mode = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--short") == 0) {
+      short_mode = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+  // Both live until the benchmarks have run.
+  static const std::vector<Case> corpus = Corpus(short_mode);
+  static const std::vector<std::unique_ptr<Evaluator>> evaluators = AllEvaluators();
+  for (const Case& c : corpus) {
+    for (const auto& evaluator : evaluators) {
+      auto* b = benchmark::RegisterBenchmark(
+          ("BM_Once/" + c.name + '/' + evaluator->Name()).c_str(), RunOnce, evaluator.get(), &c);
+      b->Unit(c.group == "short" ? benchmark::kNanosecond : benchmark::kMicrosecond);
+      if (short_mode) b->Iterations(1);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return AnyCheckFailed() ? 1 : 0;
+}

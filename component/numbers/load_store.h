@@ -1,0 +1,74 @@
+#ifndef TALLIX_COMPONENT_NUMBERS_LOAD_STORE_H_
+#define TALLIX_COMPONENT_NUMBERS_LOAD_STORE_H_
+
+// The two conversions between a Real and the extended format, inline: every
+// operation of a calculation runs through both, and as calls returning a
+// Real they would cost more than the arithmetic between them.
+#include <cstdint>
+
+#include "component/numbers/ext_f80.h"
+#include "tallix/real.h"
+
+namespace tallix {
+
+namespace detail {
+
+inline constexpr std::uint64_t kRealLeadingBit = std::uint64_t{1} << 63;
+// A Real keeps the leading 40 of the 64 significand bits.
+inline constexpr int kRealDroppedBits = 64 - 40;
+// Unbiased binary exponents of the smallest and of the largest Real.
+inline constexpr int kRealMinExponent = 1 - Real::kExponentBias;    // -128
+inline constexpr int kRealMaxExponent = 255 - Real::kExponentBias;  // 126
+
+// Throws EOverflow ("Floating point overflow"); out of line, so that the
+// conversions stay small.
+[[noreturn]] void ThrowStoreOverflow();
+
+}  // namespace detail
+
+// Widens r into the extended format, exactly. An exponent byte of 0 gives +0.
+inline ExtF80 LoadReal(Real r) {
+  const std::uint64_t word = r.Word();
+  const auto biased = static_cast<int>(word & 0xFF);
+  if (biased == 0) return ExtF80{};
+  const auto sign = static_cast<std::uint16_t>((word >> 32) & 0x8000);
+  // The sign bit, next above the fraction, lands on the leading bit.
+  return ExtF80{detail::kRealLeadingBit | (word >> 8) << detail::kRealDroppedBits,
+                static_cast<std::uint16_t>(sign | (biased - Real::kExponentBias + kExtF80Bias))};
+}
+
+// Narrows x to a Real: magnitudes below 2^-128 (and zero) give 0; otherwise the
+// leading 40 significand bits are kept and the 41st is added (round to nearest,
+// ties away from zero). Throws EOverflow ("Floating point overflow") when x is
+// infinite, NaN, or rounds to 2^127 or more; nothing is stored then.
+//   1099511627777    -> 1099511627778
+//   1099511627776.5  -> 1099511627776
+//   2^127 - 2^86     -> EOverflow
+inline Real StoreReal(ExtF80 x) {
+  using namespace detail;
+  if (ExtF80IsSpecial(x)) ThrowStoreOverflow();
+  // Zero, denormals and everything below 2^-128 store as zero; the leading
+  // bit of a value the x87 produces is set unless its exponent field is 0.
+  const int exponent = ExtF80Exp(x) - kExtF80Bias;
+  if (ExtF80Exp(x) == 0 || (x.signif & kRealLeadingBit) == 0 || exponent < kRealMinExponent) {
+    return Real{};
+  }
+  if (exponent > kRealMaxExponent) ThrowStoreOverflow();
+  // Round to nearest, ties away from zero: add the first dropped bit and
+  // ignore the rest.
+  std::uint64_t significand =
+      (x.signif >> kRealDroppedBits) + ((x.signif >> (kRealDroppedBits - 1)) & 1);
+  auto biased = static_cast<std::uint64_t>(exponent + Real::kExponentBias);
+  if (significand >> 40 != 0) {
+    significand >>= 1;
+    ++biased;
+    if (biased > 255) ThrowStoreOverflow();
+  }
+  constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << Real::kFractionBits) - 1;
+  const std::uint64_t sign = ExtF80Sign(x) ? std::uint64_t{1} << 47 : 0;
+  return Real::FromWord(sign | (significand & kFractionMask) << 8 | biased);
+}
+
+}  // namespace tallix
+
+#endif  // TALLIX_COMPONENT_NUMBERS_LOAD_STORE_H_

@@ -1,0 +1,30 @@
+#ifndef TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_
+#define TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_
+
+#include <string_view>
+
+#include "component/numbers/ext_f80.h"
+
+namespace tallix {
+
+// The result of ScanNumber: code 0 and the value, or the 1-based position at
+// which reading failed and the value 0.
+struct ScanResult {
+  int code = 0;
+  ExtF80 value;
+};
+
+// Reads the whole of s as a number: leading blanks, one optional sign, digits
+// with at most one '.', and an optional exponent 'E'/'e' with an optional sign
+// and either decimal digits or '$' and hexadecimal digits (the exponent must
+// lie in -4998..4998). Only '.' is a decimal point. Never throws.
+//   "7"       -> 0, 7          ""      -> 1
+//   "."       -> 0, 0          "+"     -> 2
+//   " 7"      -> 0, 7          "7 "    -> 2
+//   "2E$A"    -> 0, 2E10       "1.2.3" -> 4
+//   "1E4933"  -> 7 (beyond the extended range)
+ScanResult ScanNumber(std::string_view s);
+
+}  // namespace tallix
+
+#endif  // TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_

@@ -1,0 +1,45 @@
+#ifndef PYTHON_SRC_CALLBACKS_H_
+#define PYTHON_SRC_CALLBACKS_H_
+
+#include <pybind11/pybind11.h>
+
+#include <optional>
+#include <utility>
+
+namespace tallix::python {
+
+namespace py = pybind11;
+
+// Calls Python from inside Calculate, which runs with the GIL released. A
+// Python exception is kept and replaced by CallbackRaised, which unwinds the
+// calculator without holding the GIL; Rethrow restores it once Calculate has
+// returned and the GIL is held again.
+class CallbackGate {
+ public:
+  struct CallbackRaised {};
+
+  template <typename F>
+  decltype(auto) Call(F&& f) {
+    py::gil_scoped_acquire gil;
+    try {
+      return std::forward<F>(f)();
+    } catch (py::error_already_set& e) {
+      raised_.emplace(std::move(e));
+      throw CallbackRaised{};
+    }
+  }
+
+  // Called with the GIL held, from the handler of CallbackRaised.
+  [[noreturn]] void Rethrow() {
+    py::error_already_set e = std::move(*raised_);
+    raised_.reset();
+    throw e;
+  }
+
+ private:
+  std::optional<py::error_already_set> raised_;
+};
+
+}  // namespace tallix::python
+
+#endif  // PYTHON_SRC_CALLBACKS_H_

@@ -1,0 +1,64 @@
+#include "python/src/text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "tallix/numbers.h"
+
+namespace tallix::python {
+
+Text TextFromPython(py::handle object, const char* what) {
+  if (PyBytes_Check(object.ptr())) {
+    return {std::string(py::reinterpret_borrow<py::bytes>(object)), TextKind::kBytes};
+  }
+  if (PyUnicode_Check(object.ptr())) {
+    const py::object encoded = py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(object.ptr(), "utf-8", "surrogateescape"));
+    if (!encoded) throw py::error_already_set();
+    return {std::string(py::reinterpret_borrow<py::bytes>(encoded)), TextKind::kStr};
+  }
+  throw py::type_error(std::string(what) + " must be str or bytes, not " +
+                       std::string(py::str(py::type::handle_of(object).attr("__name__"))));
+}
+
+py::object TextToPython(std::string_view bytes, TextKind kind) {
+  if (kind == TextKind::kBytes) return py::bytes(bytes.data(), bytes.size());
+  PyObject* decoded =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(decoded);
+}
+
+char SeparatorFromPython(py::handle object, const char* what, char if_empty) {
+  const Text text = TextFromPython(object, what);
+  if (text.bytes.empty() && if_empty != 0) return if_empty;
+  if (text.bytes.size() != 1) {
+    throw py::value_error(std::string(what) + " must be one single-byte character");
+  }
+  return text.bytes[0];
+}
+
+Real RealFromPython(py::handle object) {
+  if (PyBytes_Check(object.ptr())) {
+    const std::string bytes = py::reinterpret_borrow<py::bytes>(object);
+    if (bytes.size() != Real::kSize) throw py::value_error("a Real is 6 bytes");
+    std::array<std::uint8_t, Real::kSize> layout;
+    std::memcpy(layout.data(), bytes.data(), layout.size());
+    return Real::FromBytes(layout);
+  }
+  return RealFromDouble(FloatFromPython(object));
+}
+
+double FloatFromPython(py::handle object) {
+  const double d = PyFloat_AsDouble(object.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  return d;
+}
+
+py::bytes RealToBytes(Real value) {
+  const auto layout = value.Bytes();
+  return py::bytes(reinterpret_cast<const char*>(layout.data()), layout.size());
+}
+
+}  // namespace tallix::python

@@ -1,0 +1,81 @@
+"""The Tallix expression calculator."""
+
+from collections.abc import Callable, Mapping
+from typing import Generic, SupportsFloat, TypeVar, overload
+
+_T = TypeVar("_T", str, bytes)
+# A value for the calculator: a float (or anything with __float__) or the 6
+# bytes of a Real.
+_Number = SupportsFloat | bytes
+
+class Error(Exception):
+    """Base of the exceptions that leave the calculator."""
+    result: EvaluateResult[str] | EvaluateResult[bytes]
+
+class EOverflow(Error, OverflowError):
+    """A number beyond the range of Real (about 1.7E38)."""
+
+class EDivByZero(Error, ZeroDivisionError):
+    """A remainder (%) of whole numbers by zero."""
+
+class EvaluateResult(Generic[_T]):
+    """The whole outcome of one evaluate call."""
+    @property
+    def value(self) -> float: ...
+    @property
+    def text(self) -> str: ...
+    @property
+    def real(self) -> bytes: ...
+    @property
+    def errors(self) -> list[tuple[int, _T]]: ...
+    @property
+    def failed(self) -> bool: ...
+    @property
+    def expression_after(self) -> _T: ...
+    @property
+    def steps(self) -> list[_T]: ...
+
+@overload
+def evaluate(
+    text: str,
+    variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[str], _Number | None] | None = None,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    steps: bool = False,
+) -> EvaluateResult[str]: ...
+@overload
+def evaluate(
+    text: bytes,
+    variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[bytes], _Number | None] | None = None,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    steps: bool = False,
+) -> EvaluateResult[bytes]: ...
+
+class Tallix:
+    """The calculator component."""
+    expression: str | bytes
+    interval: int
+    thousands: str
+    on_get_variable: Callable[[str | bytes], _Number | None] | None
+    on_error: Callable[[int, str | bytes], object] | None
+    on_step: Callable[[str | bytes], object] | None
+    def __init__(self) -> None: ...
+    def calculate(self) -> None: ...
+    @property
+    def value(self) -> float: ...
+    @property
+    def real(self) -> bytes: ...
+    @property
+    def error_flag(self) -> bool: ...
+    @property
+    def error_number(self) -> int: ...
+    @property
+    def error_text(self) -> str | bytes: ...
+
+def format_number(value: _Number, precision: int, decimal: str | bytes = ".") -> str: ...
+def parse_number(text: str | bytes) -> float: ...

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Turns a run of tallix_bench_peers (JSON) and tallix_bench_memory (text)
+into Markdown tables with Tallix / peer ratios and a PNG of ns per character
+against length. Called by tools/bench-report."""
+import argparse
+import json
+import math
+
+PEERS = [
+    ("fparser", "fparser"),
+    ("libmatheval", "libmatheval"),
+    ("muparser_new", "muparser (parser per text)"),
+    ("muparser_reused", "muparser (one parser, new text)"),
+]
+SHORT_TEXTS = {
+    "short_1": "`2*(3+4)^2`",
+    "short_2": "`1+2*3-4/5`",
+    "short_3": "`A*2+1`",
+    "short_4": "`(1.5+2.25)*(3-0.5)/7`",
+    "short_5": "`((((1+2)*3)+4)*5)`",
+}
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(path):
+    """Per benchmark: its median over the repetitions (or its one run), or
+    the reason it was skipped."""
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"]).split("/iterations:")[0]
+        if b.get("error_occurred"):
+            runs.setdefault(name, {"error": b.get("error_message", "skipped")})
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("run_type") != "aggregate" and "ns" in runs.get(name, {}):
+            continue  # a median, where there is one, is already in
+        runs[name] = {"ns": b["real_time"] * UNIT_NS[b["time_unit"]], "chars": b.get("chars")}
+    return data.get("context", {}), runs
+
+
+def duration(ns):
+    if ns < 1e3:
+        return f"{ns:.0f} ns"
+    if ns < 1e6:
+        return f"{ns / 1e3:.1f} µs"
+    if ns < 1e9:
+        return f"{ns / 1e6:.1f} ms"
+    return f"{ns / 1e9:.2f} s"
+
+
+def why(error):
+    if "crash" in error:
+        return "crashes"
+    if "refuses" in error:
+        return "refuses"
+    return "skipped"
+
+
+def once_table(runs):
+    cases = []
+    for name in runs:
+        if name.startswith("BM_Once/"):
+            case = name.split("/")[1]
+            if case not in cases:
+                cases.append(case)
+    header = "| case | Tallix | fparser | " + " | ".join(
+        f"Tallix ÷ {label}" for _, label in PEERS) + " |"
+    lines = [header, "|" + "---|" * (3 + len(PEERS))]
+    for case in cases:
+        tallix = runs.get(f"BM_Once/{case}/tallix", {"error": "missing"})
+        label = SHORT_TEXTS.get(case, case.replace("_", " "))
+        if "error" in tallix:
+            lines.append(f"| {label} | {why(tallix['error'])} |" + " |" * (1 + len(PEERS)))
+            continue
+        long_text = not case.startswith("short")
+        cell = duration(tallix["ns"])
+        if long_text:
+            cell += f" ({tallix['ns'] / tallix['chars']:.0f} ns/char)"
+        fp = runs.get(f"BM_Once/{case}/fparser", {"error": "missing"})
+        fp_cell = why(fp["error"]) if "error" in fp else duration(fp["ns"])
+        if long_text and "error" not in fp:
+            fp_cell += f" ({fp['ns'] / fp['chars']:.1f} ns/char)"
+        ratios = []
+        for key, _ in PEERS:
+            peer = runs.get(f"BM_Once/{case}/{key}", {"error": "missing"})
+            ratios.append(why(peer["error"]) if "error" in peer
+                          else f"{tallix['ns'] / peer['ns']:.2f}")
+        lines.append(f"| {label} | {cell} | {fp_cell} | " + " | ".join(ratios) + " |")
+    return lines
+
+
+def per_item(runs, name):
+    run = runs.get(name)
+    return None if run is None or "error" in run else run["ns"] / 1000  # 1,000 values a run
+
+
+def number_table(runs):
+    rows = [
+        ("`FormatNumber` at 18 digits, into a buffer", "BM_FormatNumberIntoBuffer",
+         "BM_ToChars/18_digits", "`std::to_chars` at 18 digits", "≤ 2"),
+        ("`FormatNumber` at 18 digits, as a `std::string`", "BM_FormatNumber",
+         "BM_ToChars/18_digits", "`std::to_chars` at 18 digits", ""),
+        ("`FormatNumber` at 18 digits, into a buffer", "BM_FormatNumberIntoBuffer",
+         "BM_ToChars/shortest", "`std::to_chars` shortest", ""),
+        ("`ScanNumber`", "BM_ScanNumber", "BM_FromChars", "`std::from_chars`", "≤ 3"),
+        ("`ParseOperand`", "BM_ParseOperand", "BM_FromChars", "`std::from_chars`", ""),
+    ]
+    lines = ["| function | ns per value | against | ns per value | ratio | target |",
+             "|---|---|---|---|---|---|"]
+    for label, ours, theirs, their_label, target in rows:
+        a, b = per_item(runs, ours), per_item(runs, theirs)
+        if a is None or b is None:
+            continue
+        lines.append(f"| {label} | {a:.1f} | {their_label} | {b:.1f} | {a / b:.2f} | {target} |")
+    for op in ("Add", "Mul", "Div"):
+        a = per_item(runs, f"BM_Real{op}")
+        if a is not None:
+            lines.append(f"| `Real` {op.lower()} (load, extended operation, store) | {a:.1f} "
+                         "| | | | |")
+    return lines
+
+
+def memory_table(path):
+    lines = ["| case | evaluator | characters | peak RSS before | peak RSS after | growth "
+             "| bytes per character |", "|---|---|---|---|---|---|---|"]
+    with open(path) as f:
+        for line in f:
+            parts = line.split(maxsplit=6)
+            if len(parts) != 7 or parts[0] != "memory":
+                continue
+            _, case, evaluator, chars, before, after, status = parts
+            status = status.strip()
+            if status != "ok":
+                lines.append(f"| {case.replace('_', ' ')} | {evaluator} | | | | {status} | |")
+                continue
+            growth = int(after) - int(before)
+            lines.append(f"| {case.replace('_', ' ')} | {evaluator} | {int(chars):,} "
+                         f"| {int(before):,} KB | {int(after):,} KB | {growth:,} KB "
+                         f"| {growth * 1024 / int(chars):.1f} |")
+    return lines
+
+
+def plot(runs, png):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    fig, ax = plt.subplots(figsize=(8, 5), dpi=110)
+    engines = [("tallix", "Tallix")] + PEERS
+    for i, (key, label) in enumerate(engines):
+        color = f"C{i}"
+        for group, style, marker in (("sum", "-", "o"), ("nested", "--", "s")):
+            points = []
+            for name, run in runs.items():
+                parts = name.split("/")
+                if (len(parts) == 3 and parts[0] == "BM_Once" and parts[2] == key
+                        and parts[1].startswith(group) and "error" not in run):
+                    points.append((run["chars"], run["ns"] / run["chars"]))
+            if points:
+                points.sort()
+                ax.plot([p[0] for p in points], [p[1] for p in points], style, marker=marker,
+                        color=color, label=f"{label}, {'sums' if group == 'sum' else 'nesting'}")
+    ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlabel("length of the text (characters)")
+    ax.set_ylabel("ns per character, evaluate once")
+    ax.set_title("Evaluate once: time per character against length")
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend(fontsize=7, ncol=2)
+    fig.tight_layout()
+    fig.savefig(png)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("peers_json")
+    parser.add_argument("memory_txt")
+    parser.add_argument("--png", required=True)
+    parser.add_argument("--machine", default="")
+    args = parser.parse_args()
+    _, runs = load(args.peers_json)
+    out = []
+    if args.machine:
+        out += [f"Machine: {args.machine}.", ""]
+    out += ["Evaluate once (make, set the text, supply A = 100, evaluate, read the value, "
+            "destroy); a ratio below 1 means Tallix is faster:", ""]
+    out += once_table(runs)
+    out += ["", "Number text, 1,000 fixed Reals (magnitudes 1E-6 to 1E12), the 18-digit texts "
+            "that `FormatNumber` writes:", ""]
+    out += number_table(runs)
+    out += ["", "Peak resident memory of one evaluation (`ru_maxrss` of a fresh process, "
+            "before and after):", ""]
+    out += memory_table(args.memory_txt)
+    print("\n".join(out))
+    plot(runs, args.png)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,123 @@
+// The calculator for JavaScript: tallix.js wraps these functions into the
+// same shape as the Python module's evaluate.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <optional>
+#include <string>
+
+#include "bindings/evaluation.h"
+#include "tallix/exceptions.h"
+#include "tallix/numbers.h"
+
+namespace tallix::web {
+namespace {
+
+using emscripten::val;
+
+// Thrown when the JavaScript lookup raised; tallix.js rethrows what it kept.
+struct CallbackRaised {};
+
+val ToJs(const bindings::Evaluation& e) {
+  val out = val::object();
+  out.set("value", e.value.ToDouble());
+  out.set("text", e.text);
+  val real = val::array();
+  for (const auto b : e.value.Bytes()) real.call<void>("push", static_cast<int>(b));
+  out.set("real", real);
+  val errors = val::array();
+  for (const bindings::Report& r : e.errors) {
+    val pair = val::array();
+    pair.call<void>("push", r.number);
+    pair.call<void>("push", r.text);
+    errors.call<void>("push", pair);
+  }
+  out.set("errors", errors);
+  out.set("failed", e.failed);
+  out.set("expression_after", e.expression_after);
+  val steps = val::array();
+  for (const std::string& s : e.steps) steps.call<void>("push", s);
+  out.set("steps", steps);
+  if (e.exception_class.empty()) {
+    out.set("exception", val::null());
+  } else {
+    val exception = val::object();
+    exception.set("type", e.exception_class);
+    exception.set("message", e.exception_message);
+    out.set("exception", exception);
+  }
+  return out;
+}
+
+char Separator(const std::string& s, char if_empty) { return s.empty() ? if_empty : s[0]; }
+
+// `lookup(name)` returns a number, null to refuse, or false when the host's
+// callback threw (tallix.js keeps the exception). Returns null in that case.
+val Evaluate(const std::string& text, val lookup, int precision, const std::string& decimal,
+             const std::string& thousands, bool steps) {
+  bindings::EvaluateOptions options;
+  options.precision = precision;
+  options.decimal = Separator(decimal, '.');
+  options.thousands = Separator(thousands, ' ');
+  options.steps = steps;
+  bindings::VariableLookup variables;
+  if (!lookup.isNull()) {
+    variables = [&lookup](const std::string& name) -> std::optional<Real> {
+      const val answer = lookup(name);
+      if (answer.isNumber()) return RealFromDouble(answer.as<double>());
+      if (answer.isNull()) return std::nullopt;
+      throw CallbackRaised{};
+    };
+  }
+  try {
+    return ToJs(bindings::Evaluate(text, options, variables));
+  } catch (const CallbackRaised&) {
+    return val::null();
+  }
+}
+
+std::string FormatNumberJs(double value, int precision, const std::string& decimal) {
+  return FormatNumber(RealFromDouble(value), precision, Separator(decimal, '.'));
+}
+
+// {code, value}: code 0 when the whole text is a number.
+val ParseNumberJs(const std::string& text) {
+  Real value;
+  int code = 0;
+  ParseOperand(text, value, code);
+  val out = val::object();
+  out.set("code", code);
+  out.set("value", value.ToDouble());
+  return out;
+}
+
+// Runs `f`, turning the calculator's exceptions into {type, message}.
+template <typename F>
+val Guarded(F f) {
+  val out = val::object();
+  try {
+    out.set("result", f());
+    out.set("exception", val::null());
+  } catch (const Exception& e) {
+    val exception = val::object();
+    exception.set("type", std::string(e.ClassName()));
+    exception.set("message", e.Message());
+    out.set("exception", exception);
+  }
+  return out;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tallix) {
+  emscripten::function("evaluate", &Evaluate);
+  emscripten::function(
+      "formatNumber", +[](double value, int precision, std::string decimal) {
+        return Guarded([&] { return val(FormatNumberJs(value, precision, decimal)); });
+      });
+  emscripten::function(
+      "parseNumber",
+      +[](std::string text) { return Guarded([&] { return ParseNumberJs(text); }); });
+}
+
+}  // namespace tallix::web
