@@ -3,6 +3,8 @@
 // lines arrive.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,17 +183,33 @@ TEST_P(HostileRunTest, HasItsOneOutcome) {
 INSTANTIATE_TEST_SUITE_P(Runs, HostileRunTest, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file of `lines` lines "1+1", written without holding it in memory: the
+// program, forked from this process, starts with a copy of its memory, which
+// its peak would count.
+std::string LinesFile(int lines) {
+  const std::string path = ::testing::TempDir() + "tallix_lines_" + std::to_string(lines);
+  std::ofstream file(path, std::ios::binary);
+  for (int i = 0; i < lines; ++i) file << "1+1\n";
+  return path;
+}
+
 // Each line is answered and forgotten: a million lines take no more memory
-// than a thousand. Under AddressSanitizer freed memory would linger in its
-// quarantine, so the program runs without one.
+// than a hundred thousand (whose run has warmed the allocator up as much).
+// Under AddressSanitizer freed memory would linger in its quarantine, so the
+// program runs without one.
 TEST(HostileInputTest, MemoryStaysFlatOverAMillionLines) {
   const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
-  const ProgramResult few = RunTallix({}, testing_support::Repeat("1+1\n", 1'000), env);
-  const ProgramResult many = RunTallix({}, testing_support::Repeat("1+1\n", 1'000'000), env);
-  ASSERT_EQ(many.exit_code, 0);
+  const std::string few_lines = LinesFile(100'000);
+  const std::string many_lines = LinesFile(1'000'000);
+  const ProgramResult few = RunTallix({"-f", few_lines}, {}, env);
+  const ProgramResult many = RunTallix({"-f", many_lines}, {}, env);
+  std::remove(few_lines.c_str());
+  std::remove(many_lines.c_str());
+  ASSERT_EQ(many.exit_code, 0) << many.err;
   EXPECT_EQ(many.out.size(), 2'000'000u);
+  // Keeping 5 bytes of each line would add 4.3 MB.
   EXPECT_LT(many.max_rss_kb - few.max_rss_kb, 4 * 1024)
-      << "peak memory: " << few.max_rss_kb << " KB for 10^3 lines, " << many.max_rss_kb
+      << "peak memory: " << few.max_rss_kb << " KB for 10^5 lines, " << many.max_rss_kb
       << " KB for 10^6";
 }
 
