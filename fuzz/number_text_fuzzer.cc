@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "component/numbers/ext_f80_soft.h"
+#include "component/numbers/load_store.h"
 #include "tallix/tallix.h"
 
 #if TALLIX_HAVE_X87_LONG_DOUBLE
