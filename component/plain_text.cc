@@ -63,7 +63,8 @@ std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
 
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
-  if (text.size() > UINT32_MAX) return false;
+  // Token indices are 32 bits wide; a text has at most two tokens a character.
+  if (text.size() > UINT32_MAX / 2) return false;
   // Room for every token at once (a doubling vector would at its peak hold
   // half as much again): an operator brings itself and an operand, a
   // parenthesis itself and perhaps the implicit '*'. A short text takes the
