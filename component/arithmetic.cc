@@ -95,13 +95,6 @@ OpStatus PowerByBinaryExponentiation(Real left, const WholeNumber& n, Real& resu
 
 Real RealOne() { return StoreReal(kExtOne); }
 
-Real Add(Real a, Real b) { return StoreReal(ExtF80Add(LoadReal(a), LoadReal(b))); }
-Real Subtract(Real a, Real b) { return StoreReal(ExtF80Sub(LoadReal(a), LoadReal(b))); }
-Real Multiply(Real a, Real b) { return StoreReal(ExtF80Mul(LoadReal(a), LoadReal(b))); }
-Real Divide(Real a, Real b) { return StoreReal(ExtF80Div(LoadReal(a), LoadReal(b))); }
-bool Equal(Real a, Real b) { return ExtF80Eq(LoadReal(a), LoadReal(b)); }
-bool Less(Real a, Real b) { return ExtF80Lt(LoadReal(a), LoadReal(b)); }
-
 OpStatus Power(Real left, Real right, Real& result) {
   const WholeNumber n = RoundToWhole(right);
   if (n.IsZero()) {

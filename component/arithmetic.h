@@ -1,6 +1,8 @@
 #ifndef TALLIX_COMPONENT_ARITHMETIC_H_
 #define TALLIX_COMPONENT_ARITHMETIC_H_
 
+#include "component/numbers/ext_f80.h"
+#include "component/numbers/load_store.h"
 #include "tallix/real.h"
 
 // The computing steps of the operators, on Real values in extended precision.
@@ -25,13 +27,14 @@ OpStatus Factorial(Real left, Real& result);
 // divisor rounds to 0.
 Real Remainder(Real left, Real right);
 
-// Binary arithmetic and comparisons, stored; EOverflow leaves them.
-Real Add(Real a, Real b);
-Real Subtract(Real a, Real b);
-Real Multiply(Real a, Real b);
-Real Divide(Real a, Real b);
-bool Equal(Real a, Real b);
-bool Less(Real a, Real b);
+// Binary arithmetic and comparisons, stored; EOverflow leaves them. Inline:
+// each is one extended operation between a load and a store.
+inline Real Add(Real a, Real b) { return StoreReal(ExtF80Add(LoadReal(a), LoadReal(b))); }
+inline Real Subtract(Real a, Real b) { return StoreReal(ExtF80Sub(LoadReal(a), LoadReal(b))); }
+inline Real Multiply(Real a, Real b) { return StoreReal(ExtF80Mul(LoadReal(a), LoadReal(b))); }
+inline Real Divide(Real a, Real b) { return StoreReal(ExtF80Div(LoadReal(a), LoadReal(b))); }
+inline bool Equal(Real a, Real b) { return ExtF80Eq(LoadReal(a), LoadReal(b)); }
+inline bool Less(Real a, Real b) { return ExtF80Lt(LoadReal(a), LoadReal(b)); }
 
 Real RealOne();
 

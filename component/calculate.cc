@@ -107,13 +107,14 @@ void TallixCore::CalculateSteps() {
   }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
+  // A plain text is balanced and not empty, which its tokens show.
+  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
   if (!ParenthesesBalanced(t_.Expression)) {
     ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
     MarkStopped();
     return;
   }
   if (t_.Expression.empty()) return;
-  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
   const Text R = ReduceExpression(ToText(t_.Expression));
   if (t_.ErrorFlag_) return;
   Real value;

@@ -15,10 +15,11 @@
 namespace tallix::detail {
 namespace {
 
-int HighestLevel(const PlainToken* tokens, std::size_t n) {
-  int level = 0;
-  for (std::size_t i = 1; i < n; i += 2) level = std::max(level, PlainGroup::Level(tokens[i].op));
-  return level;
+// The levels that operators of the flat text have, one bit each.
+unsigned LevelsPresent(const PlainToken* tokens, std::size_t n) {
+  unsigned levels = 0;
+  for (std::size_t i = 1; i < n; i += 2) levels |= 1u << PlainGroup::Level(tokens[i].op);
+  return levels;
 }
 
 // A value as the text shows it: a zero is written "0" whatever its bytes.
@@ -84,20 +85,24 @@ class WorkspaceLease {
 
 }  // namespace
 
-bool TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator,
-                                     Real& value) {
-  Real v;
-  if (t.kind == PlainToken::Kind::kNumber) {
-    if (t.overflows) throw EOverflow();  // read for the first time here
-    v = t.value;
-  } else {
-    const std::string_view name = PlainOperandText(plain_->text, t);
-    if (!AskVariable(name)) {
-      ReportUnrecognizedVariable(name);
-      return false;
-    }
-    v = Canonical(t_.LookupValue_);
+inline bool TallixCore::ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator,
+                                            Real& value) {
+  if (t.kind != PlainToken::Kind::kNumber || t.overflows) {
+    return ResolveRarePlainOperand(t, with_sign_after_operator, value);
   }
+  value = t.Negative(with_sign_after_operator) ? Negate(t.value) : t.value;
+  return true;
+}
+
+bool TallixCore::ResolveRarePlainOperand(const PlainToken& t, bool with_sign_after_operator,
+                                         Real& value) {
+  if (t.kind == PlainToken::Kind::kNumber) throw EOverflow();  // read for the first time here
+  const std::string_view name = PlainOperandText(plain_->text, t);
+  if (!AskVariable(name)) {
+    ReportUnrecognizedVariable(name);
+    return false;
+  }
+  const Real v = Canonical(t_.LookupValue_);
   value = t.Negative(with_sign_after_operator) ? Negate(v) : v;
   return true;
 }
@@ -122,7 +127,9 @@ void TallixCore::PlainStep(const PlainToken* flat, std::size_t kept, std::size_t
 
 std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t n) {
   Real last;
-  for (int level = HighestLevel(tokens, n); level >= 1; --level) {
+  const unsigned levels = LevelsPresent(tokens, n);
+  for (int level = kHighestLevel; level >= 1; --level) {
+    if ((levels & (1u << level)) == 0) continue;
     std::size_t kept = 1;
     for (std::size_t i = 1; i < n; i += 2) {
       const PlainToken& op = tokens[i];
@@ -181,11 +188,15 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
   if (t_.ErrorFlag_) {
     FirstPlainOperationAfterError(tokens, group);
   } else {
-    // The inside is reduced on a copy: a group that fails keeps it.
-    std::vector<PlainToken>& scratch = plain_->scratch;
-    scratch.assign(tokens + start, tokens + end);
+    // A group that fails keeps its inside, so it is reduced on a copy; one
+    // operation alone changes nothing before it succeeds.
+    PlainToken* inside = tokens + start;
+    if (n > 3) {
+      plain_->scratch.assign(tokens + start, tokens + end);
+      inside = plain_->scratch.data();
+    }
     plain_group_ = &group;
-    value = ReducePlainFlat(scratch.data(), n);
+    value = ReducePlainFlat(inside, n);
     plain_group_ = nullptr;
   }
   if (value) {
@@ -200,14 +211,16 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   WorkspaceLease lease;
   PlainWorkspace& ws = lease.Get();
   std::vector<PlainToken>& tokens = ws.tokens;
-  // Sign runs are folded before anything else reads the text.
-  const bool folded = HasSignRun(text);
-  if (folded) {
-    ws.text = FoldSignRuns(std::string(text));
-  } else {
-    ws.text.assign(text);
+  // Sign runs are folded before anything else reads the text; a text with
+  // one is not plain as it stands.
+  ws.text.assign(text);
+  bool folded = false;
+  if (!TokenizePlain(ws.text, tokens)) {
+    if (!HasSignRun(text)) return false;
+    ws.text = FoldSignRuns(ws.text);
+    folded = true;
+    if (!TokenizePlain(ws.text, tokens)) return false;
   }
-  if (!TokenizePlain(ws.text, tokens)) return false;
   plain_ = &ws;
 
   if (t_.OnStep) {

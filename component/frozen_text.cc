@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "component/level_scan.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
 #include "component/pending_operation.h"
@@ -69,7 +70,6 @@ std::size_t PositionCounts::FirstFrom(std::size_t position) const {
 struct FrozenText::Head {
   std::vector<std::size_t> position;
   Text marked;
-  std::vector<bool> comparison_sign;
   std::size_t end = kNone;  // the first position past the head
 
   // Index of a live position in the head, or kFar past it.
@@ -143,7 +143,9 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
     const std::size_t next = NextLive(i + 1);
     ExponentScanner after = scanner;
     const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
-    const bool comparison_sign = IsTypedSign(m) && IsComparisonUnit(previous);
+    // As stored, for a unit past the first two of any text read from here;
+    // the head reads those again.
+    const bool comparison_sign = IsComparisonSign(m, previous, 2);
     if (i >= settled && m == marked_[i] && after == scanner_[i] &&
         comparison_sign == comparison_sign_[i]) {
       break;
@@ -276,16 +278,13 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       const std::size_t next = NextLive(i + 1);
       ExponentScanner after = scanner;
       const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
-      // The level scan passes over a sign after a comparison from the third
-      // unit on.
-      const bool comparison_sign = k >= 2 && IsTypedSign(m) && IsComparisonUnit(previous);
+      const bool comparison_sign = IsComparisonSign(m, previous, k);
       if (k >= 3 && m == marked_[i] && after == scanner_[i] &&
           comparison_sign == comparison_sign_[i]) {
         break;
       }
       head.position.push_back(i);
       head.marked.push_back(m);
-      head.comparison_sign.push_back(comparison_sign);
       scanner = after;
       previous = units_[i];
       i = next;
@@ -340,9 +339,7 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   std::size_t p = kNone;
   for (int level = starting_level; level >= 1 && p == kNone; --level) {
     for (std::size_t k = 1; k < head.marked.size(); ++k) {
-      const Unit u = head.marked[k];
-      if (IsOperatorUnit(u) && OperatorPrecedence(u) == level &&
-          !(level == 2 && head.comparison_sign[k])) {
+      if (IsOperatorOfLevel(head.marked[k], head.marked[k - 1], k, level)) {
         p = head.position[k];
         break;
       }
@@ -355,35 +352,24 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   result.found = true;
   result.op = MarkedAt(head, p);
 
-  // Its left operand: back to the previous operator, the first unit aside.
-  std::size_t start = NextLive(from);
-  for (std::size_t q = PrevLive(p - 1); q != kNone && head.IndexOf(q) >= 1; q = PrevLive(q - 1)) {
-    if (IsOperatorUnit(MarkedAt(head, q))) {
-      start = NextLive(q + 1);
-      break;
-    }
+  // The live units as the head marks them.
+  struct LiveView {
+    enum : std::size_t { kNone = FrozenText::kNone };
+    const FrozenText& t;
+    const Head& head;
+    std::size_t from;
+    Unit At(std::size_t q) const { return t.MarkedAt(head, q); }
+    std::size_t Next(std::size_t q) const { return t.NextLive(q + 1); }
+    std::size_t Prev(std::size_t q) const { return q == 0 ? kNone : t.PrevLive(q - 1); }
+    std::size_t First() const { return t.NextLive(from); }
+    std::size_t IndexOf(std::size_t q) const { return head.IndexOf(q); }
+  } live{*this, head, from};
+  const OperationSpan<std::size_t> operation = DelimitOperation(live, p);
+  for (std::size_t q = operation.start; q != p; q = NextLive(q + 1)) {
+    result.left.push_back(MarkedAt(head, q));
   }
-  // A sign after a comparison goes with the left operand of '+' or '-'.
-  if (head.IndexOf(start) >= 1 && IsTypedSign(result.op)) {
-    const std::size_t sign = PrevLive(start - 1);
-    if (head.IndexOf(sign) >= 2 && IsTypedSign(MarkedAt(head, sign)) &&
-        IsComparisonUnit(MarkedAt(head, PrevLive(sign - 1)))) {
-      start = sign;
-    }
-  }
-  for (std::size_t q = start; q != p; q = NextLive(q + 1)) result.left.push_back(MarkedAt(head, q));
-
-  // Its right operand: up to the next operator; none after a '!' that an
-  // operator follows.
-  const std::size_t after = NextLive(p + 1);
-  const bool bang_before_operator =
-      result.op == '!' && after != kNone && IsOperatorUnit(MarkedAt(head, after));
-  if (after != kNone && !bang_before_operator) {
-    result.right.push_back(MarkedAt(head, after));
-    for (std::size_t q = NextLive(after + 1); q != kNone && !IsOperatorUnit(MarkedAt(head, q));
-         q = NextLive(q + 1)) {
-      result.right.push_back(MarkedAt(head, q));
-    }
+  for (std::size_t q = NextLive(p + 1); q != operation.end; q = NextLive(q + 1)) {
+    result.right.push_back(MarkedAt(head, q));
   }
   return result;
 }

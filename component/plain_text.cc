@@ -42,6 +42,15 @@ std::size_t LiteralLength(std::string_view text) {
   return i;
 }
 
+// How many tokens a character can bring at most.
+constexpr std::array<std::uint8_t, 256> kTokensAtMost = [] {
+  std::array<std::uint8_t, 256> at_most{};
+  for (const OperatorInfo& op : kOperators) at_most[static_cast<unsigned char>(op.symbol)] = 2;
+  at_most['('] = 2;
+  at_most[')'] = 2;
+  return at_most;
+}();
+
 }  // namespace
 
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
@@ -54,21 +63,16 @@ std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
 
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
-  if (text.size() > UINT32_MAX) return false;
+  // Token indices are 32 bits wide; a text has at most two tokens a character.
+  if (text.size() > UINT32_MAX / 2) return false;
   // Room for every token at once (a doubling vector would at its peak hold
   // half as much again): an operator brings itself and an operand, a
-  // parenthesis itself, a place of the implicit '*' the '*'.
-  // A short text takes the plain bound of two a character.
-  const bool short_text = text.size() < 4096;
-  std::size_t bound = short_text ? 2 * text.size() + 1 : 1;
-  for (std::size_t k = 0; !short_text && k < text.size(); ++k) {
-    const char c = text[k];
-    if (OperatorLevel(static_cast<unsigned char>(c)) != 0) bound += 2;
-    if (c == '(' || c == ')') ++bound;
-    if (k > 0 && ((c == '(' && (IsDigitChar(text[k - 1]) || text[k - 1] == ')')) ||
-                  (text[k - 1] == ')' && IsDigitChar(c)))) {
-      ++bound;
-    }
+  // parenthesis itself and perhaps the implicit '*'. A short text takes the
+  // plain bound of two a character.
+  std::size_t bound = 2 * text.size() + 1;
+  if (text.size() >= 4096) {
+    bound = 1;
+    for (const char c : text) bound += kTokensAtMost[static_cast<unsigned char>(c)];
   }
   tokens.reserve(bound);
   using Kind = PlainToken::Kind;

@@ -1,4 +1,5 @@
 #include "component/flat_text.h"
+#include "component/level_scan.h"
 #include "component/operators.h"
 #include "component/tallix_core.h"
 
@@ -22,11 +23,16 @@ int StartingLevel(TextView marked) {
   return level;
 }
 
-// A '+' or '-' right after a comparison that is not the first unit: the sign
-// of the comparison's right operand.
-bool IsComparisonSign(const FlatText& text, std::size_t index) {
-  return index >= 2 && IsTypedSign(text.At(index)) && IsComparisonUnit(text.At(index - 1));
-}
+// The flat text as the delimiting of an operation reads it.
+struct FlatView {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const FlatText& text;
+  Unit At(std::size_t i) const { return text.At(i); }
+  std::size_t Next(std::size_t i) const { return i + 1 < text.Size() ? i + 1 : kNone; }
+  std::size_t Prev(std::size_t i) const { return i == 0 ? kNone : i - 1; }
+  std::size_t First() const { return 0; }
+  std::size_t IndexOf(std::size_t i) const { return i; }
+};
 
 }  // namespace
 
@@ -72,11 +78,7 @@ Text TallixCore::ReduceFlat(Text& S) {
     while (text.HasPendingOperation()) {
       while (!text.AtEnd()) {
         const std::size_t i = text.Cursor();
-        const Unit u = text.At(i);
-        if (i >= 1 && IsOperatorUnit(u) && OperatorPrecedence(u) == level &&
-            !(level == 2 && IsComparisonSign(text, i))) {
-          break;
-        }
+        if (IsOperatorOfLevel(text.At(i), i >= 1 ? text.At(i - 1) : Unit{0}, i, level)) break;
         text.Advance();
       }
       if (text.AtEnd()) break;
@@ -84,22 +86,9 @@ Text TallixCore::ReduceFlat(Text& S) {
       // The operation around the operator under the cursor.
       const std::size_t p = text.Cursor();
       const Unit op = text.At(p);
-      std::size_t start = 0;
-      for (std::size_t q = p - 1; q >= 1; --q) {
-        if (IsOperatorUnit(text.At(q))) {
-          start = q + 1;
-          break;
-        }
-      }
-      // A sign after a comparison goes with the left operand of '+' or '-'.
-      if (start >= 1 && IsTypedSign(op) && IsComparisonSign(text, start - 1)) --start;
-      std::size_t end = p + 1;  // one past the right operand
-      const bool bang_before_operator =
-          op == '!' && p + 1 < text.Size() && IsOperatorUnit(text.At(p + 1));
-      if (p + 1 < text.Size() && !bang_before_operator) {
-        end = p + 2;
-        while (end < text.Size() && !IsOperatorUnit(text.At(end))) ++end;
-      }
+      const OperationSpan<std::size_t> around = DelimitOperation(FlatView{text}, p);
+      const std::size_t start = around.start;
+      const std::size_t end = around.end == FlatView::kNone ? text.Size() : around.end;
 
       const Text& before = text.Before();
       Text left(TextView(before).substr(start, p - start));

@@ -70,6 +70,8 @@ class TallixCore {
 
   // The plain path (calculate_plain.cc).
   bool ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
+  // A name, or a number beyond the Real range.
+  bool ResolveRarePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
   std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
   void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
   // Replaces the group, which ends at `end`, by its value (true) or keeps

@@ -58,9 +58,41 @@ class DigitAccumulator {
 
 ScanResult Failure(std::size_t index) { return ScanResult{static_cast<int>(index) + 1, ExtF80{}}; }
 
+// The common shape at once: digits with at most one '.', no blank, sign or
+// exponent, at most 19 digits, so that the integer of the digits is below
+// 2^64 and reads as the accumulator would fold it. Empty when the text has
+// another shape. (The result goes out through a reference: a returned
+// optional is built in pieces and read back whole, a store-forwarding stall.)
+bool ScanShortDecimal(std::string_view s, ScanResult& result) {
+  if (s.empty() || s.size() > 20) return false;
+  std::uint64_t integer = 0;
+  std::size_t digits = 0;
+  std::size_t point = s.size();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (IsDigit(c)) {
+      integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+    } else if (c == '.' && point == s.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  const auto fraction_digits =
+      static_cast<std::int64_t>(point == s.size() ? 0 : s.size() - point - 1);
+  result.code = 0;
+  result.value = Ui64ToExtF80(integer);
+  if (fraction_digits != 0)
+    result.value = detail::ScaleByPowerOfTen(result.value, -fraction_digits);
+  return true;
+}
+
 }  // namespace
 
 ScanResult ScanNumber(std::string_view s) {
+  if (ScanResult quick; ScanShortDecimal(s, quick)) return quick;
   // Positions in results are 1-based; i is the 0-based index of the next
   // character.
   std::size_t i = 0;

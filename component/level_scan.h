@@ -1,0 +1,71 @@
+#ifndef TALLIX_COMPONENT_LEVEL_SCAN_H_
+#define TALLIX_COMPONENT_LEVEL_SCAN_H_
+
+#include <cstddef>
+
+#include "component/operator_table.h"
+#include "component/text.h"
+
+// The level scan of the flat reduction and the delimiting of the operation
+// it finds: the rules, written once for every representation of the text.
+namespace tallix::detail {
+
+// Whether `u`, the unit at `index` after `before`, is a '+' or '-' right
+// after a comparison that is not the first unit: the sign of the
+// comparison's right operand, which the scan of level 2 passes over.
+constexpr bool IsComparisonSign(Unit u, Unit before, std::size_t index) {
+  return index >= 2 && IsTypedSign(u) && IsComparisonUnit(before);
+}
+
+// Whether the scan of `level` stops at `u`, the unit at `index` (with its
+// exponent signs marked) after `before`: the first unit never holds an
+// operator, a sign there belongs to the first number.
+constexpr bool IsOperatorOfLevel(Unit u, Unit before, std::size_t index, int level) {
+  return index >= 1 && OperatorLevel(u) == level &&
+         !(level == 2 && IsComparisonSign(u, before, index));
+}
+
+template <typename Pos>
+struct OperationSpan {
+  Pos start;  // the first unit of the left operand
+  Pos end;    // the unit after the right operand, or kNone at the end
+};
+
+// Where the operation around the operator at `p` starts and ends: its left
+// operand back to the previous operator (the first unit is never one), a
+// sign after a comparison going with it when the operator is '+' or '-';
+// its right operand up to the next operator, taking the unit after the
+// operator whatever it is, and none after a '!' that an operator follows.
+// `View` answers, for the positions of its units (View::kNone past either
+// end): Unit At(Pos), Pos Next(Pos), Pos Prev(Pos), Pos First(), and
+// std::size_t IndexOf(Pos), the unit's index in the text (any value of 2 or
+// more may stand for "further in").
+template <typename View, typename Pos>
+OperationSpan<Pos> DelimitOperation(const View& view, Pos p) {
+  const Unit op = view.At(p);
+  Pos start = view.First();
+  for (Pos q = view.Prev(p); q != View::kNone && view.IndexOf(q) >= 1; q = view.Prev(q)) {
+    if (IsOperatorUnit(view.At(q))) {
+      start = view.Next(q);
+      break;
+    }
+  }
+  if (view.IndexOf(start) >= 1 && IsTypedSign(op)) {
+    const Pos sign = view.Prev(start);
+    if (view.IndexOf(sign) >= 2 &&
+        IsComparisonSign(view.At(sign), view.At(view.Prev(sign)), view.IndexOf(sign))) {
+      start = sign;
+    }
+  }
+  Pos end = view.Next(p);
+  const bool bang_before_operator = op == '!' && end != View::kNone && IsOperatorUnit(view.At(end));
+  if (end != View::kNone && !bang_before_operator) {
+    end = view.Next(end);
+    while (end != View::kNone && !IsOperatorUnit(view.At(end))) end = view.Next(end);
+  }
+  return {start, end};
+}
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_LEVEL_SCAN_H_
