@@ -18,7 +18,7 @@ namespace {
 // The levels that operators of the flat text have, one bit each.
 unsigned LevelsPresent(const PlainToken* tokens, std::size_t n) {
   unsigned levels = 0;
-  for (std::size_t i = 1; i < n; i += 2) levels |= 1u << PlainGroup::Level(tokens[i].op);
+  for (std::size_t i = 1; i < n; ++i) levels |= 1u << PlainGroup::Level(tokens[i].op);
   return levels;
 }
 
@@ -51,6 +51,8 @@ void TakeGroupSigns(PlainToken& t, const PlainToken& open) {
   }
   t.sign = open.sign;
   t.sign_after_operator = open.sign_after_operator;
+  t.op = open.op;
+  t.implicit = open.implicit;
 }
 
 // Lends the thread's workspace to one calculation, or a fresh one to a
@@ -126,16 +128,16 @@ void TallixCore::PlainStep(const PlainToken* flat, std::size_t kept, std::size_t
 }
 
 std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t n) {
+  // tokens[i].op stands between tokens[i - 1] and tokens[i].
   Real last;
   const unsigned levels = LevelsPresent(tokens, n);
   for (int level = kHighestLevel; level >= 1; --level) {
     if ((levels & (1u << level)) == 0) continue;
     std::size_t kept = 1;
-    for (std::size_t i = 1; i < n; i += 2) {
-      const PlainToken& op = tokens[i];
-      if (PlainGroup::Level(op.op) != level) {
-        tokens[kept++] = op;
-        tokens[kept++] = tokens[i + 1];
+    for (std::size_t i = 1; i < n; ++i) {
+      const PlainToken& right = tokens[i];
+      if (PlainGroup::Level(right.op) != level) {
+        tokens[kept++] = right;
         continue;
       }
       PlainToken& left = tokens[kept - 1];
@@ -143,16 +145,16 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
       Real b;
       Real result;
       if (!ResolvePlainOperand(left, false, a)) return std::nullopt;
-      if (!ResolvePlainOperand(tokens[i + 1], true, b)) return std::nullopt;
-      if (!ApplyOperator(a, static_cast<Unit>(op.op), b, result)) {
+      if (!ResolvePlainOperand(right, true, b)) return std::nullopt;
+      if (!ApplyOperator(a, static_cast<Unit>(right.op), b, result)) {
         t_.Value_ = Real{};
         return std::nullopt;
       }
       BecomeResult(left, result);
       last = result;
       // A group's last rewrite shows as the group's replacement.
-      const bool group_done = plain_group_ != nullptr && kept + n - (i + 2) == 1;
-      if (t_.OnStep && !group_done) PlainStep(tokens, kept, i + 2, n);
+      const bool group_done = plain_group_ != nullptr && kept + n - (i + 1) == 1;
+      if (t_.OnStep && !group_done) PlainStep(tokens, kept, i + 1, n);
     }
     n = kept;
   }
@@ -167,7 +169,7 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   for (int level = kHighestLevel; level >= 1 && i == 0; --level) i = group.first_operator[level];
   Real ignored;
   if (!ResolvePlainOperand(tokens[i - 1], false, ignored)) return;
-  if (!ResolvePlainOperand(tokens[i + 1], true, ignored)) return;
+  if (!ResolvePlainOperand(tokens[i], true, ignored)) return;
   t_.Value_ = Real{};
 }
 
@@ -191,7 +193,7 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
     // A group that fails keeps its inside, so it is reduced on a copy; one
     // operation alone changes nothing before it succeeds.
     PlainToken* inside = tokens + start;
-    if (n > 3) {
+    if (n > 2) {
       plain_->scratch.assign(tokens + start, tokens + end);
       inside = plain_->scratch.data();
     }
@@ -242,6 +244,8 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PlainToken t = tokens[i];
     if (t.kind == PlainToken::Kind::kOpen) {
+      // What the group leaves in its place stands after the operator.
+      if (t.op != 0) groups.back().Note(t.op, end);
       groups.push_back(PlainGroup{.start = static_cast<std::uint32_t>(end), .open = t});
     } else if (t.kind == PlainToken::Kind::kClose) {
       CountWork(1);
@@ -262,7 +266,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
         t_.OnStep(whole);
       }
     } else {
-      if (t.kind == PlainToken::Kind::kOperator) groups.back().Note(t.op, end);
+      if (t.op != 0) groups.back().Note(t.op, end);
       if (end != i) tokens[end] = t;
       ++end;
     }

@@ -7,21 +7,20 @@ namespace {
 
 void AppendToken(std::string& out, std::string_view text, const PlainToken& t) {
   switch (t.kind) {
-    case PlainToken::Kind::kOpen:
-      if (t.sign != 0) out.push_back(t.sign);
-      out.push_back('(');
-      return;
     case PlainToken::Kind::kClose:
       out.push_back(')');
       return;
-    case PlainToken::Kind::kOperator:
-      out.push_back(t.op);
-      return;
+    case PlainToken::Kind::kOpen:
     case PlainToken::Kind::kNumber:
     case PlainToken::Kind::kName:
       break;
   }
+  if (t.op != 0) out.push_back(t.op);
   if (t.sign != 0) out.push_back(t.sign);
+  if (t.kind == PlainToken::Kind::kOpen) {
+    out.push_back('(');
+    return;
+  }
   if (t.own_minus) out.push_back('-');
   if (t.kind == PlainToken::Kind::kNumber && t.computed) {
     out.append(FormatNumber(t.value, 20, '.'));

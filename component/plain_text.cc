@@ -45,9 +45,9 @@ std::size_t LiteralLength(std::string_view text) {
 // How many tokens a character can bring at most.
 constexpr std::array<std::uint8_t, 256> kTokensAtMost = [] {
   std::array<std::uint8_t, 256> at_most{};
-  for (const OperatorInfo& op : kOperators) at_most[static_cast<unsigned char>(op.symbol)] = 2;
-  at_most['('] = 2;
-  at_most[')'] = 2;
+  for (const OperatorInfo& op : kOperators) at_most[static_cast<unsigned char>(op.symbol)] = 1;
+  at_most['('] = 1;
+  at_most[')'] = 1;
   return at_most;
 }();
 
@@ -63,13 +63,12 @@ std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
 
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   tokens.clear();
-  // Token indices are 32 bits wide; a text has at most two tokens a character.
-  if (text.size() > UINT32_MAX / 2) return false;
+  // Token indices are 32 bits wide; a text has at most a token a character.
+  if (text.size() >= UINT32_MAX) return false;
   // Room for every token at once (a doubling vector would at its peak hold
-  // half as much again): an operator brings itself and an operand, a
-  // parenthesis itself and perhaps the implicit '*'. A short text takes the
-  // plain bound of two a character.
-  std::size_t bound = 2 * text.size() + 1;
+  // half as much again): an operator brings an operand, a parenthesis
+  // itself. A short text takes the plain bound of one a character.
+  std::size_t bound = text.size() + 1;
   if (text.size() >= 4096) {
     bound = 1;
     for (const char c : text) bound += kTokensAtMost[static_cast<unsigned char>(c)];
@@ -79,13 +78,19 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
   std::size_t depth = 0;
   bool structured = false;
   char previous_operator = 0;  // 0 at the start of the text or a group
+  char operator_next = 0;      // for the next operand or '('
+  bool implicit_next = false;
   std::size_t i = 0;
   const std::size_t n = text.size();
   // Tokens are written where they stay: one built elsewhere and copied in
   // whole would be read back before its byte-wide stores had landed.
   while (true) {
-    // An operand, with the sign before it.
+    // An operand, with the operator and the sign before it.
     PlainToken& operand = tokens.emplace_back();
+    operand.op = operator_next;
+    operand.implicit = implicit_next;
+    operator_next = 0;
+    implicit_next = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
       if (previous_operator != 0 && !TakesASignedOperand(previous_operator)) return false;
       operand.sign = text[i];
@@ -124,7 +129,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     operand.begin = static_cast<std::uint32_t>(begin);
 
     // What may follow an operand: closing groups, then an operator, the
-    // implicit '*' or the end.
+    // implicit '*' or the end. The operator goes with the token after it.
     while (i < n && text[i] == ')') {
       if (depth == 0) return false;
       --depth;
@@ -133,20 +138,19 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     }
     if (i == n) break;
     const char next = text[i];
-    PlainToken& op = tokens.emplace_back();
-    op.kind = Kind::kOperator;
     if (IsBinaryOperator(static_cast<unsigned char>(next))) {
-      op.op = next;
+      operator_next = next;
+      implicit_next = false;
       ++i;
     } else if ((next == '(' && IsDigitChar(text[i - 1])) ||
                (text[i - 1] == ')' && (next == '(' || IsDigitChar(next)))) {
-      op.op = '*';
-      op.implicit = true;
+      operator_next = '*';
+      implicit_next = true;
     } else {
       return false;
     }
     structured = true;
-    previous_operator = op.op;
+    previous_operator = operator_next;
   }
   return depth == 0 && structured;
 }

@@ -38,10 +38,10 @@
 namespace tallix::detail {
 
 struct PlainToken {
-  enum class Kind : std::uint8_t { kOpen, kClose, kOperator, kNumber, kName };
+  enum class Kind : std::uint8_t { kOpen, kClose, kNumber, kName };
 
   Kind kind : 3 = Kind::kNumber;
-  // kOperator: whether it is the implicit '*' beside a group.
+  // Operands and kOpen: whether `op` is the implicit '*' beside a group.
   bool implicit : 1 = false;
   // Operands and kOpen: whether `sign` stands after an operator. At the
   // start of a text or group the sign belongs to the operand; after '*',
@@ -57,7 +57,9 @@ struct PlainToken {
   // EOverflow when an operation first reads it.
   bool computed : 1 = false;
   bool overflows : 1 = false;
-  // kOperator: the operator character.
+  // Operands and kOpen: the operator before them, 0 for the first of a
+  // text or group. Each operator of a flat text thus stands with its right
+  // operand, which halves the tokens.
   char op = 0;
   // Operands and kOpen: the '+' or '-' typed before them, or 0.
   char sign = 0;
@@ -88,8 +90,8 @@ struct PlainGroup {
   std::uint32_t start = 0;
   // The '(' with the sign before it.
   PlainToken open;
-  // Index into the tokens of the first operator of each level, 0 for none
-  // (an operator never comes first).
+  // Index into the tokens of the operand after the first operator of each
+  // level, 0 for none (the first operand has no operator before it).
   std::array<std::uint32_t, kHighestLevel + 1> first_operator{};
 
   static int Level(char op) { return OperatorLevel(static_cast<unsigned char>(op)); }
