@@ -56,8 +56,9 @@ void TakeGroupSigns(PlainToken& t, const PlainToken& open) {
 }
 
 // Lends the thread's workspace to one calculation, or a fresh one to a
-// calculation that a handler starts meanwhile. What a long text made the
-// workspace hold is not kept after it.
+// calculation that a handler starts meanwhile. The workspace keeps what a
+// text of up to about a megabyte needs (fresh pages for every call would
+// cost more than the calculation); what a longer text needed is given back.
 class WorkspaceLease {
  public:
   WorkspaceLease() : shared_(ThreadWorkspace()), own_(shared_.busy) {
@@ -66,8 +67,10 @@ class WorkspaceLease {
   ~WorkspaceLease() {
     if (own_) return;
     shared_.busy = false;
-    constexpr std::size_t kKeptTokens = 1 << 14;
-    if (shared_.tokens.capacity() > kKeptTokens) shared_ = PlainWorkspace{};
+    constexpr std::size_t kKeptTokens = std::size_t{1} << 20;
+    if (shared_.tokens.capacity() > kKeptTokens || shared_.groups.capacity() > kKeptTokens / 2) {
+      shared_ = PlainWorkspace{};
+    }
   }
   WorkspaceLease(const WorkspaceLease&) = delete;
   WorkspaceLease& operator=(const WorkspaceLease&) = delete;
