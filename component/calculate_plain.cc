@@ -40,7 +40,7 @@ void BecomeResult(PlainToken& left, Real v) {
 // What a group leaves for the text around it, `t` being its value or the
 // first token of its inside: the signs that lead it combine into its own
 // sign, and the sign before the '(' stands before it.
-void TakeGroupSigns(PlainToken& t, const PlainToken& open) {
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
   const bool negative = t.Negative(false);
   t.own_minus = negative;
   if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.value.IsZero()) {
@@ -56,8 +56,9 @@ void TakeGroupSigns(PlainToken& t, const PlainToken& open) {
 }
 
 // Lends the thread's workspace to one calculation, or a fresh one to a
-// calculation that a handler starts meanwhile. What a long text made the
-// workspace hold is not kept after it.
+// calculation that a handler starts meanwhile. The workspace keeps what a
+// text of up to about a megabyte needs (fresh pages for every call would
+// cost more than the calculation); what a longer text needed is given back.
 class WorkspaceLease {
  public:
   WorkspaceLease() : shared_(ThreadWorkspace()), own_(shared_.busy) {
@@ -66,8 +67,10 @@ class WorkspaceLease {
   ~WorkspaceLease() {
     if (own_) return;
     shared_.busy = false;
-    constexpr std::size_t kKeptTokens = 1 << 14;
-    if (shared_.tokens.capacity() > kKeptTokens) shared_ = PlainWorkspace{};
+    constexpr std::size_t kKeptTokens = std::size_t{1} << 20;
+    if (shared_.tokens.capacity() > kKeptTokens || shared_.groups.capacity() > kKeptTokens / 2) {
+      shared_ = PlainWorkspace{};
+    }
   }
   WorkspaceLease(const WorkspaceLease&) = delete;
   WorkspaceLease& operator=(const WorkspaceLease&) = delete;
@@ -166,7 +169,7 @@ void TallixCore::FirstPlainOperationAfterError(const PlainToken* tokens, const P
   // The flag stops the reduction at the first operation of the highest
   // level, after its operands have been resolved.
   std::size_t i = 0;
-  for (int level = kHighestLevel; level >= 1 && i == 0; --level) i = group.first_operator[level];
+  for (int level = kHighestLevel; level >= 1 && i == 0; --level) i = group.FirstOperator(level);
   Real ignored;
   if (!ResolvePlainOperand(tokens[i - 1], false, ignored)) return;
   if (!ResolvePlainOperand(tokens[i], true, ignored)) return;
@@ -183,7 +186,7 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
     if (tokens[start].kind == PlainToken::Kind::kNumber) {
       ResolvePlainOperand(tokens[start], false, ignored);
     }
-    TakeGroupSigns(tokens[start], group.open);
+    TakeGroupSigns(tokens[start], group);
     return true;
   }
   std::optional<Real> value;
@@ -204,7 +207,7 @@ bool TallixCore::ReducePlainGroup(PlainToken* tokens, std::size_t end, const Pla
   if (value) {
     BecomeResult(tokens[start], *value);  // its first token, so no sign after an operator
   }
-  TakeGroupSigns(tokens[start], group.open);
+  TakeGroupSigns(tokens[start], group);
   return value.has_value();
 }
 
@@ -246,7 +249,7 @@ bool TallixCore::CalculatePlain(std::string_view text) {
     if (t.kind == PlainToken::Kind::kOpen) {
       // What the group leaves in its place stands after the operator.
       if (t.op != 0) groups.back().Note(t.op, end);
-      groups.push_back(PlainGroup{.start = static_cast<std::uint32_t>(end), .open = t});
+      groups.push_back(PlainGroup::OpenedBy(t, end));
     } else if (t.kind == PlainToken::Kind::kClose) {
       CountWork(1);
       plain_rest_ = i;

@@ -29,16 +29,23 @@ void AppendToken(std::string& out, std::string_view text, const PlainToken& t) {
   }
 }
 
+// The '(' of an open group, with what stood before it.
+void AppendOpen(std::string& out, const PlainGroup& group) {
+  if (group.op != 0) out.push_back(group.op);
+  if (group.sign != 0) out.push_back(group.sign);
+  out.push_back('(');
+}
+
 }  // namespace
 
 void AppendPlainTokens(std::string& out, std::string_view text, const PlainToken* tokens,
                        std::size_t from, std::size_t to, std::span<const PlainGroup> open) {
   std::size_t g = 0;
   for (std::size_t i = from; i < to; ++i) {
-    for (; g < open.size() && open[g].start <= i; ++g) AppendToken(out, text, open[g].open);
+    for (; g < open.size() && open[g].start <= i; ++g) AppendOpen(out, open[g]);
     AppendToken(out, text, tokens[i]);
   }
-  for (; g < open.size(); ++g) AppendToken(out, text, open[g].open);
+  for (; g < open.size(); ++g) AppendOpen(out, open[g]);
 }
 
 }  // namespace tallix::detail

@@ -88,21 +88,37 @@ std::string_view PlainOperandText(std::string_view text, const PlainToken& t);
 // much kept text it holds.
 struct PlainGroup {
   std::uint32_t start = 0;
-  // The '(' with the sign before it.
-  PlainToken open;
+  // What stood before the '(' (as on its token): the operator, and the sign.
+  char op = 0;
+  char sign = 0;
+  bool implicit = false;
+  bool sign_after_operator = false;
   // Index into the tokens of the operand after the first operator of each
-  // level, 0 for none (the first operand has no operator before it).
-  std::array<std::uint32_t, kHighestLevel + 1> first_operator{};
+  // level (level 1 first), 0 for none: the first operand has no operator
+  // before it.
+  std::array<std::uint32_t, kHighestLevel> first_operator{};
 
   static int Level(char op) { return OperatorLevel(static_cast<unsigned char>(op)); }
+  // The group that a '(' token opens at `start`.
+  static PlainGroup OpenedBy(const PlainToken& open, std::size_t start) {
+    return PlainGroup{.start = static_cast<std::uint32_t>(start),
+                      .op = open.op,
+                      .sign = open.sign,
+                      .implicit = open.implicit,
+                      .sign_after_operator = open.sign_after_operator};
+  }
+  // The operand after the first operator of `level`, 0 for none.
+  std::uint32_t FirstOperator(int level) const {
+    return first_operator[static_cast<std::size_t>(level - 1)];
+  }
   void Note(char op, std::size_t index) {
-    std::uint32_t& first = first_operator[static_cast<std::size_t>(Level(op))];
+    std::uint32_t& first = first_operator[static_cast<std::size_t>(Level(op) - 1)];
     if (first == 0) first = static_cast<std::uint32_t>(index);
   }
   // Takes over the operators of a group that kept its inside.
   void Adopt(const PlainGroup& inner) {
-    for (std::size_t level = 1; level < first_operator.size(); ++level) {
-      if (first_operator[level] == 0) first_operator[level] = inner.first_operator[level];
+    for (std::size_t k = 0; k < first_operator.size(); ++k) {
+      if (first_operator[k] == 0) first_operator[k] = inner.first_operator[k];
     }
   }
 };

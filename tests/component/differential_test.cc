@@ -38,9 +38,10 @@ using Maker = GeneratedCase (ExpressionGenerator::*)(std::uint64_t seed, std::ui
 
 // What the cases compare besides TTallix and the reference.
 enum class Check {
+  // Also TTallix with a steps observer attached, whose outcome is the same.
   kValues,
-  // Also TTallix with a steps observer attached, and its steps against
-  // those of TTallix when every text is rewritten.
+  // Also the observer's steps against those of TTallix when every text is
+  // rewritten.
   kValuesAndSteps,
 };
 
@@ -51,8 +52,12 @@ std::string Difference(const GeneratedCase& c, const std::vector<std::string>& b
   const Outcome expected = RunReference(c.expression, c.host, before);
   const Outcome actual = RunTallix(c.expression, c.host, before);
   if (actual != expected) return "TTallix:" + Describe(actual) + "reference:" + Describe(expected);
-  if (check == Check::kValues) return "";
-  const Outcome observed = RunTallix(c.expression, c.host, before, {.observe_steps = true});
+  Outcome observed = RunTallix(c.expression, c.host, before, {.observe_steps = true});
+  if (check == Check::kValues) {
+    observed.steps.clear();
+    if (observed == expected) return "";
+    return "TTallix with an observer:" + Describe(observed) + "reference:" + Describe(expected);
+  }
   const Outcome rewritten =
       RunTallix(c.expression, c.host, before, {.observe_steps = true, .rewrite_only = true});
   if (observed != rewritten) {

@@ -16,6 +16,27 @@ Host KnownNamesHost() {
   return h;
 }
 
+// How the host of a generated case answers for the names it does not know.
+enum class Others { kRefused, kAcceptedWithoutValue, kNoHandler };
+
+void SetHost(GeneratedCase& c, Others others) {
+  switch (others) {
+    case Others::kRefused:
+      c.host = KnownNamesHost();
+      c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
+      return;
+    case Others::kAcceptedWithoutValue:
+      c.host = KnownNamesHost();
+      c.host.accept_unknown_without_value = true;
+      c.host_name = "known names, others accepted without a value";
+      return;
+    case Others::kNoHandler:
+      c.host = HostWithoutHandler();
+      c.host_name = "no OnGetVariable handler";
+      return;
+  }
+}
+
 }  // namespace
 
 GeneratedCase ExpressionGenerator::Make(std::uint64_t seed, std::uint64_t index) {
@@ -24,17 +45,9 @@ GeneratedCase ExpressionGenerator::Make(std::uint64_t seed, std::uint64_t index)
   rng_.seed(seq);
   GeneratedCase c;
   const int kind = Below(100);
-  if (kind < 70) {
-    c.host = KnownNamesHost();
-    c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
-  } else if (kind < 85) {
-    c.host = KnownNamesHost();
-    c.host.accept_unknown_without_value = true;
-    c.host_name = "known names, others accepted without a value";
-  } else {
-    c.host = HostWithoutHandler();
-    c.host_name = "no OnGetVariable handler";
-  }
+  SetHost(c, kind < 70   ? Others::kRefused
+             : kind < 85 ? Others::kAcceptedWithoutValue
+                         : Others::kNoHandler);
   const int terms = Percent(3) ? 10 + Below(30) : 1 + Below(4);
   c.expression = Expression(0, terms);
   Disturb(c.expression);
@@ -47,12 +60,7 @@ GeneratedCase ExpressionGenerator::MakeNestedAfterError(std::uint64_t seed, std:
                     static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index >> 32), 7u};
   rng_.seed(seq);
   GeneratedCase c;
-  c.host = KnownNamesHost();
-  c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
-  if (Percent(20)) {
-    c.host.accept_unknown_without_value = true;
-    c.host_name = "known names, others accepted without a value";
-  }
+  SetHost(c, Percent(20) ? Others::kAcceptedWithoutValue : Others::kRefused);
   static const char* const kFailures[] = {"B",   "1+B", "B*2",  "1/0", "2^B",  "(B)", "x1E-3",
                                           "5*-", "B!",  "1E+B", "-B",  "0^-1", "B<1", "1E-"};
   std::string s = Pick(kFailures);
@@ -76,14 +84,10 @@ GeneratedCase ExpressionGenerator::MakePlain(std::uint64_t seed, std::uint64_t i
                     11u};
   rng_.seed(seq);
   GeneratedCase c;
-  c.host = KnownNamesHost();
-  c.host_name = "known names (A=100 C=-0.5 D=1E-5 Z=0), others refused";
   if (Percent(15)) {
-    c.host.accept_unknown_without_value = true;
-    c.host_name = "known names, others accepted without a value";
-  } else if (Percent(5)) {
-    c.host = HostWithoutHandler();
-    c.host_name = "no OnGetVariable handler";
+    SetHost(c, Others::kAcceptedWithoutValue);
+  } else {
+    SetHost(c, Percent(5) ? Others::kNoHandler : Others::kRefused);
   }
   c.expression = PlainExpression(0, Percent(5) ? 10 + Below(30) : 1 + Below(5));
   if (Percent(3)) c.expression += '.';
