@@ -120,13 +120,29 @@ void TallixCore::CalculateSteps() {
   Real value;
   int code = 0;
   ReadOperand(R, value, code);
-  if (code == 0) {
-    t_.Value_ = value;
+  Finish(code == 0 ? std::optional(value) : std::nullopt);
+}
+
+void TallixCore::Finish(std::optional<Real> value) {
+  if (t_.ErrorFlag_) return;
+  if (value) {
+    t_.Value_ = *value;
     return;
   }
   t_.Value_ = Real{};
   ReportError(kErrorInvalidExpression, "Invalid expression");
   MarkStopped();
+}
+
+std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative) {
+  if (!t_.OnGetVariable) return std::nullopt;
+  if (!AskVariable(name)) {
+    ReportUnrecognizedVariable(name);
+    return std::nullopt;
+  }
+  // As the text of the value reads back: a zero is "0" whatever its bytes.
+  const Real value = negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
+  return value.IsZero() ? Real{} : value;
 }
 
 }  // namespace detail

@@ -276,33 +276,15 @@ bool TallixCore::CalculatePlain(std::string_view text) {
   }
 
   if (end > 1) {
-    if (t_.ErrorFlag_) return true;
-    if (const std::optional<Real> value = ReducePlainFlat(tokens.data(), end)) {
-      t_.Value_ = *value;
-    }
+    if (!t_.ErrorFlag_) Finish(ReducePlainFlat(tokens.data(), end));
     return true;
   }
   const PlainToken only = tokens.front();
   if (only.kind == PlainToken::Kind::kNumber) {
-    if (!t_.ErrorFlag_)
-      t_.Value_ = Canonical(only.Negative(false) ? Negate(only.value) : only.value);
-    return true;
-  }
-  // A lone name left by its groups is asked of the host as a whole.
-  if (!t_.OnGetVariable) {
-    if (!t_.ErrorFlag_) {
-      ReportError(kErrorInvalidExpression, "Invalid expression");
-      MarkStopped();
-    }
-    return true;
-  }
-  const std::string_view name = PlainOperandText(ws.text, only);
-  if (!AskVariable(name)) {
-    ReportUnrecognizedVariable(name);
-    return true;
-  }
-  if (!t_.ErrorFlag_) {
-    t_.Value_ = Canonical(only.Negative(false) ? Negate(t_.LookupValue_) : t_.LookupValue_);
+    Finish(only.Negative(false) ? Negate(only.value) : only.value);
+  } else {
+    // A lone name left by its groups is asked of the host as a whole.
+    Finish(AskLoneName(PlainOperandText(ws.text, only), only.Negative(false)));
   }
   return true;
 }

@@ -13,8 +13,6 @@
 namespace tallix::detail {
 namespace {
 
-std::size_t CharIndex(Unit op) { return OperatorIndex(op); }
-
 bool IsSignUnit(Unit u) { return IsTypedSign(u) || u == kOwnMinus; }
 
 // What the flat reduction reads as a unit's position among the live units is
@@ -127,7 +125,7 @@ std::size_t FrozenText::PrevLive(std::size_t position) const {
 void FrozenText::Count(std::size_t position, int delta) {
   const Unit m = marked_[position];
   if (!IsOperatorUnit(m)) return;
-  by_char_[CharIndex(m)].Add(position, delta);
+  by_char_[OperatorIndex(m)].Add(position, delta);
   const int level = OperatorPrecedence(m);
   if (level == 2 && comparison_sign_[position]) return;
   by_level_[static_cast<std::size_t>(level - 1)].Add(position, delta);
@@ -300,8 +298,9 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
     count[c] = by_char_[c].Before(End()) - by_char_[c].Before(from);
   }
   for (std::size_t k = 0; k < head.marked.size(); ++k) {
-    if (IsOperatorUnit(marked_[head.position[k]])) --count[CharIndex(marked_[head.position[k]])];
-    if (IsOperatorUnit(head.marked[k])) ++count[CharIndex(head.marked[k])];
+    if (IsOperatorUnit(marked_[head.position[k]]))
+      --count[OperatorIndex(marked_[head.position[k]])];
+    if (IsOperatorUnit(head.marked[k])) ++count[OperatorIndex(head.marked[k])];
   }
 
   // HasPendingOperation, as the flat reduction asks it.

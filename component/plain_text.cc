@@ -4,15 +4,15 @@
 #include "component/numbers/scan_number.h"
 #include "component/operator_table.h"
 #include "tallix/exceptions.h"
+#include "tallix/numbers.h"
 
 namespace tallix::detail {
 namespace {
 
-constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsNameStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigitChar(c); }
+constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 // The operators after which a sign stays with the operand that follows: the
 // binary ones of the two highest levels (after '+' or '-' it would fold,
 // after a comparison it has rules of its own).
@@ -26,17 +26,17 @@ constexpr bool TakesASignedOperand(char c) {
 std::size_t LiteralLength(std::string_view text) {
   std::size_t i = 0;
   std::size_t digits = 0;
-  while (i < text.size() && IsDigitChar(text[i])) ++i, ++digits;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && IsDigitChar(text[i])) ++i, ++digits;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
   if (digits == 0) return 0;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
     std::size_t k = i + 1;
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    if (k == text.size() || !IsDigitChar(text[k])) return 0;
-    while (k < text.size() && IsDigitChar(text[k])) ++k;
+    if (k == text.size() || !IsDigit(text[k])) return 0;
+    while (k < text.size() && IsDigit(text[k])) ++k;
     i = k;
   }
   return i;
@@ -108,7 +108,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       continue;
     }
     const std::size_t begin = i;
-    if (IsDigitChar(c) || c == '.') {
+    if (IsDigit(c) || c == '.') {
       const std::size_t length = LiteralLength(text.substr(i));
       if (length == 0) return false;
       const ScanResult scan = ScanNumber(text.substr(i, length));
@@ -142,8 +142,8 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       operator_next = next;
       implicit_next = false;
       ++i;
-    } else if ((next == '(' && IsDigitChar(text[i - 1])) ||
-               (text[i - 1] == ')' && (next == '(' || IsDigitChar(next)))) {
+    } else if ((next == '(' && IsDigit(text[i - 1])) ||
+               (text[i - 1] == ')' && (next == '(' || IsDigit(next)))) {
       operator_next = '*';
       implicit_next = true;
     } else {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "component/operator_table.h"
-#include "tallix/numbers.h"
 #include "tallix/real.h"
 
 // A speed structure, not a rule: the tokens of a "plain" expression, on

@@ -32,15 +32,10 @@ Text TallixCore::ReduceExpression(Text S) {
   reduced = normalised;
 
   if (!HasPendingOperation(reduced) && !reduced.empty() && !ReadsAsNumber(reduced)) {
-    if (!t_.OnGetVariable) return {};
     const LeadingSigns signs = ReadLeadingSigns(reduced);
-    const TextView name = TextView(reduced).substr(signs.length);
-    if (AskVariable(name)) {
-      const Real value = signs.negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
-      return ToText(FormatNumber(value, 20, '.'));
-    }
-    ReportUnrecognizedVariable(name);
-    return {};
+    const std::optional<Real> value =
+        AskLoneName(ToBytes(TextView(reduced).substr(signs.length)), signs.negative);
+    return value ? ToText(FormatNumber(*value, 20, '.')) : Text{};
   }
   if (t_.ErrorFlag_) return {};
   return ReduceFlat(reduced);

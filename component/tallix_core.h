@@ -56,6 +56,14 @@ class TallixCore {
   // as Calculate would from its step on; false, having done nothing, for any
   // other text.
   bool CalculatePlain(std::string_view text);
+  // The end of Calculate: `value` is what the text reduced to, none when it
+  // is no number (error 4 "Invalid expression"). Nothing happens when an
+  // error has already stopped the calculation.
+  void Finish(std::optional<Real> value);
+  // The value of a text that is a lone name, with its sign, asked of the
+  // host: none when no handler is set (nothing is reported) or when the
+  // host refuses the name (error 3).
+  std::optional<Real> AskLoneName(std::string_view name, bool negative);
 
  private:
   // Asks the host for `name` (without its sign); true when it was accepted,
