@@ -15,6 +15,39 @@ namespace {
 
 bool IsSignUnit(Unit u) { return IsTypedSign(u) || u == kOwnMinus; }
 
+// Whether `u` is a hex digit that is no decimal digit nor exponent letter:
+// a number's text holds one only after a '$'.
+bool IsHexLetter(Unit u) {
+  return (u >= 'A' && u <= 'F' && u != 'E') || (u >= 'a' && u <= 'f' && u != 'e');
+}
+
+// Whether `u` may stand in a number's text: digits, '.', an exponent letter,
+// '$', the hex letters, signs and spaces. A text with any other unit does
+// not read as a number.
+bool IsNumberUnit(Unit u) {
+  if (u == kOwnMinus || u == kExpPlus || u == kExpMinus) return true;
+  return IsDigitUnit(u) || IsHexLetter(u) || u == '.' || u == 'E' || u == 'e' || u == '$' ||
+         IsTypedSign(u) || u == ' ';
+}
+
+// A chained unit read the other way.
+Unit Flipped(Unit m) {
+  switch (m) {
+    case '+':
+      return kExpPlus;
+    case '-':
+      return kExpMinus;
+    case kExpPlus:
+      return '+';
+    case kExpMinus:
+      return '-';
+    default:
+      return m;
+  }
+}
+
+std::size_t SignIndex(Unit m) { return m == '-' || m == kExpMinus ? 1 : 0; }
+
 // What the flat reduction reads as a unit's position among the live units is
 // only ever compared with 0, 1 and 2; past the head it is "far".
 constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
@@ -69,6 +102,10 @@ struct FrozenText::Head {
   std::vector<std::size_t> position;
   Text marked;
   std::size_t end = kNone;  // the first position past the head
+  // Past the head, the chain it ends in reads the other way up to
+  // `chain_end` (kNone: to the end of the text).
+  bool flipped = false;
+  std::size_t chain_end = kNone;
 
   // Index of a live position in the head, or kFar past it.
   std::size_t IndexOf(std::size_t p) const {
@@ -81,10 +118,19 @@ struct FrozenText::Head {
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
     : by_char_(kOperators.size(), PositionCounts(capacity)),
       by_level_(4, PositionCounts(capacity)),
-      non_signs_(capacity) {
+      chained_operators_{PositionCounts(capacity), PositionCounts(capacity)},
+      chained_exponent_signs_{PositionCounts(capacity), PositionCounts(capacity)},
+      chain_ends_(capacity),
+      non_signs_(capacity),
+      non_digits_(capacity),
+      non_number_(capacity),
+      hex_letters_(capacity),
+      dollars_(capacity) {
   units_.reserve(capacity);
   marked_.reserve(capacity);
   scanner_.reserve(capacity);
+  run_.reserve(capacity);
+  chained_.reserve(capacity);
   comparison_sign_.reserve(capacity);
   live_.reserve(capacity);
   next_.reserve(capacity);
@@ -124,6 +170,12 @@ std::size_t FrozenText::PrevLive(std::size_t position) const {
 
 void FrozenText::Count(std::size_t position, int delta) {
   const Unit m = marked_[position];
+  if (chained_[position]) {
+    auto& counts = IsOperatorUnit(m) ? chained_operators_ : chained_exponent_signs_;
+    counts[SignIndex(m)].Add(position, delta);
+  } else if (IsOperatorUnit(m)) {
+    chain_ends_.Add(position, delta);
+  }
   if (!IsOperatorUnit(m)) return;
   by_char_[OperatorIndex(m)].Add(position, delta);
   const int level = OperatorPrecedence(m);
@@ -136,24 +188,33 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
   if (i == kNone) return;
   const std::size_t before = i == 0 ? kNone : PrevLive(i - 1);
   ExponentScanner scanner = before == kNone ? ExponentScanner{} : scanner_[before];
+  ExponentScanner run = before == kNone ? ExponentScanner{} : run_[before];
   Unit previous = before == kNone ? Unit{0} : units_[before];
   while (i != kNone) {
     const std::size_t next = NextLive(i + 1);
+    const Unit next_unit = next == kNone ? Unit{0} : units_[next];
     ExponentScanner after = scanner;
-    const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    const Unit m = after.Feed(units_[i], next_unit);
+    ExponentScanner run_after = run;
+    run_after.Feed(units_[i], Unit{0});
+    const bool chained =
+        run.AtLetter() && IsTypedSign(units_[i]) && (IsDigitUnit(next_unit) || next_unit == '$');
     // As stored, for a unit past the first two of any text read from here;
     // the head reads those again.
     const bool comparison_sign = IsComparisonSign(m, previous, 2);
     if (i >= settled && m == marked_[i] && after == scanner_[i] &&
-        comparison_sign == comparison_sign_[i]) {
+        comparison_sign == comparison_sign_[i] && run_after == run_[i] && chained == chained_[i]) {
       break;
     }
     Count(i, -1);
     marked_[i] = m;
     scanner_[i] = after;
+    run_[i] = run_after;
+    chained_[i] = chained;
     comparison_sign_[i] = comparison_sign;
     Count(i, +1);
     scanner = after;
+    run = run_after;
     previous = units_[i];
     i = next;
   }
@@ -164,25 +225,48 @@ void FrozenText::Append(Unit u) {
   if (position == by_char_[0].Size()) {
     for (PositionCounts& counts : by_char_) counts.Grow(position + 1);
     for (PositionCounts& counts : by_level_) counts.Grow(position + 1);
+    for (PositionCounts& counts : chained_operators_) counts.Grow(position + 1);
+    for (PositionCounts& counts : chained_exponent_signs_) counts.Grow(position + 1);
+    chain_ends_.Grow(position + 1);
     non_signs_.Grow(position + 1);
+    non_digits_.Grow(position + 1);
+    non_number_.Grow(position + 1);
+    hex_letters_.Grow(position + 1);
+    dollars_.Grow(position + 1);
   }
   units_.push_back(u);
   marked_.push_back(Unit{0});
   scanner_.emplace_back();
+  run_.emplace_back();
+  chained_.push_back(false);
   comparison_sign_.push_back(false);
   live_.push_back(true);
   next_.push_back(position);
   prev_.push_back(position);
-  if (!IsSignUnit(u)) non_signs_.Add(position, +1);
+  CountKinds(position, u, +1);
   const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
   // The unit before may change: its exponent sign depends on what follows.
   Remark(before == kNone ? position : before, position + 1);
 }
 
+void FrozenText::CountKinds(std::size_t position, Unit u, int delta) {
+  if (!IsSignUnit(u)) non_signs_.Add(position, delta);
+  if (!IsDigitUnit(u)) non_digits_.Add(position, delta);
+  if (!IsNumberUnit(u)) non_number_.Add(position, delta);
+  if (IsHexLetter(u)) hex_letters_.Add(position, delta);
+  if (u == '$') dollars_.Add(position, delta);
+}
+
+std::size_t FrozenText::Between(const PositionCounts& counts, std::size_t from,
+                                std::size_t end) const {
+  return counts.Before(end == kNone ? End() : end) - counts.Before(from);
+}
+
 void FrozenText::Erase(std::size_t position) {
   Count(position, -1);
-  if (!IsSignUnit(units_[position])) non_signs_.Add(position, -1);
+  CountKinds(position, units_[position], -1);
   marked_[position] = Unit{0};
+  chained_[position] = false;
   live_[position] = false;
   next_[position] = position + 1;
   prev_[position] = position == 0 ? kNone : position - 1;
@@ -191,25 +275,26 @@ void FrozenText::Erase(std::size_t position) {
 }
 
 void FrozenText::Put(std::size_t position, Unit u) {
-  non_signs_.Add(
-      position, static_cast<int>(!IsSignUnit(u)) - static_cast<int>(!IsSignUnit(units_[position])));
+  if (units_[position] == u) return;
+  CountKinds(position, units_[position], -1);
+  CountKinds(position, u, +1);
   units_[position] = u;
   const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
   Remark(before == kNone ? position : before, position + 1);
 }
 
 void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
-  // Signs alone, or before an operator, stay as they are.
-  if (non_signs_.FirstFrom(from) == kNone) return;
+  // Signs alone, or before an operator, stay as they are; otherwise all but
+  // one go, so walking them costs what they take.
+  const std::size_t carrier = non_signs_.FirstFrom(from);
+  if (carrier == kNone || !CanCarrySigns(units_[carrier])) return;
   std::vector<std::size_t> signs;
   bool negative = false;
-  std::size_t i = NextLive(from);
-  while (i != kNone && (IsTypedSign(units_[i]) || units_[i] == kOwnMinus)) {
+  for (std::size_t i = NextLive(from); i != carrier; i = NextLive(i + 1)) {
     if (units_[i] != '+') negative = !negative;
     signs.push_back(i);
-    i = NextLive(i + 1);
   }
-  if (signs.empty() || i == kNone || !CanCarrySigns(units_[i])) return;
+  if (signs.empty()) return;
   for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
   if (negative) {
     Put(signs.back(), kOwnMinus);
@@ -242,11 +327,21 @@ Text FrozenText::Live() const {
 }
 
 Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
-  const std::size_t k = head.IndexOf(position);
-  return k == kFar ? marked_[position] : head.marked[k];
+  if (head.end == kNone || position < head.end) {
+    // A unit the head passed over in a run of digits is a digit as stored.
+    const auto at = std::lower_bound(head.position.begin(), head.position.end(), position);
+    if (at != head.position.end() && *at == position) {
+      return head.marked[static_cast<std::size_t>(at - head.position.begin())];
+    }
+    return marked_[position];
+  }
+  const bool in_chain = head.flipped && (head.chain_end == kNone || position < head.chain_end);
+  return in_chain && chained_[position] ? Flipped(marked_[position]) : marked_[position];
 }
 
 bool FrozenText::ReadsAsNumber(const Head& head, std::size_t from) const {
+  if (non_number_.FirstFrom(from) != kNone) return false;
+  if (hex_letters_.FirstFrom(from) != kNone && dollars_.FirstFrom(from) == kNone) return false;
   // Read a prefix only: once reading fails inside it, the rest of the text
   // cannot change the answer.
   for (std::size_t length = 16;; length *= 2) {
@@ -273,6 +368,12 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
     Unit previous = 0;
     std::size_t i = NextLive(from);
     for (std::size_t k = 0; i != kNone; ++k) {
+      if (k >= 3 && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
+        // The digits read as they stand and leave the scanner as it is.
+        i = non_digits_.FirstFrom(i);
+        previous = '0';
+        continue;
+      }
       const std::size_t next = NextLive(i + 1);
       ExponentScanner after = scanner;
       const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
@@ -286,8 +387,15 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       scanner = after;
       previous = units_[i];
       i = next;
+      if (k >= 3 && chained_[head.position.back()] && m != marked_[head.position.back()]) {
+        // Read the other way at a chained unit, the text goes on the other
+        // way until its chain ends, and as stored after that.
+        head.flipped = true;
+        break;
+      }
     }
     head.end = i;
+    if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
   }
   if (head.marked.empty()) return result;
 
@@ -301,6 +409,14 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
     if (IsOperatorUnit(marked_[head.position[k]]))
       --count[OperatorIndex(marked_[head.position[k]])];
     if (IsOperatorUnit(head.marked[k])) ++count[OperatorIndex(head.marked[k])];
+  }
+  if (head.flipped && head.end != kNone) {
+    for (const char sign : {'+', '-'}) {
+      const std::size_t s = SignIndex(static_cast<Unit>(sign));
+      std::size_t& n = count[OperatorIndex(static_cast<unsigned char>(sign))];
+      n -= Between(chained_operators_[s], head.end, head.chain_end);
+      n += Between(chained_exponent_signs_[s], head.end, head.chain_end);
+    }
   }
 
   // HasPendingOperation, as the flat reduction asks it.
@@ -344,7 +460,18 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       }
     }
     if (p == kNone && head.end != kNone) {
-      p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(head.end);
+      std::size_t from_stored = head.end;
+      if (level == 2 && head.flipped) {
+        // In the chain read the other way, its operators are the units
+        // stored as exponent signs; it holds no operator of another level.
+        p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
+                     chained_exponent_signs_[1].FirstFrom(head.end));
+        if (head.chain_end != kNone && p != kNone && p >= head.chain_end) p = kNone;
+        from_stored = head.chain_end;
+      }
+      if (p == kNone && from_stored != kNone) {
+        p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
+      }
     }
   }
   if (p == kNone) return result;

@@ -82,6 +82,11 @@ class FrozenText {
   // after `settled` comes out as stored.
   void Remark(std::size_t from, std::size_t settled);
   void Count(std::size_t position, int delta);
+  // Adds `delta` for the unit `u` at `position` to the counts of units by
+  // kind (sign, digit, number character).
+  void CountKinds(std::size_t position, Unit u, int delta);
+  // The count of `counts` over [from, end), end kNone for the end.
+  std::size_t Between(const PositionCounts& counts, std::size_t from, std::size_t end) const;
   // The unit as the text analysed marks it: as the head has it, or as stored.
   Unit MarkedAt(const Head& head, std::size_t position) const;
   bool ReadsAsNumber(const Head& head, std::size_t from) const;
@@ -91,7 +96,15 @@ class FrozenText {
   Text units_;
   Text marked_;
   std::vector<ExponentScanner> scanner_;  // after each unit
-  std::vector<bool> comparison_sign_;     // a typed sign right after a comparison
+  // The scanner after each unit as if the run it ends began the text: every
+  // sign before it read as an operator.
+  std::vector<ExponentScanner> run_;
+  // A '+' or '-' before a digit that ends a run reading up to an exponent
+  // letter: it is an exponent sign exactly when the operator before it is
+  // not. A chain of these reads one of two ways, and which depends on where
+  // the text is read from; the counts below keep both ways.
+  std::vector<bool> chained_;
+  std::vector<bool> comparison_sign_;  // a typed sign right after a comparison
   std::vector<bool> live_;
   // Union-find links over the gaps: the next and the previous live unit.
   mutable std::vector<std::size_t> next_;
@@ -100,9 +113,21 @@ class FrozenText {
   // ones without the signs after a comparison.
   std::vector<PositionCounts> by_char_;
   std::vector<PositionCounts> by_level_;
+  // The chained units by sign ('+', '-'), as stored: read as operators, and
+  // read as exponent signs; and the operators that are not chained, where
+  // every chain ends.
+  std::array<PositionCounts, 2> chained_operators_;
+  std::array<PositionCounts, 2> chained_exponent_signs_;
+  PositionCounts chain_ends_;
   // The live units that are neither a typed sign nor an own sign, so that
   // an inside of signs alone, which keeps its signs, is known at once.
   PositionCounts non_signs_;
+  // The live units that are not digits, to pass over a run of digits; those
+  // that no number text holds; the hex letters and the '$' they need.
+  PositionCounts non_digits_;
+  PositionCounts non_number_;
+  PositionCounts hex_letters_;
+  PositionCounts dollars_;
 };
 
 }  // namespace tallix::detail

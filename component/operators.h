@@ -26,6 +26,14 @@ class ExponentScanner {
   // unit after it (0 at the end); the scanner moves past it.
   Unit Feed(Unit u, Unit next);
 
+  // Whether a '+' or '-' fed now, before a digit, would be an exponent sign.
+  bool AtLetter() const { return state_ == State::kLetter; }
+  // Whether feeding a digit leaves the scanner as it is, so that a run of
+  // digits can be passed over at once.
+  bool KeepsStateOnDigits() const {
+    return state_ == State::kDead || (state_ == State::kMantissa && digit_);
+  }
+
   friend bool operator==(const ExponentScanner&, const ExponentScanner&) = default;
 
  private:
