@@ -80,9 +80,8 @@ std::size_t PositionCounts::Before(std::size_t position) const {
   return static_cast<std::size_t>(sum);
 }
 
-std::size_t PositionCounts::FirstFrom(std::size_t position) const {
-  // The (k+1)-th counted position, k being those before `position`.
-  std::size_t remaining = Before(position) + 1;
+std::size_t PositionCounts::Kth(std::size_t k) const {
+  std::size_t remaining = k;
   std::size_t at = 0;
   std::size_t step = 1;
   while (step * 2 < tree_.size()) step *= 2;
@@ -96,22 +95,39 @@ std::size_t PositionCounts::FirstFrom(std::size_t position) const {
   return at + 1 < tree_.size() ? at : kNone;
 }
 
-// The live units at the start of an analysed text, marked as the text alone
-// would mark them, up to the first one that the whole text marks alike.
-struct FrozenText::Head {
-  std::vector<std::size_t> position;
-  Text marked;
-  std::size_t end = kNone;  // the first position past the head
-  // Past the head, the chain it ends in reads the other way up to
-  // `chain_end` (kNone: to the end of the text).
-  bool flipped = false;
-  std::size_t chain_end = kNone;
+std::size_t PositionCounts::FirstFrom(std::size_t position) const {
+  return Kth(Before(position) + 1);
+}
 
-  // Index of a live position in the head, or kFar past it.
-  std::size_t IndexOf(std::size_t p) const {
-    if (end != kNone && p >= end) return kFar;
-    return static_cast<std::size_t>(std::lower_bound(position.begin(), position.end(), p) -
-                                    position.begin());
+std::size_t PositionCounts::LastBefore(std::size_t position) const {
+  const std::size_t before = Before(position);
+  return before == 0 ? kNone : Kth(before);
+}
+
+std::size_t FrozenText::Head::IndexOf(std::size_t p) const {
+  if (end != kNone && p >= end) return kFar;
+  return static_cast<std::size_t>(std::lower_bound(position.begin(), position.end(), p) -
+                                  position.begin());
+}
+
+// The live units as the head of an analysed text marks them.
+struct FrozenText::LiveView {
+  enum : std::size_t { kNone = FrozenText::kNone };
+  const FrozenText& t;
+  const Head& head;
+  std::size_t from;
+  Unit At(std::size_t q) const { return t.MarkedAt(head, q); }
+  std::size_t Next(std::size_t q) const { return t.NextLive(q + 1); }
+  std::size_t Prev(std::size_t q) const { return q == 0 ? kNone : t.PrevLive(q - 1); }
+  std::size_t First() const { return t.NextLive(from); }
+  std::size_t IndexOf(std::size_t q) const { return head.IndexOf(q); }
+  std::size_t NextPastDigits(std::size_t q) const {
+    const std::size_t next = Next(q);
+    return next != kNone && IsDigitUnit(t.units_[next]) ? t.non_digits_.FirstFrom(next) : next;
+  }
+  std::size_t PrevPastDigits(std::size_t q) const {
+    const std::size_t prev = Prev(q);
+    return prev != kNone && IsDigitUnit(t.units_[prev]) ? t.non_digits_.LastBefore(prev) : prev;
   }
 };
 
@@ -262,7 +278,14 @@ std::size_t FrozenText::Between(const PositionCounts& counts, std::size_t from,
   return counts.Before(end == kNone ? End() : end) - counts.Before(from);
 }
 
+void FrozenText::Touch(std::size_t position) {
+  if (reading_.from != kNone && position >= reading_.from && position < reading_.to) {
+    reading_ = NumberReading{};
+  }
+}
+
 void FrozenText::Erase(std::size_t position) {
+  Touch(position);
   Count(position, -1);
   CountKinds(position, units_[position], -1);
   marked_[position] = Unit{0};
@@ -276,6 +299,7 @@ void FrozenText::Erase(std::size_t position) {
 
 void FrozenText::Put(std::size_t position, Unit u) {
   if (units_[position] == u) return;
+  Touch(position);
   CountKinds(position, units_[position], -1);
   CountKinds(position, u, +1);
   units_[position] = u;
@@ -478,26 +502,60 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   result.found = true;
   result.op = MarkedAt(head, p);
 
-  // The live units as the head marks them.
-  struct LiveView {
-    enum : std::size_t { kNone = FrozenText::kNone };
-    const FrozenText& t;
-    const Head& head;
-    std::size_t from;
-    Unit At(std::size_t q) const { return t.MarkedAt(head, q); }
-    std::size_t Next(std::size_t q) const { return t.NextLive(q + 1); }
-    std::size_t Prev(std::size_t q) const { return q == 0 ? kNone : t.PrevLive(q - 1); }
-    std::size_t First() const { return t.NextLive(from); }
-    std::size_t IndexOf(std::size_t q) const { return head.IndexOf(q); }
-  } live{*this, head, from};
-  const OperationSpan<std::size_t> operation = DelimitOperation(live, p);
-  for (std::size_t q = operation.start; q != p; q = NextLive(q + 1)) {
-    result.left.push_back(MarkedAt(head, q));
-  }
-  for (std::size_t q = NextLive(p + 1); q != operation.end; q = NextLive(q + 1)) {
-    result.right.push_back(MarkedAt(head, q));
-  }
+  result.from = from;
+  result.at = p;
+  result.head = std::move(head);
   return result;
+}
+
+FrozenText::Span FrozenText::LeftOperand(const FirstOperation& first) const {
+  return {OperationStart(LiveView{*this, first.head, first.from}, first.at), first.at};
+}
+
+FrozenText::Span FrozenText::RightOperand(const FirstOperation& first) const {
+  return {first.at + 1, OperationEnd(LiveView{*this, first.head, first.from}, first.at)};
+}
+
+Text FrozenText::UnitsIn(Span span) const {
+  Text text;
+  for (std::size_t i = NextLive(span.from); i != kNone && i < span.to; i = NextLive(i + 1)) {
+    text.push_back(units_[i]);
+  }
+  return text;
+}
+
+bool FrozenText::ReadsAsNumber(Span span) const {
+  const std::size_t to = span.to == kNone ? End() : span.to;
+  const std::size_t first = NextLive(span.from);
+  if (first == kNone || first >= to) return true;
+  // What follows the leading signs; a text that a sign ends, or whose
+  // leading signs stand before what no number starts with, is read whole.
+  const std::size_t body = non_signs_.FirstFrom(span.from);
+  if (body == kNone || body >= to || !(IsDigitUnit(units_[body]) || units_[body] == '.')) {
+    return tallix::detail::ReadsAsNumber(UnitsIn(span));
+  }
+  Text signs;
+  for (std::size_t i = first; i != body && signs.size() < 3; i = NextLive(i + 1)) {
+    signs.push_back(units_[i]);
+  }
+  if (signs.size() == 3) return false;  // three signs never lead a number
+  // The leading signs come to at most one sign of the number; any other
+  // unit before its digits fails it.
+  signs.push_back(units_[body]);
+  std::string prefix = NumberTextOf(signs);
+  prefix.pop_back();
+  if (prefix.size() > 1 || prefix == "~") return false;
+  if (reading_.from != body || reading_.to != to) {
+    std::string digits;
+    for (std::size_t i = body; i != kNone && i < to; i = NextLive(i + 1)) {
+      digits.push_back(units_[i] == kOwnMinus ? '~' : RawChar(units_[i]));  // as NumberTextOf
+    }
+    const ScanResult scan = ScanNumber(digits);
+    reading_ = {body, to, scan.code, scan.value};
+  }
+  // As ParseOperand: a number beyond the Real range throws.
+  StoreReal(reading_.value);
+  return reading_.code == 0;
 }
 
 }  // namespace tallix::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "component/numbers/ext_f80.h"
 #include "component/operators.h"
 #include "component/text.h"
 
@@ -23,10 +24,15 @@ class PositionCounts {
   std::size_t Before(std::size_t position) const;
   // The first counted position at or after `position`, or kNone.
   std::size_t FirstFrom(std::size_t position) const;
+  // The last counted position before `position`, or kNone.
+  std::size_t LastBefore(std::size_t position) const;
 
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
  private:
+  // The k-th counted position (k from 1), or kNone.
+  std::size_t Kth(std::size_t k) const;
+
   std::vector<std::int32_t> tree_;
 };
 
@@ -61,19 +67,50 @@ class FrozenText {
   // The text without its gaps.
   Text Live() const;
 
+  // The live units at the start of an analysed text, marked as the text alone
+  // would mark them, up to the first one that the whole text marks alike.
+  struct Head {
+    std::vector<std::size_t> position;
+    Text marked;
+    std::size_t end = PositionCounts::kNone;  // the first position past the head
+    // Past the head, the chain it ends in reads the other way up to
+    // `chain_end` (kNone: to the end of the text).
+    bool flipped = false;
+    std::size_t chain_end = PositionCounts::kNone;
+
+    // Index of a live position in the head, or a far index past it.
+    std::size_t IndexOf(std::size_t p) const;
+  };
+
   // What the flat reduction of the text from `from` on meets first.
   struct FirstOperation {
     bool pending = false;  // HasPendingOperation
     bool found = false;    // an operator the level scan stops at
-    Text left;             // the operands, with their exponent signs marked
     Unit op = 0;
-    Text right;
+    std::size_t from = 0;
+    std::size_t at = 0;  // the operator's position
+    Head head;
   };
   FirstOperation Analyse(std::size_t from) const;
 
- private:
-  struct Head;
+  // The positions of an operand: from its first unit to the one after it.
+  struct Span {
+    std::size_t from;
+    std::size_t to;  // kNone: to the end
+  };
+  // The operands of an operation found, as delimited in the text it was
+  // found in (which must not have changed since).
+  Span LeftOperand(const FirstOperation& first) const;
+  Span RightOperand(const FirstOperation& first) const;
+  // The live units of a span, as typed (exponent signs unmarked).
+  Text UnitsIn(Span span) const;
+  // Whether the units of a span read as a number, as ReadsAsNumber reads
+  // their text: true for no unit at all. A group around a failed one reads
+  // the same operand again, so what follows the operand's leading signs is
+  // read once for as long as it stays as it is.
+  bool ReadsAsNumber(Span span) const;
 
+ private:
   std::size_t NextLive(std::size_t position) const;
   std::size_t PrevLive(std::size_t position) const;  // kNone below 0
   void Erase(std::size_t position);
@@ -92,6 +129,17 @@ class FrozenText {
   bool ReadsAsNumber(const Head& head, std::size_t from) const;
 
   static constexpr std::size_t kNone = PositionCounts::kNone;
+
+  struct LiveView;
+  // The last reading of an operand's units after its leading signs.
+  struct NumberReading {
+    std::size_t from = kNone;
+    std::size_t to = kNone;
+    int code = 0;
+    ExtF80 value;
+  };
+  // Forgets the reading when a unit in it changes.
+  void Touch(std::size_t position);
 
   Text units_;
   Text marked_;
@@ -128,6 +176,7 @@ class FrozenText {
   PositionCounts non_number_;
   PositionCounts hex_letters_;
   PositionCounts dollars_;
+  mutable NumberReading reading_;
 };
 
 }  // namespace tallix::detail

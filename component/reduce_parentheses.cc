@@ -64,6 +64,14 @@ Text TallixCore::ReduceParentheses(Text S) {
   return ReduceGroupsAroundKeptText(out, open, TextView(working).substr(i));
 }
 
+bool TallixCore::ResolveKeptOperand(const FrozenText& text, FrozenText::Span span, bool is_right) {
+  // A number is read without copying it out: every group around a failed
+  // one reads the same operand again.
+  if (text.ReadsAsNumber(span)) return true;
+  Text operand = text.UnitsIn(span);
+  return ResolveOperand(operand, is_right);
+}
+
 Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::size_t> open,
                                             TextView rest) {
   // What a group kept would be copied and scanned again by every group
@@ -100,8 +108,8 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
       }
     } else if (first.pending) {
       if (!first.found) ProcessMessages();  // the scan ran to the end
-      if (first.found && ResolveOperand(first.left, false) &&
-          (first.op == '!' || ResolveOperand(first.right, true))) {
+      if (first.found && ResolveKeptOperand(text, text.LeftOperand(first), false) &&
+          (first.op == '!' || ResolveKeptOperand(text, text.RightOperand(first), true))) {
         t_.Value_ = Real{};
       }
     }

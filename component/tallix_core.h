@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "component/frozen_text.h"
 #include "component/plain_text.h"
 #include "component/text.h"
 #include "tallix/tallix.h"
@@ -40,6 +41,8 @@ class TallixCore {
   // The rest of the group pass once a group has kept its inside: `out` as
   // it stands, with the starts of the `open` groups, then `rest`.
   Text ReduceGroupsAroundKeptText(const Text& out, std::vector<std::size_t> open, TextView rest);
+  // ResolveOperand for an operand of a kept text.
+  bool ResolveKeptOperand(const FrozenText& text, FrozenText::Span span, bool is_right);
   Text NormaliseOperators(Text S);
   Text ReduceFlat(Text& S);
   Text ApplyOperation(TextView S);

@@ -60,8 +60,9 @@ TEST(FrozenTextTest, ReadsTheInsideOfAGroupAsTheGroupAloneWouldMarkIt) {
   ASSERT_TRUE(first.pending);
   ASSERT_TRUE(first.found);
   EXPECT_EQ(first.op, '+');
-  EXPECT_EQ(first.left, (Text{'1', 'E', kExpMinus, '5'}));
-  EXPECT_EQ(first.right, Units("B"));
+  EXPECT_EQ(text.UnitsIn(text.LeftOperand(first)), Units("1E-5"));
+  EXPECT_TRUE(text.ReadsAsNumber(text.LeftOperand(first)));
+  EXPECT_EQ(text.UnitsIn(text.RightOperand(first)), Units("B"));
 }
 
 TEST(FrozenTextTest, TheScanPassesOverTheFirstUnitOfTheInside) {
@@ -70,7 +71,7 @@ TEST(FrozenTextTest, TheScanPassesOverTheFirstUnitOfTheInside) {
   const FrozenText::FirstOperation first = text.Analyse(1);
   ASSERT_TRUE(first.found);
   EXPECT_EQ(first.op, '+');
-  EXPECT_EQ(first.left, Units("-5"));
+  EXPECT_EQ(text.UnitsIn(text.LeftOperand(first)), Units("-5"));
 }
 
 TEST(FrozenTextTest, CombinesLeadingSignsAndReplacesAnInside) {
@@ -95,11 +96,30 @@ struct MarkedView {
   std::size_t IndexOf(std::size_t i) const { return i; }
 };
 
-// What the flat reduction meets first in `live`, read straight from the text.
-FrozenText::FirstOperation FirstOperationOf(const Text& live) {
-  FrozenText::FirstOperation first;
-  if (live.empty() || !HasPendingOperation(live)) return first;
-  first.pending = true;
+TEST(FrozenTextTest, AnOperandIsReadAgainOnceAUnitOfItChanges) {
+  FrozenText text(Units("("), 1);
+  for (const Unit u : Units("5E-2+B")) text.Append(u);
+  EXPECT_TRUE(text.ReadsAsNumber(text.LeftOperand(text.Analyse(0))));
+  text.CombineLeadingSignsFrom(3);  // the exponent sign becomes a value's own sign
+  EXPECT_EQ(text.Live(), Units("5E~2+B"));
+  EXPECT_FALSE(text.ReadsAsNumber(text.LeftOperand(text.Analyse(0))));
+}
+
+// What the flat reduction meets first, shown as a text: whether anything is
+// pending, and the first operation with its operands and whether each reads
+// as a number.
+std::string Shown(bool pending, Unit op, const Text& left, const Text& right) {
+  std::string shown = pending ? "pending" : "nothing pending";
+  if (op == 0) return shown;
+  const auto operand = [](const Text& t) {
+    return "'" + ToBytes(t) + (ReadsAsNumber(t) || t.empty() ? "' (number)" : "'");
+  };
+  return shown + ", " + operand(left) + " " + ToBytes(Text(1, op)) + " " + operand(right);
+}
+
+// The same read straight from `live`.
+std::string FirstOperationOf(const Text& live) {
+  if (live.empty() || !HasPendingOperation(live)) return Shown(false, 0, {}, {});
   Text marked = live;
   MarkExponentSigns(marked);
   std::size_t p = 0;
@@ -108,27 +128,27 @@ FrozenText::FirstOperation FirstOperationOf(const Text& live) {
       if (IsOperatorOfLevel(marked[k], marked[k - 1], k, level)) p = k;
     }
   }
-  if (p == 0) return first;
+  if (p == 0) return Shown(true, 0, {}, {});
   const OperationSpan<std::size_t> span = DelimitOperation(MarkedView{marked}, p);
   const std::size_t end = span.end == MarkedView::kNone ? marked.size() : span.end;
-  first.found = true;
-  first.op = marked[p];
-  first.left = marked.substr(span.start, p - span.start);
-  first.right = marked.substr(p + 1, end - p - 1);
-  return first;
+  return Shown(true, marked[p], live.substr(span.start, p - span.start),
+               live.substr(p + 1, end - p - 1));
 }
 
-std::string Shown(const FrozenText::FirstOperation& first) {
-  std::string shown = first.pending ? "pending" : "nothing pending";
-  if (!first.found) return shown;
-  const auto text = [](const Text& t) {
-    std::string out;
-    for (const Unit u : t)
-      out += u == kExpPlus ? "E+" : u == kExpMinus ? "E-" : ToBytes(Text(1, u));
-    return out;
-  };
-  return shown + ", '" + text(first.left) + "' " + text(Text(1, first.op)) + " '" +
-         text(first.right) + "'";
+// The same as the frozen text answers it, its readings of the operands
+// checked against reading their units.
+std::string FirstOperationOf(const FrozenText& text, std::size_t from) {
+  const FrozenText::FirstOperation first = text.Analyse(from);
+  if (!first.found) return Shown(first.pending, 0, {}, {});
+  const FrozenText::Span left = text.LeftOperand(first);
+  const FrozenText::Span right = text.RightOperand(first);
+  const Text left_units = text.UnitsIn(left);
+  const Text right_units = text.UnitsIn(right);
+  EXPECT_EQ(text.ReadsAsNumber(left), left_units.empty() || ReadsAsNumber(left_units))
+      << ToBytes(left_units);
+  EXPECT_EQ(text.ReadsAsNumber(right), right_units.empty() || ReadsAsNumber(right_units))
+      << ToBytes(right_units);
+  return Shown(first.pending, first.op, left_units, right_units);
 }
 
 // A chain of "2E-" reads with its '-' exponent signs and operators by
@@ -146,7 +166,7 @@ TEST(FrozenTextTest, AChainOfExponentSignsReadsFromWhereTheGroupStarts) {
           const Text inside = Units((chain + end).c_str());
           for (const Unit u : inside) text.Append(u);
           if (inside.empty()) continue;
-          EXPECT_EQ(Shown(text.Analyse(start)), Shown(FirstOperationOf(inside)))
+          EXPECT_EQ(FirstOperationOf(text, start), FirstOperationOf(inside))
               << before << "(" << chain << end;
         }
       }
@@ -205,12 +225,12 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
       // A number beyond the range throws as the text is read, either way.
       const auto shown = [](auto analyse) {
         try {
-          return Shown(analyse());
+          return analyse();
         } catch (const EOverflow&) {
           return std::string("overflow");
         }
       };
-      ASSERT_EQ(shown([&] { return text.Analyse(start); }),
+      ASSERT_EQ(shown([&] { return FirstOperationOf(text, start); }),
                 shown([&] { return FirstOperationOf(inside); }))
           << "round " << round << ": '" << typed << "', inside '" << ToBytes(inside) << "'";
       const Text whole = text.Live();
