@@ -120,6 +120,51 @@ BENCHMARK(BM_TallixFailingNestedOfDepth)
     ->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
 
+// Groups nested around a failed one whose readings depend on where each
+// group starts: a chain of exponent signs ('(2E-' ... 'B' ... ')'), and a
+// long number after a sign that each group combines again. Both should stay
+// flat per level.
+std::string ExponentChain(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "(2E-";
+  return s + "B" + std::string(static_cast<std::size_t>(depth), ')');
+}
+
+std::string SignedNumberInGroups(int depth) {
+  std::string s = "2E";
+  for (int i = 0; i < depth; ++i) s += "(-";
+  return s + std::string(static_cast<std::size_t>(depth), '0') + "5+B" +
+         std::string(static_cast<std::size_t>(depth), ')');
+}
+
+void BM_TallixFailingGroupsOfDepth(benchmark::State& state, std::string (*make)(int)) {
+  const std::string expression = make(static_cast<int>(state.range(0)));
+  tallix::TTallix calc(nullptr);
+  int errors = 0;
+  calc.OnGetVariable = [](const std::string&, tallix::Real&, bool&) {};
+  calc.OnError = [&errors](int, std::string) { ++errors; };
+  calc.Expression = expression;
+  calc.Calculate();
+  if (!calc.ErrorFlag() || errors < state.range(0)) {
+    state.SkipWithError("every group should fail and report");
+    return;
+  }
+  for (auto _ : state) {
+    calc.Expression = expression;
+    calc.Calculate();
+    benchmark::DoNotOptimize(calc.Value());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expression.size()));
+}
+BENCHMARK_CAPTURE(BM_TallixFailingGroupsOfDepth, exponent_chain, ExponentChain)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TallixFailingGroupsOfDepth, signed_number, SignedNumberInGroups)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 100'000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
