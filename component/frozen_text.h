@@ -150,7 +150,10 @@ class FrozenText {
   // A '+' or '-' before a digit that ends a run reading up to an exponent
   // letter: it is an exponent sign exactly when the operator before it is
   // not. A chain of these reads one of two ways, and which depends on where
-  // the text is read from; the counts below keep both ways.
+  // the text is read from; the counts below keep both ways. Two readings
+  // that differ at a chained unit differ at every later one of its chain and
+  // nowhere else: after any operator the scanner depends on that unit's mark
+  // alone, and an operator that is not chained resets both readings.
   std::vector<bool> chained_;
   std::vector<bool> comparison_sign_;  // a typed sign right after a comparison
   std::vector<bool> live_;
