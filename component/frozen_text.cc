@@ -279,8 +279,8 @@ std::size_t FrozenText::Between(const PositionCounts& counts, std::size_t from,
 }
 
 void FrozenText::Touch(std::size_t position) {
-  if (reading_.from != kNone && position >= reading_.from && position < reading_.to) {
-    reading_ = NumberReading{};
+  for (NumberReading& r : readings_) {
+    if (r.from != kNone && position >= r.from && position < r.to) r = NumberReading{};
   }
 }
 
@@ -363,27 +363,6 @@ Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
   return in_chain && chained_[position] ? Flipped(marked_[position]) : marked_[position];
 }
 
-bool FrozenText::ReadsAsNumber(const Head& head, std::size_t from) const {
-  if (non_number_.FirstFrom(from) != kNone) return false;
-  if (hex_letters_.FirstFrom(from) != kNone && dollars_.FirstFrom(from) == kNone) return false;
-  // Read a prefix only: once reading fails inside it, the rest of the text
-  // cannot change the answer.
-  for (std::size_t length = 16;; length *= 2) {
-    Text prefix;
-    std::size_t i = NextLive(from);
-    for (; i != kNone && prefix.size() < length; i = NextLive(i + 1))
-      prefix.push_back(MarkedAt(head, i));
-    const std::string plain = NumberTextOf(prefix);
-    const ScanResult scan = ScanNumber(plain);
-    if (i == kNone) {
-      if (scan.code != 0) return false;
-      StoreReal(scan.value);  // a number beyond the Real range throws here
-      return true;
-    }
-    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= plain.size()) return false;
-  }
-}
-
 FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
   FirstOperation result;
   Head head;
@@ -450,7 +429,7 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
     std::size_t from;
     const std::array<std::size_t, kOperators.size()>& count;
     bool Empty() const { return false; }
-    bool ReadsAsNumber() const { return t.ReadsAsNumber(head, from); }
+    bool ReadsAsNumber() const { return t.ReadsAsNumber(Span{from, kNone}); }
     Unit First() const { return head.marked[0]; }
     Unit Second() const { return head.marked.size() > 1 ? head.marked[1] : Unit{0}; }
     Unit Last() const { return t.MarkedAt(head, t.PrevLive(t.End() - 1)); }
@@ -528,34 +507,55 @@ bool FrozenText::ReadsAsNumber(Span span) const {
   const std::size_t to = span.to == kNone ? End() : span.to;
   const std::size_t first = NextLive(span.from);
   if (first == kNone || first >= to) return true;
-  // What follows the leading signs; a text that a sign ends, or whose
-  // leading signs stand before what no number starts with, is read whole.
+  // A unit that no number holds, or a hex letter without the '$' before it.
+  if (non_number_.FirstFrom(span.from) < to) return false;
+  if (hex_letters_.FirstFrom(span.from) < to && dollars_.FirstFrom(span.from) >= to) return false;
+  // The leading signs must come to at most one sign of the number (four or
+  // more leave two), and what follows them must start as a number does.
   const std::size_t body = non_signs_.FirstFrom(span.from);
-  if (body == kNone || body >= to || !(IsDigitUnit(units_[body]) || units_[body] == '.')) {
-    return tallix::detail::ReadsAsNumber(UnitsIn(span));
+  if (body >= to) return false;
+  Text lead;
+  for (std::size_t i = first; i != body && lead.size() < 4; i = NextLive(i + 1)) {
+    lead.push_back(units_[i]);
   }
-  Text signs;
-  for (std::size_t i = first; i != body && signs.size() < 3; i = NextLive(i + 1)) {
-    signs.push_back(units_[i]);
+  if (lead.size() == 4) return false;
+  lead.push_back(units_[body]);
+  std::string sign = NumberTextOf(lead);
+  sign.pop_back();
+  if (sign.size() > 1 || sign == "~") return false;
+  if (units_[body] == ' ') return tallix::detail::ReadsAsNumber(UnitsIn(span));
+  if (!(IsDigitUnit(units_[body]) || units_[body] == '.')) return false;
+
+  // The units from `body` on read alike after no sign or one sign.
+  NumberReading* reading = nullptr;
+  for (NumberReading& r : readings_) {
+    if (r.from == body && r.to == to) reading = &r;
   }
-  if (signs.size() == 3) return false;  // three signs never lead a number
-  // The leading signs come to at most one sign of the number; any other
-  // unit before its digits fails it.
-  signs.push_back(units_[body]);
-  std::string prefix = NumberTextOf(signs);
-  prefix.pop_back();
-  if (prefix.size() > 1 || prefix == "~") return false;
-  if (reading_.from != body || reading_.to != to) {
-    std::string digits;
-    for (std::size_t i = body; i != kNone && i < to; i = NextLive(i + 1)) {
-      digits.push_back(units_[i] == kOwnMinus ? '~' : RawChar(units_[i]));  // as NumberTextOf
-    }
-    const ScanResult scan = ScanNumber(digits);
-    reading_ = {body, to, scan.code, scan.value};
+  if (reading == nullptr) {
+    reading = &readings_[next_reading_];
+    next_reading_ = (next_reading_ + 1) % readings_.size();
+    *reading = {body, to, ReadPrefixes(body, to)};
   }
   // As ParseOperand: a number beyond the Real range throws.
-  StoreReal(reading_.value);
-  return reading_.code == 0;
+  StoreReal(reading->scan.value);
+  return reading->scan.code == 0;
+}
+
+ScanResult FrozenText::ReadPrefixes(std::size_t from, std::size_t to) const {
+  // Longer and longer prefixes: once the reading fails inside one, the
+  // rest cannot change the answer.
+  Text prefix;
+  std::size_t i = NextLive(from);
+  for (std::size_t length = 16;; length *= 2) {
+    for (; i != kNone && i < to && prefix.size() < length; i = NextLive(i + 1)) {
+      prefix.push_back(units_[i]);
+    }
+    const std::string text = NumberTextOf(prefix);
+    const ScanResult scan = ScanNumber(text);
+    if (i == kNone || i >= to) return scan;
+    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= text.size())
+      return {scan.code, {}};
+  }
 }
 
 }  // namespace tallix::detail

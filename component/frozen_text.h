@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "component/numbers/ext_f80.h"
+#include "component/numbers/scan_number.h"
 #include "component/operators.h"
 #include "component/text.h"
 
@@ -105,9 +105,9 @@ class FrozenText {
   // The live units of a span, as typed (exponent signs unmarked).
   Text UnitsIn(Span span) const;
   // Whether the units of a span read as a number, as ReadsAsNumber reads
-  // their text: true for no unit at all. A group around a failed one reads
-  // the same operand again, so what follows the operand's leading signs is
-  // read once for as long as it stays as it is.
+  // their text: true for no unit at all. Every group around a failed one
+  // reads the same text or operand again, so what follows the leading signs
+  // is read once for as long as it stays as it is.
   bool ReadsAsNumber(Span span) const;
 
  private:
@@ -126,19 +126,19 @@ class FrozenText {
   std::size_t Between(const PositionCounts& counts, std::size_t from, std::size_t end) const;
   // The unit as the text analysed marks it: as the head has it, or as stored.
   Unit MarkedAt(const Head& head, std::size_t position) const;
-  bool ReadsAsNumber(const Head& head, std::size_t from) const;
 
   static constexpr std::size_t kNone = PositionCounts::kNone;
 
   struct LiveView;
-  // The last reading of an operand's units after its leading signs.
+  // A reading of the units from `from` (after an operand's or a text's
+  // leading signs) up to `to`.
   struct NumberReading {
     std::size_t from = kNone;
     std::size_t to = kNone;
-    int code = 0;
-    ExtF80 value;
+    ScanResult scan;
   };
-  // Forgets the reading when a unit in it changes.
+  ScanResult ReadPrefixes(std::size_t from, std::size_t to) const;
+  // Forgets the readings that a unit in them changes.
   void Touch(std::size_t position);
 
   Text units_;
@@ -179,7 +179,9 @@ class FrozenText {
   PositionCounts non_number_;
   PositionCounts hex_letters_;
   PositionCounts dollars_;
-  mutable NumberReading reading_;
+  // The last three readings: a group reads its whole text, then its operands.
+  mutable std::array<NumberReading, 3> readings_;
+  mutable std::size_t next_reading_ = 0;
 };
 
 }  // namespace tallix::detail

@@ -151,6 +151,26 @@ std::string FirstOperationOf(const FrozenText& text, std::size_t from) {
   return Shown(first.pending, first.op, left_units, right_units);
 }
 
+// Whether an inside reads as a number decides whether anything is pending;
+// its leading signs come to at most one sign of the number, or fail it.
+TEST(FrozenTextTest, AnInsideReadsAsANumberAsItsTextDoes) {
+  for (const char* inside :
+       {"5", "-5", "~5",   "-~5",  "-~+5",  "+~-5",  "--5",  "-~-~5", ".5",
+        ".", "-.", "5E-3", "5E",   "5E$F",  "5$F",   "0005", "2E~2",  "~",
+        "-", "-~", "B",    "-5+B", "5E-5E", "1.5.5", "5!",   "~5*2",  "7E-2*-3"}) {
+    FrozenText text(Units("2E("), 1);
+    for (const Unit u : Units(inside)) text.Append(u);
+    EXPECT_EQ(FirstOperationOf(text, 2), FirstOperationOf(Units(inside))) << inside;
+  }
+  // A number beyond the Real range throws as it is read, however it is led.
+  for (const char* inside : {"99E99", "-~99E99"}) {
+    FrozenText text(Units("2E("), 1);
+    for (const Unit u : Units(inside)) text.Append(u);
+    EXPECT_THROW(text.Analyse(2), EOverflow) << inside;
+    EXPECT_THROW(HasPendingOperation(Units(inside)), EOverflow) << inside;
+  }
+}
+
 // A chain of "2E-" reads with its '-' exponent signs and operators by
 // turns; where a group starts decides which is which, and so what the group
 // holds: every length, read from inside a text that reads it the other way
