@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "component/tallix_core.h"
 #include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
@@ -74,6 +75,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   try {
     calc.Expression = std::string(text);
     calc.MaxWork = options.max_work;
+    detail::TallixCore::WatchCancel(calc, options.cancel);
     calc.OnGetVariable = [&variables](std::string name, Real& value, bool& accepted) {
       if (const std::optional<Real> known = variables.Find(name)) {
         value = *known;

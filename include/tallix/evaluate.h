@@ -1,6 +1,7 @@
 #ifndef TALLIX_EVALUATE_H_
 #define TALLIX_EVALUATE_H_
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -76,11 +77,15 @@ struct Options {
   std::optional<char> thousands_separator = std::nullopt;
   // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
   std::uint64_t max_work = 0;
+  // When set, the calculation stops as after TTallix::Cancel once *cancel is
+  // true (error 8 "Calculation cancelled"); another thread may set it. The
+  // flag must outlive the call; Evaluate never writes it.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // One error report, as OnError receives it.
 struct Report {
-  int number = 0;  // a TallixError, 1 to 7
+  int number = 0;  // a TallixError, 1 to 8
   std::string text;
 
   friend bool operator==(const Report&, const Report&) = default;
