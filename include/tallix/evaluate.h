@@ -94,7 +94,8 @@ struct Report {
 // An exception that left the calculation, kept as a value.
 struct CaughtException {
   // "EOverflow" (a number beyond the Real range), "EDivByZero" (a remainder
-  // by zero); "std::exception" or "unknown" for what a callback threw.
+  // by zero); "std::invalid_argument" for a separator of the options that
+  // cannot be one; "std::exception" or "unknown" for what a callback threw.
   std::string class_name;
   // The message: "Floating point overflow", "Division by zero".
   std::string message;
@@ -124,7 +125,9 @@ struct Result {
 // same value, asking `variables` for every name. Never throws: an exception
 // that would leave Calculate is returned in Result::exception. Runs the
 // calling thread's message hook as Calculate does; calls on separate threads
-// are independent.
+// are independent. A separator of `options` that SeparatorError refuses
+// calculates nothing: Result::exception is then a std::invalid_argument
+// ("thousands separator '1' cannot be a separator: it is a digit").
 //   Evaluate("2*(3+4)^2").text                    -> "98"
 //   Evaluate("A/3", {{"A", 100}}).text            -> "33.3333333333"
 //   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}
