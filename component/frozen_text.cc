@@ -1,6 +1,7 @@
 #include "component/frozen_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -48,9 +49,17 @@ Unit Flipped(Unit m) {
 
 std::size_t SignIndex(Unit m) { return m == '-' || m == kExpMinus ? 1 : 0; }
 
-// What the flat reduction reads as a unit's position among the live units is
-// only ever compared with 0, 1 and 2; past the head it is "far".
+// The head reads the units whose index the rules tell apart (kFurtherIn and
+// below) and at least one more, so that every unit past it stands further
+// in, where the rules read the text as stored; each unit past the head is
+// given the index kFar, which reads as every index from kFurtherIn on does.
+constexpr std::size_t kHeadLength = kFurtherIn + 1;
 constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
+static_assert(kFar >= kHeadLength);
+
+// A debug build checks each analysis against a reading from scratch when
+// the text from its start is at most this long.
+[[maybe_unused]] constexpr std::size_t kCheckedLength = 4096;
 
 }  // namespace
 
@@ -147,7 +156,7 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
         run.AtLetter() && IsTypedSign(units_[i]) && (IsDigitUnit(next_unit) || next_unit == '$');
     // As stored, for a unit past the first two of any text read from here;
     // the head reads those again.
-    const bool comparison_sign = IsComparisonSign(m, previous, 2);
+    const bool comparison_sign = IsComparisonSign(m, previous, kFurtherIn);
     if (i >= settled && m == marked_[i] && after == scanner_[i] &&
         comparison_sign == comparison_sign_[i] && run_after == run_[i] && chained == chained_[i]) {
       break;
@@ -304,56 +313,55 @@ Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
   return in_chain && chained_[position] ? Flipped(marked_[position]) : marked_[position];
 }
 
-FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
-  FirstOperation result;
+FrozenText::Head FrozenText::ReadHead(std::size_t from) const {
   Head head;
-  {
-    ExponentScanner scanner;
-    Unit previous = 0;
-    std::size_t i = NextLive(from);
-    for (std::size_t k = 0; i != kNone; ++k) {
-      if (k >= 3 && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
-        // The digits read as they stand and leave the scanner as it is.
-        i = non_digits_.FirstFrom(i);
-        previous = '0';
-        continue;
-      }
-      const std::size_t next = NextLive(i + 1);
-      ExponentScanner after = scanner;
-      const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
-      const bool comparison_sign = IsComparisonSign(m, previous, k);
-      if (k >= 3 && m == marked_[i] && after == scanner_[i] &&
-          comparison_sign == comparison_sign_[i]) {
-        break;
-      }
-      head.position.push_back(i);
-      head.marked.push_back(m);
-      scanner = after;
-      previous = units_[i];
-      i = next;
-      if (k >= 3 && chained_[head.position.back()] && m != marked_[head.position.back()]) {
-        // Read the other way at a chained unit, the text goes on the other
-        // way until its chain ends, and as stored after that.
-        head.flipped = true;
-        break;
-      }
+  ExponentScanner scanner;
+  Unit previous = 0;
+  std::size_t i = NextLive(from);
+  for (std::size_t k = 0; i != kNone; ++k) {
+    const bool further_in = k >= kHeadLength;
+    if (further_in && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
+      // The digits read as they stand and leave the scanner as it is.
+      i = non_digits_.FirstFrom(i);
+      previous = '0';
+      continue;
     }
-    head.end = i;
-    if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
+    const std::size_t next = NextLive(i + 1);
+    ExponentScanner after = scanner;
+    const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    const bool comparison_sign = IsComparisonSign(m, previous, k);
+    if (further_in && m == marked_[i] && after == scanner_[i] &&
+        comparison_sign == comparison_sign_[i]) {
+      break;  // from here on the text reads as stored
+    }
+    head.position.push_back(i);
+    head.marked.push_back(m);
+    scanner = after;
+    previous = units_[i];
+    i = next;
+    if (further_in && chained_[head.position.back()] && m != marked_[head.position.back()]) {
+      // Read the other way at a chained unit, the text goes on the other
+      // way until its chain ends, and as stored after that.
+      head.flipped = true;
+      break;
+    }
   }
-  if (head.marked.empty()) return result;
+  head.end = i;
+  if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
+  return head;
+}
 
-  // The operators of the text by character, the head as the text alone
-  // marks it.
-  std::array<std::size_t, kOperators.size()> count{};
-  for (std::size_t c = 0; c < count.size(); ++c) {
-    count[c] = by_char_[c].Before(End()) - by_char_[c].Before(from);
-  }
+FrozenText::OperatorCounts FrozenText::CountOperators(const Head& head, std::size_t from) const {
+  OperatorCounts count{};
+  for (std::size_t c = 0; c < count.size(); ++c) count[c] = Between(by_char_[c], from, kNone);
+  // The head as the text alone marks it.
   for (std::size_t k = 0; k < head.marked.size(); ++k) {
-    if (IsOperatorUnit(marked_[head.position[k]]))
-      --count[OperatorIndex(marked_[head.position[k]])];
+    const Unit stored = marked_[head.position[k]];
+    if (IsOperatorUnit(stored)) --count[OperatorIndex(stored)];
     if (IsOperatorUnit(head.marked[k])) ++count[OperatorIndex(head.marked[k])];
   }
+  // The chain read the other way: its operators are exponent signs, and
+  // its exponent signs operators.
   if (head.flipped && head.end != kNone) {
     for (const char sign : {'+', '-'}) {
       const std::size_t s = SignIndex(static_cast<Unit>(sign));
@@ -362,13 +370,16 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       n += Between(chained_exponent_signs_[s], head.end, head.chain_end);
     }
   }
+  return count;
+}
 
-  // HasPendingOperation, as the flat reduction asks it.
+bool FrozenText::HasPendingOperationFrom(const Head& head, std::size_t from,
+                                         const OperatorCounts& count) const {
   struct View {
     const FrozenText& t;
     const Head& head;
     std::size_t from;
-    const std::array<std::size_t, kOperators.size()>& count;
+    const OperatorCounts& count;
     bool Empty() const { return false; }
     bool ReadsAsNumber() const { return t.ReadsAsNumber(Span{from, kNone}); }
     Unit First() const { return head.marked[0]; }
@@ -383,49 +394,76 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       return after == kNone ? Unit{0} : t.MarkedAt(head, after);
     }
   } view{*this, head, from, count};
-  const bool pending = HasPendingOperationIn(view);
-  if (!pending) return result;
-  result.pending = true;
+  return HasPendingOperationIn(view);
+}
 
-  // The level scan: the first operator of the highest level present, from
-  // the second unit on.
+std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts& count) const {
+  // The first operator of the highest level present, from the second unit
+  // on: in the head as it reads, then past it from the counts.
   int starting_level = 1;
   for (std::size_t c = 0; c < count.size(); ++c) {
-    if (count[c] != 0) {
-      starting_level = std::max(starting_level, kOperators[c].level);
-    }
+    if (count[c] != 0) starting_level = std::max(starting_level, kOperators[c].level);
   }
-  std::size_t p = kNone;
-  for (int level = starting_level; level >= 1 && p == kNone; --level) {
+  for (int level = starting_level; level >= 1; --level) {
     for (std::size_t k = 1; k < head.marked.size(); ++k) {
       if (IsOperatorOfLevel(head.marked[k], head.marked[k - 1], k, level)) {
-        p = head.position[k];
-        break;
+        return head.position[k];
       }
     }
-    if (p == kNone && head.end != kNone) {
-      std::size_t from_stored = head.end;
-      if (level == 2 && head.flipped) {
-        // In the chain read the other way, its operators are the units
-        // stored as exponent signs; it holds no operator of another level.
-        p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
-                     chained_exponent_signs_[1].FirstFrom(head.end));
-        if (head.chain_end != kNone && p != kNone && p >= head.chain_end) p = kNone;
-        from_stored = head.chain_end;
-      }
-      if (p == kNone && from_stored != kNone) {
-        p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
-      }
+    if (head.end == kNone) continue;
+    std::size_t from_stored = head.end;
+    if (level == 2 && head.flipped) {
+      // In the chain read the other way, its operators are the units
+      // stored as exponent signs; it holds no operator of another level.
+      std::size_t p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
+                               chained_exponent_signs_[1].FirstFrom(head.end));
+      if (p != kNone && (head.chain_end == kNone || p < head.chain_end)) return p;
+      from_stored = head.chain_end;
+    }
+    if (from_stored != kNone) {
+      const std::size_t p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
+      if (p != kNone) return p;
     }
   }
+  return kNone;
+}
+
+FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
+  FirstOperation result;
+  Head head = ReadHead(from);
+  if (head.marked.empty()) return result;
+  const OperatorCounts count = CountOperators(head, from);
+  CheckReading(head, from, count);
+  if (!HasPendingOperationFrom(head, from, count)) return result;
+  result.pending = true;
+  const std::size_t p = FindFirstOperator(head, count);
   if (p == kNone) return result;
   result.found = true;
   result.op = MarkedAt(head, p);
-
   result.from = from;
   result.at = p;
   result.head = std::move(head);
   return result;
+}
+
+void FrozenText::CheckReading([[maybe_unused]] const Head& head, [[maybe_unused]] std::size_t from,
+                              [[maybe_unused]] const OperatorCounts& count) const {
+#ifndef NDEBUG
+  // The chain invariant and the counts, against the text from `from` read
+  // alone, unit by unit. Only near the end of the text, so that a debug
+  // build stays linear.
+  if (End() - from > kCheckedLength) return;
+  ExponentScanner scanner;
+  OperatorCounts alone{};
+  for (std::size_t i = NextLive(from); i != kNone;) {
+    const std::size_t next = NextLive(i + 1);
+    const Unit m = scanner.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    assert(MarkedAt(head, i) == m);
+    if (IsOperatorUnit(m)) ++alone[OperatorIndex(m)];
+    i = next;
+  }
+  assert(alone == count);
+#endif
 }
 
 FrozenText::Span FrozenText::LeftOperand(const FirstOperation& first) const {

@@ -26,7 +26,7 @@ TEST(PositionSetTest, AgreesWithAPlainSetWhileGrowing) {
     std::vector<bool> plain;
     for (int step = 0; step < 6000; ++step) {
       if (plain.empty() || rng() % 3 == 0) {
-        plain.resize(plain.size() + 1 + rng() % 40);
+        plain.resize(plain.size() + 1 + rng() % 8);
         set.Grow(plain.size());
       }
       const std::size_t at = rng() % plain.size();
