@@ -1,6 +1,9 @@
 #include "component/flat_text.h"
-#include "component/level_scan.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/operands.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/precision.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
@@ -13,14 +16,6 @@ Text Unmarked(TextView marked) {
     if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
   }
   return text;
-}
-
-int StartingLevel(TextView marked) {
-  int level = 1;
-  for (const Unit u : marked) {
-    if (IsOperatorUnit(u)) level = std::max(level, OperatorPrecedence(u));
-  }
-  return level;
 }
 
 // The flat text as the delimiting of an operation reads it.
@@ -38,23 +33,18 @@ struct FlatView {
 
 bool TallixCore::ResolveOperand(Text& operand, bool is_right) {
   if (operand.empty() || ReadsAsNumber(operand)) return true;
-  std::size_t signs = IsTypedSign(operand[0]) ? 1 : 0;
-  bool negative = signs == 1 && operand[0] == '-';
-  if (signs < operand.size() && operand[signs] == kOwnMinus) {
-    negative = !negative;
-    ++signs;
-  }
-  const TextView name = TextView(operand).substr(signs);
+  const LeadingSigns signs = ReadLeadingSigns(operand, SignsEnd::kAnywhere);
+  const TextView name = TextView(operand).substr(signs.length);
   if (is_right && name.empty()) {
-    MarkStopped();  // a lone sign: the reduction stops unreported
+    Stop();  // a lone sign: the reduction stops unreported
     return false;
   }
   if (!AskVariable(name)) {
-    ReportUnrecognizedVariable(name);
+    ReportUnrecognizedVariable(ToBytes(name));
     return false;
   }
-  const Real value = negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
-  operand = ToText(FormatNumber(value, 15, '.'));
+  const Real value = signs.negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
+  operand = ToText(FormatNumber(value, kVariablePrecision, '.'));
   return true;
 }
 
@@ -71,7 +61,7 @@ Text TallixCore::ReduceFlat(Text& S) {
     return {};
   };
 
-  for (int level = starting_level; level >= 1; --level) {
+  for (int level = starting_level; level >= kLowestLevel; --level) {
     text.Rewind();
     // The pending-operation test stands before every unit of the scan; it
     // can only change when the text does.
@@ -98,21 +88,18 @@ Text TallixCore::ReduceFlat(Text& S) {
       span.push_back(op);
       span.append(right);
 
-      // Operands: a left one is resolved before the right one is read.
-      if (!ResolveOperand(left, false)) return stop();
-      if (op != '!' && !ResolveOperand(right, true)) return stop();
-
-      Text operation = left;
-      operation.push_back(op);
-      if (op != '!') {
-        if (right.empty()) {
-          operation.append(ToText(FormatNumber(last, 15, '.')));
-        } else {
-          operation.append(right);
-        }
+      if (!ResolveOperands(
+              op, [&] { return ResolveOperand(left, false); },
+              [&] { return ResolveOperand(right, true); })) {
+        return stop();
+      }
+      // An operation without a right operand takes the last value computed.
+      if (!IsPostfixOperator(op) && right.empty()) {
+        right = ToText(FormatNumber(last, kVariablePrecision, '.'));
       }
       Real value;
-      const Text result = ApplyOperation(operation, value);
+      const Text result =
+          ApplyOperation(left, op, IsPostfixOperator(op) ? TextView() : right, value);
       if (t_.ErrorFlag_) {
         t_.Value_ = Real{};
         return stop();
@@ -139,7 +126,7 @@ Text TallixCore::ReduceFlat(Text& S) {
   }
   ProcessMessages();
   S = Unmarked(text.Marked());
-  return WriteValue(last, 20);
+  return WriteValue(last, kValuePrecision);
 }
 
 }  // namespace tallix::detail

@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/pending_operation.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
