@@ -12,7 +12,8 @@ bool TallixCore::StoppedByError() {
   return true;
 }
 
-OperationParts SplitOperation(TextView marked) {
+OperationParts SplitOperation(const MarkedText& operation) {
+  const TextView marked(operation.Units());
   std::size_t p = 1;
   while (p < marked.size() && !IsOperatorUnit(marked[p])) ++p;
   if (p >= marked.size()) return {marked, 0, {}};
@@ -22,11 +23,11 @@ OperationParts SplitOperation(TextView marked) {
 Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text, Real& value) {
   value = Real{};
   if (StoppedByError()) return {};
-  Text operation;
+  MarkedText operation;
   if (left_text.empty() && op != 0) {
-    operation.push_back(op);
-    operation.append(right_text);
-    MarkExponentSigns(operation);
+    Text units(1, op);
+    units.append(right_text);
+    operation = MarkedText(std::move(units));
     const OperationParts parts = SplitOperation(operation);
     left_text = parts.left;
     op = parts.op;

@@ -10,7 +10,8 @@
 
 namespace tallix::detail {
 
-FlatText::FlatText(const Text& marked) {
+FlatText::FlatText(const MarkedText& text) {
+  const Text& marked = text.Units();
   rest_.reserve(marked.size());
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     PushRest(*it);
@@ -99,8 +100,8 @@ void FlatText::Replace(std::size_t start, std::size_t after_cursor, TextView val
     Count(rest_.back(), -1);
     PopRest();
   }
-  Text marked(value);
-  MarkExponentSigns(marked);
+  const MarkedText value_text(Text{value});
+  const Text& marked = value_text.Units();
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     PushRest(*it);
     Count(*it, +1);
@@ -125,10 +126,10 @@ void FlatText::Reexamine(std::size_t value_length) {
   }
 }
 
-Text FlatText::Marked() const {
+MarkedText FlatText::Marked() const {
   Text text = done_;
   text.append(rest_.rbegin(), rest_.rend());
-  return text;
+  return MarkedText::AlreadyMarked(std::move(text));
 }
 
 bool FlatText::ReadsAsNumber() {

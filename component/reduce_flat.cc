@@ -9,15 +9,6 @@
 namespace tallix::detail {
 namespace {
 
-// The exponent marks shown as the signs they are; the own sign stays a mark.
-Text Unmarked(TextView marked) {
-  Text text(marked);
-  for (Unit& u : text) {
-    if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
-  }
-  return text;
-}
-
 // The flat text as the delimiting of an operation reads it.
 struct FlatView {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -51,13 +42,12 @@ bool TallixCore::ResolveOperand(Text& operand, bool is_right) {
 Text TallixCore::ReduceFlat(Text& S) {
   if (!HasPendingOperation(S)) return S;
   Real last;
-  Text marked = S;
-  MarkExponentSigns(marked);
-  const int starting_level = StartingLevel(marked);
+  const MarkedText marked(S);
+  const int starting_level = StartingLevel(marked.Units());
   FlatText text(marked);
 
   const auto stop = [&]() -> Text {
-    S = Unmarked(text.Marked());
+    S = text.Marked().Unmarked();
     return {};
   };
 
@@ -84,9 +74,11 @@ Text TallixCore::ReduceFlat(Text& S) {
       Text left(TextView(before).substr(start, p - start));
       Text right;
       for (std::size_t k = p + 1; k < end; ++k) right.push_back(text.At(k));
-      Text span = left;
-      span.push_back(op);
-      span.append(right);
+      // The operation's span as the text shows it, for finding it again.
+      Text units = left;
+      units.push_back(op);
+      units.append(right);
+      const Text span = MarkedText::AlreadyMarked(std::move(units)).Unmarked();
 
       if (!ResolveOperands(
               op, [&] { return ResolveOperand(left, false); },
@@ -105,27 +97,24 @@ Text TallixCore::ReduceFlat(Text& S) {
         return stop();
       }
 
-      if (start < p || !text.MayHoldBeforeCursor(Unmarked(span))) {
+      if (start < p || !text.MayHoldBeforeCursor(span)) {
         // The first occurrence of the span is the span itself: an earlier
         // one would start with an earlier operator of the level, or, without
         // a left operand, at a place before the cursor that shows the span.
         text.Replace(start, end - p, result);
       } else {
-        const Text whole = ReplaceFirst(Unmarked(text.Marked()), result, Unmarked(span));
-        Text remarked = whole;
-        MarkExponentSigns(remarked);
-        text = FlatText(remarked);
+        text = FlatText(MarkedText(ReplaceFirst(text.Marked().Unmarked(), result, span)));
       }
       last = value;
       // Inside a group, the text that is down to its value shows when the
       // group is replaced.
       if (t_.OnStep && !(step_inside_group_ && !text.HasPendingOperation())) {
-        Step(Unmarked(text.Marked()));
+        Step(text.Marked().Unmarked());
       }
     }
   }
   ProcessMessages();
-  S = Unmarked(text.Marked());
+  S = text.Marked().Unmarked();
   return WriteValue(last, kValuePrecision);
 }
 

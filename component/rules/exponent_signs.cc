@@ -70,4 +70,12 @@ void MarkExponentSigns(Text& text) {
   }
 }
 
+Text MarkedText::UnmarkExponentSigns(TextView marked) {
+  Text text(marked);
+  for (Unit& u : text) {
+    if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
+  }
+  return text;
+}
+
 }  // namespace tallix::detail

@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_RULES_EXPONENT_SIGNS_H_
 
 #include <cstddef>
+#include <utility>
 
 #include "component/text.h"
 
@@ -56,6 +57,35 @@ class ExponentScanner {
 // between the previous operator (or the start) and that letter is a number's
 // digits with at most one '.', after an optional own sign.
 void MarkExponentSigns(Text& text);
+
+// A working text with its exponent signs marked: the text that the level
+// scan, the split of an operation and the flat reduction read. The type says
+// that the marks are there.
+class MarkedText {
+ public:
+  MarkedText() = default;
+  // Marks the exponent signs of `text`.
+  explicit MarkedText(Text text) : units_(std::move(text)) { MarkExponentSigns(units_); }
+  // Takes `units` as they are: a structure that keeps its text marked hands
+  // it out this way.
+  static MarkedText AlreadyMarked(Text units) {
+    MarkedText text;
+    text.units_ = std::move(units);
+    return text;
+  }
+
+  const Text& Units() const { return units_; }
+  // Returns the text with its exponent marks shown as the signs they are;
+  // the value's own sign stays a mark.
+  Text Unmarked() const { return UnmarkExponentSigns(units_); }
+
+  friend bool operator==(const MarkedText&, const MarkedText&) = default;
+
+ private:
+  static Text UnmarkExponentSigns(TextView marked);
+
+  Text units_;
+};
 
 // Returns whether an exponent sign may stand at `q` given the units around
 // it: text[q-1] is the letter; `next` follows the sign. Walks back over the

@@ -1,6 +1,7 @@
 #ifndef TALLIX_COMPONENT_RULES_OPERANDS_H_
 #define TALLIX_COMPONENT_RULES_OPERANDS_H_
 
+#include "component/rules/exponent_signs.h"
 #include "component/rules/operator_table.h"
 #include "component/text.h"
 
@@ -32,11 +33,11 @@ struct OperationParts {
   TextView right;
 };
 
-// Returns the parts of the operation text `marked`, its exponent signs
-// marked. A caller that knows its operator and left operand needs this only
+// Returns the parts of the operation text `operation`; they point into it. A
+// caller that knows its operator and left operand needs this only
 // when the left operand is empty: the operator is then the text's first
 // unit, where the split does not look ('!' alone computes nothing).
-OperationParts SplitOperation(TextView marked);
+OperationParts SplitOperation(const MarkedText& operation);
 
 }  // namespace tallix::detail
 

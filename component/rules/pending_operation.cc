@@ -8,10 +8,9 @@ namespace tallix::detail {
 namespace {
 
 // A text marked and counted once for the pending-operation test.
-class MarkedText {
+class CountedText {
  public:
-  explicit MarkedText(TextView text) : text_(text), marked_(text) {
-    MarkExponentSigns(marked_);
+  explicit CountedText(TextView text) : text_(text), marked_(MarkedText(Text(text)).Units()) {
     for (std::size_t i = 0; i < marked_.size(); ++i) {
       const Unit u = marked_[i];
       if (!IsOperatorUnit(u)) continue;
@@ -40,7 +39,7 @@ class MarkedText {
 }  // namespace
 
 bool HasPendingOperation(TextView T) {
-  MarkedText text(T);
+  CountedText text(T);
   return HasPendingOperationIn(text);
 }
 

@@ -299,8 +299,7 @@ class ApplyOperationTest : public CoreTest, public testing::WithParamInterface<A
  protected:
   // The operation written as one text.
   Text Apply(const Text& operation) {
-    Text marked = operation;
-    MarkExponentSigns(marked);
+    const MarkedText marked(operation);
     const OperationParts parts = SplitOperation(marked);
     Real value;
     return core_.ApplyOperation(parts.left, parts.op, parts.right, value);
