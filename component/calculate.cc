@@ -2,7 +2,6 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "component/operators.h"
 #include "component/tallix_core.h"
 
 namespace tallix {
@@ -39,18 +38,6 @@ bool ParenthesesBalanced(std::string_view S) {
   return open == 0;
 }
 
-void TallixCore::ReportError(int n, std::string text) {
-  CountWork(text.size() + 1);
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = std::move(text);
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-}
-
-void TallixCore::MarkStopped() {
-  t_.ErrorFlag_ = true;
-  t_.Value_ = Real{};
-}
-
 bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name)); }
 
 bool TallixCore::AskVariable(std::string_view name) {
@@ -59,17 +46,6 @@ bool TallixCore::AskVariable(std::string_view name) {
   CountWork(name.size() + 1);
   t_.OnGetVariable(std::string(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
-}
-
-void TallixCore::ReportUnrecognizedVariable(TextView name) {
-  ReportUnrecognizedVariable(ToBytes(name));
-}
-
-void TallixCore::ReportUnrecognizedVariable(std::string_view name) {
-  std::string text = "Unrecognized Variable ";
-  text.append(name);
-  ReportError(kErrorUnrecognizedVariable, std::move(text));
-  MarkStopped();
 }
 
 void TallixCore::Step(TextView text) {
@@ -88,18 +64,11 @@ void TallixCore::Calculate() {
   try {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
-    Stop(kErrorWorkLimit, "Work limit exceeded");
+    // Stopped from deep inside a step; nothing of the step is kept.
+    Report(ErrorKind::kWorkLimit);
   } catch (const CancelRequested&) {
-    Stop(kErrorCancelled, "Calculation cancelled");
+    Report(ErrorKind::kCancelled);
   }
-}
-
-void TallixCore::Stop(int n, const char* text) {
-  // Stopped from deep inside a step; nothing of the step is kept.
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = text;
-  MarkStopped();
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
 }
 
 void TallixCore::CalculateSteps() {
@@ -113,8 +82,7 @@ void TallixCore::CalculateSteps() {
   // A plain text is balanced and not empty, which its tokens show.
   if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
   if (!ParenthesesBalanced(t_.Expression)) {
-    ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
-    MarkStopped();
+    Report(ErrorKind::kUnbalancedParentheses);
     return;
   }
   if (t_.Expression.empty()) return;
@@ -133,8 +101,7 @@ void TallixCore::Finish(std::optional<Real> value) {
     return;
   }
   t_.Value_ = Real{};
-  ReportError(kErrorInvalidExpression, "Invalid expression");
-  MarkStopped();
+  Report(ErrorKind::kNoNumber);
 }
 
 std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative) {

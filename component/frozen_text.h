@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "component/numbers/scan_number.h"
-#include "component/operators.h"
 #include "component/position_set.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
 #include "component/text.h"
 
 namespace tallix::detail {

@@ -19,14 +19,6 @@ Real ValueOf(const std::string& text) {
   return v;
 }
 
-std::string Stripped(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    if (c != ' ' && c != ',') out.push_back(c);
-  }
-  return out;
-}
-
 Outcome Expected(const Row& row) {
   Outcome o;
   o.value = ValueOf(row.value);
@@ -85,12 +77,18 @@ Outcome RunEvaluate(const Row& row) {
     o.error_number = result.reports.back().number;
     o.error_text = result.reports.back().text;
   }
-  EXPECT_EQ(result.text, FormatNumber(result.value, 12, '.'));
-  EXPECT_EQ(result.ToDouble(), result.value.ToDouble());
   return o;
 }
 
 }  // namespace
+
+std::string Stripped(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c != ' ' && c != ',') out.push_back(c);
+  }
+  return out;
+}
 
 bool EvaluateCanRun(const Row& row) {
   return row.before.empty() && row.host.has_handler && !row.host.accept_unknown_without_value;

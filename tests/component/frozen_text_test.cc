@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "component/level_scan.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/pending_operation.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {

@@ -57,9 +57,10 @@ void Attach(Calculator& calc, const Host& host, std::vector<std::string>& events
   };
 }
 
+// Only the steps of the last calculation count: `steps` is cleared before it.
 template <typename Calculator>
 Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
-            const std::vector<std::string>& before) {
+            const std::vector<std::string>& before, std::vector<std::string>& steps) {
   std::vector<std::string> events;
   Attach(calc, host, events);
   calc.MaxWork = host.max_work;
@@ -72,6 +73,7 @@ Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
     }
   }
   events.clear();
+  steps.clear();
   Outcome outcome;
   calc.Expression = expression;
   try {
@@ -136,17 +138,22 @@ Outcome RunTallix(const std::string& expression, const Host& host,
     calc.OnStep = [&steps](const std::string& text) { steps.push_back(text); };
   }
   detail::SetPlainPathEnabled(!how.rewrite_only);
-  Outcome outcome = Run(calc, expression, host, before);
+  Outcome outcome = Run(calc, expression, host, before, steps);
   detail::SetPlainPathEnabled(true);
-  // Only the steps of the last calculation count.
   outcome.steps = std::move(steps);
   return outcome;
 }
 
 Outcome RunReference(const std::string& expression, const Host& host,
-                     const std::vector<std::string>& before) {
+                     const std::vector<std::string>& before, bool observe_steps) {
   ReferenceTallix calc;
-  return Run(calc, expression, host, before);
+  std::vector<std::string> steps;
+  if (observe_steps) {
+    calc.OnStep = [&steps](const std::string& text) { steps.push_back(text); };
+  }
+  Outcome outcome = Run(calc, expression, host, before, steps);
+  outcome.steps = std::move(steps);
+  return outcome;
 }
 
 }  // namespace tallix::testing
