@@ -14,15 +14,24 @@
 // 64th bit is even), and the 40-bit one rounds the midpoint up. So the result
 // is floor(x / ulp40 + 1/2 + 2^-25), which needs only the leading 65 bits of x.
 //
-// A direct path declines (returns false) wherever the result is not a normal
-// Real, or lies at the bottom binade where the 64-bit rounding could lift a
-// value to 2^-128, and where it cannot decide; the extended path then
-// computes, throws EOverflow or stores zero as it always did.
+// Two direct paths, each giving the result's word (Real::Word) or declining
+// (kDeclined) wherever the result is not a normal Real, lies at the bottom
+// binade (where the 64-bit rounding could lift a value to 2^-128) or cannot
+// be decided:
+// - the near path: one hardware double operation. Every Real is exactly a
+//   double, and the double z that the operation gives, in any rounding mode,
+//   is within one of its last units of x, 2^-13 of the Real's last unit.
+//   That decides the rounding unless z's 13 bits below the Real's last unit
+//   are 2^12 - 1 or 2^12 (about once in 4096 inexact results, and for every
+//   exact tie at the 41st bit, which sums and products of short numbers
+//   often are).
+// - the exact path, for sums and products: the exact result in 64 or 128
+//   bits, rounded as above.
+// What both decline the extended path computes, throwing EOverflow or
+// storing zero as it always did.
 #include <bit>
 #include <cstdint>
-#include <utility>
 
-#include "component/numbers/uint128.h"
 #include "tallix/real.h"
 
 namespace tallix {
@@ -35,127 +44,52 @@ inline constexpr std::uint64_t kRealSignBit = std::uint64_t{1} << 47;
 // A Real is sig * 2^(e - kRealUnitBias) for its 40-bit significand sig and its
 // biased exponent e: 129 for the exponent bias, 39 for the fraction bits.
 inline constexpr int kRealUnitBias = Real::kExponentBias + Real::kFractionBits;
-// The 40-bit significand's last unit holds 2^25 units of the 65-bit prefix
-// that decides the rounding (see above).
-inline constexpr int kDecidingBits = 65;
 
-// A nonzero Real taken apart.
-struct RealParts {
-  bool sign;
-  int exponent;       // biased, 1..255
-  std::uint64_t sig;  // 2^39 <= sig < 2^40
-};
+// Above the 48 bits of a word: no Real has it. Words, not Reals, come back
+// from the direct paths, so that a result travels in one register.
+inline constexpr std::uint64_t kDeclined = std::uint64_t{1} << 63;
 
-constexpr RealParts Unpack(std::uint64_t word) {
-  return RealParts{(word & kRealSignBit) != 0, static_cast<int>(word & 0xFF),
-                   kRealHiddenBit | (word >> 8 & kRealFractionMask)};
+constexpr std::uint64_t Pack(bool sign, int exponent, std::uint64_t sig) {
+  return (sign ? kRealSignBit : 0) | (sig & kRealFractionMask) << 8 |
+         static_cast<std::uint64_t>(exponent);
 }
 
-constexpr Real Pack(bool sign, int exponent, std::uint64_t sig) {
-  return Real::FromWord((sign ? kRealSignBit : 0) | (sig & kRealFractionMask) << 8 |
-                        static_cast<std::uint64_t>(exponent));
+// a + b and a * b on the exact path (real_arithmetic.cc): the exact result
+// in 64 or 128 bits, rounded as the extended path rounds it; declines as
+// above.
+std::uint64_t ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t ExactRealMul(std::uint64_t word_a, std::uint64_t word_b);
+
+// The Real of `word` as a double, exactly; every zero gives +0.
+inline double WordToDouble(std::uint64_t word) {
+  // The double's exponent bias 1023 less the Real's 129.
+  constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
+  const std::uint64_t exponent = word & 0xFF;
+  const std::uint64_t bits = (word & kRealSignBit) << 16 | (exponent + kRebias) << 52 |
+                             (word >> 8 & kRealFractionMask) << 13;
+  return std::bit_cast<double>(exponent == 0 ? 0 : bits);
 }
 
-// Finishes a 40-bit significand t (2^39 <= t <= 2^40) of the binade whose
-// biased exponent is `exponent`. Declines below biased exponent `lowest` and
-// when the carry of t = 2^40 leaves the Real range.
-constexpr bool Finish(bool sign, int exponent, std::uint64_t t, int lowest, Real& out) {
-  if (exponent < lowest) return false;
-  if (t >> 40 != 0) {
-    t >>= 1;
-    ++exponent;
-  }
-  if (exponent > 255) return false;
-  out = Pack(sign, exponent, t);
-  return true;
-}
-
-// Rounds the exact nonzero magnitude s * 2^(base - kRealUnitBias) as the
-// extended path does. Up to 64 bits the 64-bit rounding is exact and only the
-// 41st bit is added; beyond, floor(s / 2^drop + 1/2 + 2^-25) with drop >= 25.
-// Precondition: s < 2^(40 + 63).
-constexpr bool RoundExact(bool sign, Uint128 s, int base, Real& out) {
-  if (s.hi == 0) {
-    const int drop = 64 - std::countl_zero(s.lo) - 40;
-    const std::uint64_t t = drop > 0 ? (s.lo >> drop) + (s.lo >> (drop - 1) & 1) : s.lo << -drop;
-    return Finish(sign, base + drop, t, 1, out);
-  }
-  const int drop = 128 - std::countl_zero(s.hi) - 40;  // 25..63
-  const Uint128 lifted = s + Uint128{0, (std::uint64_t{1} << (drop - 1)) +
-                                            (std::uint64_t{1} << (drop - (kDecidingBits - 40)))};
-  const std::uint64_t t = lifted.hi << (64 - drop) | lifted.lo >> drop;
-  return Finish(sign, base + drop, t, 1, out);
-}
-
-// a + b for a word pair; declines as above.
-constexpr bool FastRealAdd(std::uint64_t word_a, std::uint64_t word_b, Real& out) {
-  if ((word_a & 0xFF) == 0 || (word_b & 0xFF) == 0) {
-    // x + 0 is x; a zero's other bytes are not read.
-    const std::uint64_t kept = (word_a & 0xFF) == 0 ? word_b : word_a;
-    out = (kept & 0xFF) == 0 ? Real{} : Real::FromWord(kept);
-    return true;
-  }
-  RealParts a = Unpack(word_a);
-  RealParts b = Unpack(word_b);
-  // Order by magnitude: exponent above significand, as the word holds them.
-  if (((word_a & 0xFF) << 40 | a.sig) < ((word_b & 0xFF) << 40 | b.sig)) std::swap(a, b);
-  const int distance = a.exponent - b.exponent;
-  // From 42 places apart b is below 2^-2 of a's last unit, too little to
-  // move it: a sum stays below the 40-bit midpoint less 2^-25, and a
-  // difference stays above it (from a power of two, above the midpoint of
-  // the binade below).
-  if (distance >= 42) {
-    out = Pack(a.sign, a.exponent, a.sig);
-    return true;
-  }
-  const Uint128 big = ShiftedToUint128(a.sig, distance);
-  const Uint128 small{0, b.sig};
-  if (a.sign == b.sign) return RoundExact(a.sign, big + small, b.exponent, out);
-  if (distance == 0 && a.sig == b.sig) {
-    out = Real{};  // exact cancellation
-    return true;
-  }
-  return RoundExact(a.sign, big - small, b.exponent, out);
-}
-
-// a * b; declines as above.
-constexpr bool FastRealMul(std::uint64_t word_a, std::uint64_t word_b, Real& out) {
-  if ((word_a & 0xFF) == 0 || (word_b & 0xFF) == 0) {
-    out = Real{};
-    return true;
-  }
-  const RealParts a = Unpack(word_a);
-  const RealParts b = Unpack(word_b);
-  return RoundExact(a.sign != b.sign, Mul64To128(a.sig, b.sig),
-                    a.exponent + b.exponent - kRealUnitBias, out);
-}
-
-// a / b from one hardware double division. Both significands are exact
-// doubles and their quotient q lies in (1/2, 2); the double z nearest q in
-// any rounding mode has |z - q| below one of its last units, which is 2^-13
-// of the Real's last unit. That decides floor(q / ulp40 + 1/2 + 2^-25) unless
-// z's 13 bits below the Real's last unit are 2^12 - 1 or 2^12: then the
-// path declines (about once in 4096 quotients). An exact quotient has at most
-// 40 significant bits, so an exact tie never comes here.
-inline bool FastRealDiv(std::uint64_t word_a, std::uint64_t word_b, Real& out) {
-  if ((word_b & 0xFF) == 0) return false;  // the extended path's infinity or NaN
-  if ((word_a & 0xFF) == 0) {
-    out = Real{};
-    return true;
-  }
-  const RealParts a = Unpack(word_a);
-  const RealParts b = Unpack(word_b);
-  const double q = static_cast<double>(a.sig) / static_cast<double>(b.sig);
-  const auto bits = std::bit_cast<std::uint64_t>(q);
-  // 53 significant bits, of which the last 13 are below the Real's last unit.
-  const std::uint64_t z = std::uint64_t{1} << 52 | (bits & ((std::uint64_t{1} << 52) - 1));
-  constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;
-  if (((z - (kBelow >> 1)) & kBelow) < 2) return false;
-  // q = z * 2^(e - 1075) with e its biased exponent, 1022 or 1023.
-  const int exponent =
-      static_cast<int>(bits >> 52 & 0x7FF) - 1023 + a.exponent - b.exponent + Real::kExponentBias;
-  // From the second binade up: z may be a power of two that q lies just below.
-  return Finish(a.sign != b.sign, exponent, (z + (kBelow >> 1)) >> 13, 2, out);
+// The word of the Real for the exact result x of an operation of two Reals,
+// given the double z of the same operation (|z - x| below one unit of z's
+// last place), or kDeclined. A nonzero x is never below 2^-256, so z is a
+// normal double, and z is zero exactly when x is.
+inline std::uint64_t NearDoubleToWord(double z) {
+  const auto bits = std::bit_cast<std::uint64_t>(z);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  if (magnitude == 0) return 0;
+  constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;  // 52 - 39 bits
+  if (((magnitude - (kBelow >> 1)) & kBelow) < 2) return kDeclined;
+  // Rounded up when the 13 bits are above 2^12: a carry runs on into the
+  // exponent, as the Real's own carry does. Infinities and NaNs land far
+  // above 255.
+  const std::uint64_t rounded = (magnitude + (kBelow >> 1)) >> 13;
+  const auto exponent =
+      static_cast<std::int64_t>(rounded >> Real::kFractionBits) - (1023 - Real::kExponentBias);
+  // From the second binade up: z may be a power of two that x lies just below.
+  if (exponent < 2 || exponent > 255) return kDeclined;
+  return (bits >> 16 & kRealSignBit) | (rounded & kRealFractionMask) << 8 |
+         static_cast<std::uint64_t>(exponent);
 }
 
 // Magnitude order of a nonzero Real's word: exponent, then fraction.
@@ -166,10 +100,15 @@ constexpr std::int64_t OrderKey(std::uint64_t word) {
   return (word & kRealSignBit) != 0 ? -magnitude : magnitude;
 }
 
-Real SlowRealAdd(Real a, Real b);
-Real SlowRealSub(Real a, Real b);
-Real SlowRealMul(Real a, Real b);
-Real SlowRealDiv(Real a, Real b);
+// What the near path declines, out of line: the exact path where there is
+// one (an exact quotient of two Reals has at most 40 significant bits, so a
+// quotient the near path declines is never a tie, and rare), then the
+// extended path. Words in and out, so that the operands and the one Real
+// that comes back travel in registers.
+std::uint64_t RealAddRest(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t RealSubRest(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t RealMulRest(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t RealDivRest(std::uint64_t word_a, std::uint64_t word_b);
 
 }  // namespace detail
 
@@ -180,22 +119,24 @@ Real SlowRealDiv(Real a, Real b);
 //   RealAdd(1099511627776, 1)  -> 1099511627778  (2^40 + 1 is a tie, away from zero)
 //   RealDiv(1, 3)              -> 0.333333333333484916
 inline Real RealAdd(Real a, Real b) {
-  Real out;
-  return detail::FastRealAdd(a.Word(), b.Word(), out) ? out : detail::SlowRealAdd(a, b);
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) + WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealAddRest(a.Word(), b.Word()));
 }
 inline Real RealSub(Real a, Real b) {
-  Real out;
-  return detail::FastRealAdd(a.Word(), b.Word() ^ detail::kRealSignBit, out)
-             ? out
-             : detail::SlowRealSub(a, b);
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) - WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealSubRest(a.Word(), b.Word()));
 }
 inline Real RealMul(Real a, Real b) {
-  Real out;
-  return detail::FastRealMul(a.Word(), b.Word(), out) ? out : detail::SlowRealMul(a, b);
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) * WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealMulRest(a.Word(), b.Word()));
 }
 inline Real RealDiv(Real a, Real b) {
-  Real out;
-  return detail::FastRealDiv(a.Word(), b.Word(), out) ? out : detail::SlowRealDiv(a, b);
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) / WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealDivRest(a.Word(), b.Word()));
 }
 
 // Compares as the extended comparison does: every zero equals every zero,

@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "component/arithmetic.h"
 #include "component/numbers/ext_f80.h"
@@ -90,20 +91,46 @@ Outcome Direct(Op op, Real a, Real b) {
   });
 }
 
-// Whether the direct path answers by itself, without the extended one.
-bool AnswersDirectly(Op op, Real a, Real b) {
-  Real out;
+// The words each direct path gives by itself (kDeclined where it declines):
+// the near one, then the exact one (the near one again for division).
+struct PathWords {
+  std::uint64_t near;
+  std::uint64_t exact;
+};
+
+PathWords Paths(Op op, Real a, Real b) {
+  const std::uint64_t x = a.Word();
+  const std::uint64_t y = op == Op::kSub ? b.Word() ^ detail::kRealSignBit : b.Word();
+  const double p = detail::WordToDouble(x), q = detail::WordToDouble(y);
   switch (op) {
     case Op::kAdd:
-      return detail::FastRealAdd(a.Word(), b.Word(), out);
     case Op::kSub:
-      return detail::FastRealAdd(a.Word(), b.Word() ^ detail::kRealSignBit, out);
+      return {detail::NearDoubleToWord(p + q), detail::ExactRealAdd(x, y)};
     case Op::kMul:
-      return detail::FastRealMul(a.Word(), b.Word(), out);
+      return {detail::NearDoubleToWord(p * q), detail::ExactRealMul(x, y)};
     case Op::kDiv:
-      return detail::FastRealDiv(a.Word(), b.Word(), out);
+      return {detail::NearDoubleToWord(p / q), detail::NearDoubleToWord(p / q)};
   }
-  return false;
+  return {detail::kDeclined, detail::kDeclined};
+}
+
+bool AnswersDirectly(Op op, Real a, Real b) {
+  const PathWords w = Paths(op, a, b);
+  return w.near != detail::kDeclined || w.exact != detail::kDeclined;
+}
+
+// Where a path answers, its answer is the extended one; "" when all agree.
+std::string PathDifference(Op op, Real a, Real b, const std::optional<Real>& extended) {
+  const PathWords w = Paths(op, a, b);
+  for (const auto& [name, word] : {std::pair{"near", w.near}, std::pair{"exact", w.exact}}) {
+    if (word == detail::kDeclined) continue;
+    if (!extended || !(Real::FromWord(word) == *extended)) {
+      std::ostringstream os;
+      PrintTo(Real::FromWord(word), &os);
+      return std::string(name) + " path gives " + os.str();
+    }
+  }
+  return "";
 }
 
 std::string Show(const Outcome& o) {
@@ -114,7 +141,9 @@ std::string Show(const Outcome& o) {
 }
 
 // sig is the whole 40-bit significand (2^39 <= sig < 2^40) or 0 for zero.
-Real R(bool negative, int biased, std::uint64_t sig) { return detail::Pack(negative, biased, sig); }
+Real R(bool negative, int biased, std::uint64_t sig) {
+  return Real::FromWord(detail::Pack(negative, biased, sig));
+}
 
 constexpr std::uint64_t kLead = std::uint64_t{1} << 39;
 constexpr std::uint64_t kOnes = (std::uint64_t{1} << 40) - 1;
@@ -132,6 +161,7 @@ class RealArithmeticHardCaseTest : public testing::TestWithParam<HardCase> {};
 TEST_P(RealArithmeticHardCaseTest, MatchesTheExtendedPath) {
   const HardCase& c = GetParam();
   EXPECT_EQ(Show(Direct(c.op, c.a, c.b)), Show(Extended(c.op, c.a, c.b)));
+  EXPECT_EQ(PathDifference(c.op, c.a, c.b, Extended(c.op, c.a, c.b)), "");
   if (c.direct) {
     EXPECT_TRUE(AnswersDirectly(c.op, c.a, c.b));
   }
@@ -288,7 +318,7 @@ class Operands {
   // below 2^79) next to the lift boundary or the midpoint: with a odd, the
   // product's low 39 bits follow b's modulo 2^39.
   Real NearBoundaryFactor(Real& a) {
-    std::uint64_t sig_a = detail::Unpack(a.Word()).sig | 1;
+    std::uint64_t sig_a = kLead | a.Fraction() | 1;
     a = R(a.Sign(), a.BiasedExponent(), sig_a);
     const std::uint64_t mask = (std::uint64_t{1} << 39) - 1;
     const std::uint64_t targets[] = {(std::uint64_t{1} << 38) - (std::uint64_t{1} << 14),
@@ -314,13 +344,15 @@ class RealArithmeticCrossCheckTest : public testing::Test {
   bool Check(Op op, Real a, Real b) {
     const Outcome direct = Direct(op, a, b);
     const Outcome extended = Extended(op, a, b);
-    if (direct.has_value() == extended.has_value() && (!direct || *direct == *extended)) {
+    const std::string paths = PathDifference(op, a, b, extended);
+    if (direct.has_value() == extended.has_value() && (!direct || *direct == *extended) &&
+        paths.empty()) {
       answered_ += AnswersDirectly(op, a, b) ? 1 : 0;
       return true;
     }
     ADD_FAILURE() << "seed " << seed_ << ": " << RealBytesHex(a) << " " << OpName(op) << " "
                   << RealBytesHex(b) << ": direct " << Show(direct) << ", extended "
-                  << Show(extended);
+                  << Show(extended) << " " << paths;
     return false;
   }
 
