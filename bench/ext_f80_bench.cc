@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/ext_f80_soft.h"
+#include "component/numbers/load_store.h"
+#include "component/numbers/real_arithmetic.h"
 
 #if TALLIX_HAVE_X87_LONG_DOUBLE
 #include "component/numbers/ext_f80_x87.h"
@@ -95,6 +98,50 @@ void BM_ExtF80Add(benchmark::State& state, Inputs inputs) { RunBinary<ExtF80Add>
 void BM_ExtF80Div(benchmark::State& state, Inputs inputs) { RunBinary<ExtF80Div>(state, inputs); }
 BENCHMARK_CAPTURE(BM_ExtF80Add, normal, Inputs::kNormal);
 BENCHMARK_CAPTURE(BM_ExtF80Div, normal, Inputs::kNormal);
+
+// A Real operation as the calculation computes it, on pseudo-random Reals
+// with exponents within 2^+-32: the extended path (load, operation, store)
+// against the direct one, which is checked against it before it is timed.
+std::vector<std::pair<Real, Real>> MakeRealOperands() {
+  std::mt19937_64 rng(20240229);
+  std::vector<std::pair<Real, Real>> operands(kCount);
+  const auto any = [&] {
+    const std::uint64_t sign = (rng() & 1) << 47;
+    const std::uint64_t exponent =
+        static_cast<std::uint64_t>(Real::kExponentBias - 32) + rng() % 64;
+    return Real::FromWord(sign | (rng() & ((std::uint64_t{1} << 39) - 1)) << 8 | exponent);
+  };
+  for (auto& o : operands) o = {any(), any()};
+  return operands;
+}
+
+template <ExtF80 (*kExtended)(ExtF80, ExtF80), Real (*kDirect)(Real, Real), bool kUseDirect>
+void RunReal(benchmark::State& state) {
+  const std::vector<std::pair<Real, Real>> operands = MakeRealOperands();
+  for (const auto& [a, b] : operands) {
+    if (!(kDirect(a, b) == StoreReal(kExtended(LoadReal(a), LoadReal(b))))) {
+      state.SkipWithError("the direct path differs from the extended one");
+      return;
+    }
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& [a, b] = operands[i++ & (kCount - 1)];
+    // As a word: a six-byte Real kept in memory would be written in two
+    // parts and read back at once, a stall that is the benchmark's, not the
+    // operation's.
+    std::uint64_t z =
+        (kUseDirect ? kDirect(a, b) : StoreReal(kExtended(LoadReal(a), LoadReal(b)))).Word();
+    benchmark::DoNotOptimize(z);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RunReal<ExtF80Add, RealAdd, false>)->Name("BM_RealAdd/extended");
+BENCHMARK(RunReal<ExtF80Add, RealAdd, true>)->Name("BM_RealAdd/direct");
+BENCHMARK(RunReal<ExtF80Mul, RealMul, false>)->Name("BM_RealMul/extended");
+BENCHMARK(RunReal<ExtF80Mul, RealMul, true>)->Name("BM_RealMul/direct");
+BENCHMARK(RunReal<ExtF80Div, RealDiv, false>)->Name("BM_RealDiv/extended");
+BENCHMARK(RunReal<ExtF80Div, RealDiv, true>)->Name("BM_RealDiv/direct");
 
 }  // namespace
 }  // namespace tallix

@@ -16,6 +16,7 @@
 
 #include "check.h"
 #include "component/numbers/load_store.h"
+#include "component/numbers/real_arithmetic.h"
 #include "component/numbers/scan_number.h"
 #include "tallix/numbers.h"
 
@@ -182,26 +183,41 @@ void BM_FromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_FromChars);
 
-// One operation of two Reals as the calculation computes it: both widened,
-// one extended operation, the result stored. Neighbours in the fixed set, so
-// that no result leaves the Real range; each result is checked against the
-// same operation in double to within the 40 bits of a Real.
-template <ExtF80 (*kOperation)(ExtF80, ExtF80), double (*kInDouble)(double, double)>
+// One operation of two Reals: the extended path (both widened, one extended
+// operation, the result stored) and the direct one the calculation uses, on
+// the same operands. Neighbours in the fixed set, so that no result leaves
+// the Real range; each result is checked against the same operation in
+// double to within the 40 bits of a Real, and the direct path against the
+// extended one bit for bit.
+Real Extended(ExtF80 (*operation)(ExtF80, ExtF80), Real a, Real b) {
+  return StoreReal(operation(LoadReal(a), LoadReal(b)));
+}
+
+template <ExtF80 (*kOperation)(ExtF80, ExtF80), Real (*kDirect)(Real, Real),
+          double (*kInDouble)(double, double), bool kUseDirect>
 void RealOperation(benchmark::State& state) {
   const std::vector<Real>& left = Reals();
   std::vector<Real> right(left.begin() + 1, left.end());
   right.push_back(left.front());
   for (int i = 0; i < kCount; ++i) {
     const double a = left[i].ToDouble(), b = right[i].ToDouble();
-    const double result = StoreReal(kOperation(LoadReal(left[i]), LoadReal(right[i]))).ToDouble();
+    const Real extended = Extended(kOperation, left[i], right[i]);
+    const double result = extended.ToDouble();
     const double scale = std::max(std::abs(kInDouble(a, b)), std::abs(a) + std::abs(b));
     if (std::abs(result - kInDouble(a, b)) > scale * 0x1p-38) {
       bench::FailCheck(state, "result differs");
     }
+    if (!(kDirect(left[i], right[i]) == extended)) {
+      bench::FailCheck(state, "the direct path differs from the extended one");
+    }
   }
   for (auto _ : state) {
     for (int i = 0; i < kCount; ++i) {
-      benchmark::DoNotOptimize(StoreReal(kOperation(LoadReal(left[i]), LoadReal(right[i]))));
+      if constexpr (kUseDirect) {
+        benchmark::DoNotOptimize(kDirect(left[i], right[i]));
+      } else {
+        benchmark::DoNotOptimize(Extended(kOperation, left[i], right[i]));
+      }
     }
   }
   CountItems(state);
@@ -209,9 +225,12 @@ void RealOperation(benchmark::State& state) {
 double Plus(double a, double b) { return a + b; }
 double Times(double a, double b) { return a * b; }
 double Over(double a, double b) { return a / b; }
-BENCHMARK(RealOperation<ExtF80Add, Plus>)->Name("BM_RealAdd");
-BENCHMARK(RealOperation<ExtF80Mul, Times>)->Name("BM_RealMul");
-BENCHMARK(RealOperation<ExtF80Div, Over>)->Name("BM_RealDiv");
+BENCHMARK(RealOperation<ExtF80Add, RealAdd, Plus, false>)->Name("BM_RealAdd");
+BENCHMARK(RealOperation<ExtF80Mul, RealMul, Times, false>)->Name("BM_RealMul");
+BENCHMARK(RealOperation<ExtF80Div, RealDiv, Over, false>)->Name("BM_RealDiv");
+BENCHMARK(RealOperation<ExtF80Add, RealAdd, Plus, true>)->Name("BM_RealAddDirect");
+BENCHMARK(RealOperation<ExtF80Mul, RealMul, Times, true>)->Name("BM_RealMulDirect");
+BENCHMARK(RealOperation<ExtF80Div, RealDiv, Over, true>)->Name("BM_RealDivDirect");
 
 }  // namespace
 }  // namespace tallix

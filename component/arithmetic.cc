@@ -25,18 +25,27 @@ struct WholeNumber {
   bool AtMost(std::uint64_t limit) const { return shift == 0 && mantissa <= limit; }
 };
 
+// Rounds to a whole number, ties to even, as ExtF80RoundToInt of the loaded
+// value gives it, read off the 40-bit significand.
 WholeNumber RoundToWhole(Real r) {
-  const ExtF80 x = ExtF80RoundToInt(LoadReal(r));
   WholeNumber w;
-  w.negative = ExtF80Sign(x);
-  if (ExtF80IsZero(x)) return w;
-  const int exponent = ExtF80Exp(x) - kExtF80Bias - 63;
+  if (r.IsZero()) return w;
+  w.negative = r.Sign();
+  const std::uint64_t sig = kRealHiddenBit | r.Fraction();
+  const int exponent = r.BiasedExponent() - kRealUnitBias;  // r = sig * 2^exponent
   if (exponent >= 0) {
-    w.mantissa = x.signif;
-    w.shift = exponent;
-  } else {
-    w.mantissa = x.signif >> -exponent;  // integral: nothing is lost
+    // Whole already; from 2^63 up as the 64-bit significand and a shift.
+    const int lead = exponent + Real::kFractionBits;
+    w.mantissa = lead < 63 ? sig << exponent : sig << (63 - Real::kFractionBits);
+    w.shift = lead < 63 ? 0 : lead - 63;
+    return w;
   }
+  if (exponent < -(Real::kFractionBits + 1)) return w;  // below 1/2
+  const int drop = -exponent;                           // 1..40
+  const std::uint64_t whole = sig >> drop;
+  const std::uint64_t rest = sig & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  w.mantissa = whole + (rest > half || (rest == half && (whole & 1) != 0) ? 1 : 0);
   return w;
 }
 
@@ -93,8 +102,6 @@ OpStatus PowerByBinaryExponentiation(Real left, const WholeNumber& n, Real& resu
 
 }  // namespace
 
-Real RealOne() { return StoreReal(kExtOne); }
-
 OpStatus Power(Real left, Real right, Real& result) {
   const WholeNumber n = RoundToWhole(right);
   if (n.IsZero()) {
@@ -108,7 +115,7 @@ OpStatus Power(Real left, Real right, Real& result) {
   for (std::int64_t i = 1; count > i; ++i) {
     if (!Guarded([&] { result = Multiply(result, left); })) return OpStatus::kOverflow;
   }
-  if (n.negative && !Guarded([&] { result = StoreReal(ExtF80Div(kExtOne, LoadReal(result))); })) {
+  if (n.negative && !Guarded([&] { result = Divide(RealOne(), result); })) {
     return OpStatus::kOverflow;
   }
   return OpStatus::kOk;

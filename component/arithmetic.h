@@ -3,6 +3,7 @@
 
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
+#include "component/numbers/real_arithmetic.h"
 #include "tallix/real.h"
 
 // The computing steps of the operators, on Real values in extended precision.
@@ -28,15 +29,17 @@ OpStatus Factorial(Real left, Real& result);
 Real Remainder(Real left, Real right);
 
 // Binary arithmetic and comparisons, stored; EOverflow leaves them. Inline:
-// each is one extended operation between a load and a store.
-inline Real Add(Real a, Real b) { return StoreReal(ExtF80Add(LoadReal(a), LoadReal(b))); }
-inline Real Subtract(Real a, Real b) { return StoreReal(ExtF80Sub(LoadReal(a), LoadReal(b))); }
-inline Real Multiply(Real a, Real b) { return StoreReal(ExtF80Mul(LoadReal(a), LoadReal(b))); }
-inline Real Divide(Real a, Real b) { return StoreReal(ExtF80Div(LoadReal(a), LoadReal(b))); }
-inline bool Equal(Real a, Real b) { return ExtF80Eq(LoadReal(a), LoadReal(b)); }
-inline bool Less(Real a, Real b) { return ExtF80Lt(LoadReal(a), LoadReal(b)); }
+// each is a direct computation on the two Reals (numbers/real_arithmetic.h),
+// bit for bit the extended operation between a load and a store.
+inline Real Add(Real a, Real b) { return RealAdd(a, b); }
+inline Real Subtract(Real a, Real b) { return RealSub(a, b); }
+inline Real Multiply(Real a, Real b) { return RealMul(a, b); }
+inline Real Divide(Real a, Real b) { return RealDiv(a, b); }
+inline bool Equal(Real a, Real b) { return RealEq(a, b); }
+inline bool Less(Real a, Real b) { return RealLt(a, b); }
 
-Real RealOne();
+// The Real 1, the result of a true comparison.
+constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
 
 }  // namespace tallix::detail
 

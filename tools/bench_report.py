@@ -116,10 +116,11 @@ def number_table(runs):
             continue
         lines.append(f"| {label} | {a:.1f} | {their_label} | {b:.1f} | {a / b:.2f} | {target} |")
     for op in ("Add", "Mul", "Div"):
-        a = per_item(runs, f"BM_Real{op}")
-        if a is not None:
-            lines.append(f"| `Real` {op.lower()} (load, extended operation, store) | {a:.1f} "
-                         "| | | | |")
+        a = per_item(runs, f"BM_Real{op}Direct")
+        b = per_item(runs, f"BM_Real{op}")
+        if a is not None and b is not None:
+            lines.append(f"| `Real` {op.lower()}, direct | {a:.1f} "
+                         f"| load, extended operation, store | {b:.1f} | {a / b:.2f} | |")
     return lines
 
 

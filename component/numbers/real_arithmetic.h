@@ -1,0 +1,153 @@
+#ifndef TALLIX_COMPONENT_NUMBERS_REAL_ARITHMETIC_H_
+#define TALLIX_COMPONENT_NUMBERS_REAL_ARITHMETIC_H_
+
+// The operations of two Reals, each exactly StoreReal(ExtF80Op(LoadReal(a),
+// LoadReal(b))) bit for bit, computed on the 40-bit significands directly.
+// Inline: in a calculation the load, the extended operation and the store
+// cost more than the arithmetic, and a direct path skips all three.
+//
+// The result of the extended path is rounded twice: the exact value x to 64
+// bits (to nearest, ties to even), then to 40 bits by adding the 41st bit.
+// With f the part of x below the 40th bit, in units of that bit, the two give
+// one step up exactly when f >= 1/2 - 2^-25: the 64-bit rounding reaches the
+// 40-bit midpoint from 2^-25 below it (a tie there goes to the midpoint, whose
+// 64th bit is even), and the 40-bit one rounds the midpoint up. So the result
+// is floor(x / ulp40 + 1/2 + 2^-25), which needs only the leading 65 bits of x.
+//
+// Two direct paths, each giving the result's word (Real::Word) or declining
+// (kDeclined) wherever the result is not a normal Real, lies at the bottom
+// binade (where the 64-bit rounding could lift a value to 2^-128) or cannot
+// be decided:
+// - the near path: one hardware double operation. Every Real is exactly a
+//   double, and the double z that the operation gives, in any rounding mode,
+//   is within one of its last units of x, 2^-13 of the Real's last unit.
+//   That decides the rounding unless z's 13 bits below the Real's last unit
+//   are 2^12 - 1 or 2^12 (about once in 4096 inexact results, and for every
+//   exact tie at the 41st bit, which sums and products of short numbers
+//   often are).
+// - the exact path, for sums and products: the exact result in 64 or 128
+//   bits, rounded as above.
+// What both decline the extended path computes, throwing EOverflow or
+// storing zero as it always did.
+#include <bit>
+#include <cstdint>
+
+#include "tallix/real.h"
+
+namespace tallix {
+
+namespace detail {
+
+inline constexpr std::uint64_t kRealHiddenBit = std::uint64_t{1} << Real::kFractionBits;
+inline constexpr std::uint64_t kRealFractionMask = kRealHiddenBit - 1;
+inline constexpr std::uint64_t kRealSignBit = std::uint64_t{1} << 47;
+// A Real is sig * 2^(e - kRealUnitBias) for its 40-bit significand sig and its
+// biased exponent e: 129 for the exponent bias, 39 for the fraction bits.
+inline constexpr int kRealUnitBias = Real::kExponentBias + Real::kFractionBits;
+
+// Above the 48 bits of a word: no Real has it. Words, not Reals, come back
+// from the direct paths, so that a result travels in one register.
+inline constexpr std::uint64_t kDeclined = std::uint64_t{1} << 63;
+
+constexpr std::uint64_t Pack(bool sign, int exponent, std::uint64_t sig) {
+  return (sign ? kRealSignBit : 0) | (sig & kRealFractionMask) << 8 |
+         static_cast<std::uint64_t>(exponent);
+}
+
+// a + b and a * b on the exact path (real_arithmetic.cc): the exact result
+// in 64 or 128 bits, rounded as the extended path rounds it; declines as
+// above.
+std::uint64_t ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t ExactRealMul(std::uint64_t word_a, std::uint64_t word_b);
+
+// The Real of `word` as a double, exactly; every zero gives +0.
+inline double WordToDouble(std::uint64_t word) {
+  // The double's exponent bias 1023 less the Real's 129.
+  constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
+  const std::uint64_t exponent = word & 0xFF;
+  const std::uint64_t bits = (word & kRealSignBit) << 16 | (exponent + kRebias) << 52 |
+                             (word >> 8 & kRealFractionMask) << 13;
+  return std::bit_cast<double>(exponent == 0 ? 0 : bits);
+}
+
+// The word of the Real for the exact result x of an operation of two Reals,
+// given the double z of the same operation (|z - x| below one unit of z's
+// last place), or kDeclined. A nonzero x is never below 2^-256, so z is a
+// normal double, and z is zero exactly when x is.
+inline std::uint64_t NearDoubleToWord(double z) {
+  const auto bits = std::bit_cast<std::uint64_t>(z);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  if (magnitude == 0) return 0;
+  constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;  // 52 - 39 bits
+  if (((magnitude - (kBelow >> 1)) & kBelow) < 2) return kDeclined;
+  // Rounded up when the 13 bits are above 2^12: a carry runs on into the
+  // exponent, as the Real's own carry does. Infinities and NaNs land far
+  // above 255.
+  const std::uint64_t rounded = (magnitude + (kBelow >> 1)) >> 13;
+  const auto exponent =
+      static_cast<std::int64_t>(rounded >> Real::kFractionBits) - (1023 - Real::kExponentBias);
+  // From the second binade up: z may be a power of two that x lies just below.
+  if (exponent < 2 || exponent > 255) return kDeclined;
+  return (bits >> 16 & kRealSignBit) | (rounded & kRealFractionMask) << 8 |
+         static_cast<std::uint64_t>(exponent);
+}
+
+// Magnitude order of a nonzero Real's word: exponent, then fraction.
+constexpr std::int64_t OrderKey(std::uint64_t word) {
+  if ((word & 0xFF) == 0) return 0;
+  const auto magnitude =
+      static_cast<std::int64_t>((word & 0xFF) << 40 | (word >> 8 & kRealFractionMask));
+  return (word & kRealSignBit) != 0 ? -magnitude : magnitude;
+}
+
+// What the near path declines, out of line: the exact path where there is
+// one (an exact quotient of two Reals has at most 40 significant bits, so a
+// quotient the near path declines is never a tie, and rare), then the
+// extended path. Words in and out, so that the operands and the one Real
+// that comes back travel in registers.
+std::uint64_t RealAddRest(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t RealSubRest(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t RealMulRest(std::uint64_t word_a, std::uint64_t word_b);
+std::uint64_t RealDivRest(std::uint64_t word_a, std::uint64_t word_b);
+
+}  // namespace detail
+
+// a + b, a - b, a * b and a / b, each stored into a Real exactly as
+// StoreReal(ExtF80Op(LoadReal(a), LoadReal(b))) stores it. Throws EOverflow
+// ("Floating point overflow") when the result is beyond the Real range (for
+// division also when b is zero); a result below 2^-128 is zero.
+//   RealAdd(1099511627776, 1)  -> 1099511627778  (2^40 + 1 is a tie, away from zero)
+//   RealDiv(1, 3)              -> 0.333333333333484916
+inline Real RealAdd(Real a, Real b) {
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) + WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealAddRest(a.Word(), b.Word()));
+}
+inline Real RealSub(Real a, Real b) {
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) - WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealSubRest(a.Word(), b.Word()));
+}
+inline Real RealMul(Real a, Real b) {
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) * WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealMulRest(a.Word(), b.Word()));
+}
+inline Real RealDiv(Real a, Real b) {
+  using namespace detail;
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) / WordToDouble(b.Word()));
+  return Real::FromWord(w != kDeclined ? w : RealDivRest(a.Word(), b.Word()));
+}
+
+// Compares as the extended comparison does: every zero equals every zero,
+// whatever its other bytes. Never fails.
+constexpr bool RealEq(Real a, Real b) {
+  return detail::OrderKey(a.Word()) == detail::OrderKey(b.Word());
+}
+constexpr bool RealLt(Real a, Real b) {
+  return detail::OrderKey(a.Word()) < detail::OrderKey(b.Word());
+}
+
+}  // namespace tallix
+
+#endif  // TALLIX_COMPONENT_NUMBERS_REAL_ARITHMETIC_H_
