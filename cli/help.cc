@@ -22,7 +22,12 @@ const char* const kHelpDescription =
     R"(Calculates each EXPRESSION, each line of each FILE, or each line of standard
 input, and prints one line for each: its value, or 0 when it failed. Without
 EXPRESSION or -f, tallix reads standard input and answers each line at once;
-on a terminal it shows a prompt instead.)";
+on a terminal it shows a prompt instead.
+  The thousands separator is removed from every expression: the locale's
+  (LC_NUMERIC; ',' in the C locale) unless --thousands sets another, so that
+  1,5*2 is 15*2, which is 30.
+  There are no functions or constants: sqrt(2) asks for the variable sqrt2.
+  <=, >= and != are no operators: 1!=2 is 1! = 2, which is 0.)";
 
 const char* const kHelpFooter = R"(Input:
   Files (-f) are read first, in order, then the EXPRESSION arguments. An
@@ -34,9 +39,17 @@ const char* const kHelpFooter = R"(Input:
   'quit' or 'exit' ends the session; an empty line is skipped.
 
 Definitions:
-  A line NAME := EXPRESSION calculates EXPRESSION, prints its value and
-  defines NAME as that value for the lines after it. 'ans' is the value of
-  the last line that succeeded, unless -D or := defines ans.
+  A line that holds ':=' is a definition NAME := EXPRESSION: NAME is what
+  comes before the first ':=', without the blanks around it, EXPRESSION all
+  that follows. It calculates EXPRESSION, prints its value and defines NAME
+  as that value for the lines after it; a failed one, or one with nothing
+  after ':=', leaves NAME as it was. ':' is a name character, so 'a:=5' is a
+  definition although as an expression it would compare the name 'a:' with
+  5. 'ans' is the value of the last line that succeeded, unless -D or :=
+  defines ans. A line of a file or of standard input whose first character
+  other than a blank is '#' is a comment: it prints nothing, and it counts
+  for FILE:LINE. --no-definitions takes every line as an expression: no
+  definitions, no ans, no comments.
   A name that no expression can ask for is refused, by -D and by :=: an
   empty one, one that holds a blank, the thousands separator (unless that
   is '.'), '(' or ')', and one that reads as a number without a sign ('1',

@@ -48,7 +48,7 @@ bool CalculateLines(tallix::cli::Session& session, int fd, const std::string& na
   tallix::cli::LineReader reader(fd);
   long number = 0;
   while (auto line = reader.Next()) {
-    all_calculated &= session.Calculate(*line, name + ":" + std::to_string(++number));
+    all_calculated &= session.CalculateInputLine(*line, name + ":" + std::to_string(++number));
   }
   if (reader.Error() == 0) return true;
   InputError(name, reader.Error());
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       // A person at the prompt sees each error as it happens; the session
       // ends normally however the calculations went.
       return tallix::cli::RunPrompt(
-          [&session](std::string_view line) { session.Calculate(line, ""); });
+          [&session](std::string_view line) { session.CalculateInputLine(line, ""); });
     }
     bool all_calculated = true;
     if (!CalculateLines(session, STDIN_FILENO, "stdin", all_calculated)) return kInputError;

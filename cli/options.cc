@@ -147,6 +147,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       ->check(CLI::Validator(MaxWorkError, ""));
   app.add_flag("--json", options.json, "Print one JSON object per line");
   app.add_flag("--steps", options.steps, "Print the text after each rewrite, then the value");
+  bool no_definitions = false;
+  app.add_flag("--no-definitions", no_definitions,
+               "Take every line as an expression (no :=, ans, #)");
 
   try {
     app.parse(argc, argv);
@@ -160,6 +163,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     return UsageError(err, e.what());
   }
   if (options.json && options.steps) return UsageError(err, "--json excludes --steps");
+  options.definitions = !no_definitions;
   if (auto message = TakeExpressions(app.remaining(), options.expressions)) {
     return UsageError(err, *message);
   }

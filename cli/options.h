@@ -28,6 +28,7 @@ struct Options {
   int precision = 12;
   bool json = false;
   bool steps = false;
+  bool definitions = true;  // NAME := lines, ans and # comments; off with --no-definitions
   std::uint64_t max_work = kDefaultMaxWork;  // TTallix::MaxWork; 0: no bound
 };
 

@@ -16,6 +16,7 @@ constexpr int kFullPrecision = 20;
 
 constexpr std::string_view kDefine = ":=";
 constexpr std::string_view kAns = "ans";
+constexpr char kComment = '#';
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -39,7 +40,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     if (const auto found = variables_.find(VarName); found != variables_.end()) {
       Accpt = true;
       VarVal = found->second;
-    } else if (VarName == kAns && ans_) {
+    } else if (options_.definitions && VarName == kAns && ans_) {
       Accpt = true;
       VarVal = *ans_;
     } else {
@@ -69,7 +70,10 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 
 bool Session::Calculate(std::string_view line, std::string_view where) {
   where_ = where;
-  if (const std::size_t define = line.find(kDefine); define != std::string_view::npos) {
+  // ':' is a name character, so "a:=5" also reads as the comparison of the
+  // name "a:" with 5; the definition wins, and --no-definitions gives it up.
+  if (const std::size_t define = line.find(kDefine);
+      options_.definitions && define != std::string_view::npos) {
     return Define(TrimBlanks(line.substr(0, define)), line.substr(define + kDefine.size()));
   }
   const Outcome outcome = Run(line);
@@ -77,8 +81,22 @@ bool Session::Calculate(std::string_view line, std::string_view where) {
   return !outcome.failed;
 }
 
+bool Session::CalculateInputLine(std::string_view line, std::string_view where) {
+  if (options_.definitions) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == kComment) return true;
+  }
+  return Calculate(line, where);
+}
+
 bool Session::Define(std::string_view name, std::string_view expression) {
-  if (auto why = UnreachableName(name, thousands_separator_)) {
+  std::optional<std::string> why = UnreachableName(name, thousands_separator_);
+  // What the calculator would read: an empty text, whose value 0 no one meant.
+  if (!why && expression.find_first_not_of(std::string{' ', thousands_separator_}) ==
+                  std::string_view::npos) {
+    why = "nothing to define";
+  }
+  if (why) {
     const std::string refusal = "cannot define '" + std::string(name) + "': " + *why;
     if (!options_.json) Report(refusal);
     events_.clear();

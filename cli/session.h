@@ -32,7 +32,14 @@ class Session {
   // report, exception or silent stop goes to `err` in plain mode, after
   // "tallix: " and `where` ("stdin:2", "argument 1"; nothing when empty).
   // Returns false when the line failed. Throws WriteError when `out` fails.
+  // With --no-definitions every line is an expression.
   bool Calculate(std::string_view line, std::string_view where);
+
+  // Calculates a line of a file, of standard input or of the prompt as
+  // Calculate does, except that a comment (its first character other than a
+  // blank or a tab is '#') writes nothing and returns true. With
+  // --no-definitions a comment is an expression like any other line.
+  bool CalculateInputLine(std::string_view line, std::string_view where);
 
  private:
   // A variable request (name, accepted) or an error report (number, text).

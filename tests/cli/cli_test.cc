@@ -463,6 +463,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "by default 100000000",
                                "--json",
                                "--steps",
+                               "--no-definitions",
                                "--version",
                                "precedence",
                                "^ ",
@@ -486,6 +487,33 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
     }
   }
 }
+
+// What surprises a newcomer is said before the options: the thousands
+// separator that input loses, and what the calculator does not have.
+TEST(HelpTest, FirstLinesSayWhatSurprises) {
+  const std::string help = RunTallix({"--help"}).out;
+  const std::string first_lines = help.substr(0, help.find("\nOptions:\n"));
+  for (const char* needed : {"thousands separator is removed", "',' in the C locale", "--thousands",
+                             "1,5*2 is 15*2, which is 30", "no functions or constants",
+                             "sqrt(2) asks for the variable sqrt2",
+                             "<=, >= and != are no operators", "1!=2 is 1! = 2, which is 0"}) {
+    EXPECT_NE(first_lines.find(needed), std::string::npos) << "lacks: " << needed;
+  }
+}
+
+// The examples of the first lines of --help, as they run.
+INSTANTIATE_TEST_SUITE_P(HelpExamples, RunTest,
+                         ::testing::ValuesIn(std::vector<RunCase>{
+                             {"ThousandsSeparatorInsideANumber", {"1,5*2"}, "", "30\n", "", 0},
+                             {"NoFunctions",
+                              {"sqrt(2)"},
+                              "",
+                              "0\n",
+                              "tallix: argument 1: error 3: Unrecognized Variable sqrt2\n",
+                              1},
+                             {"NotEqualIsFactorialThenEquals", {"1!=2"}, "", "0\n", "", 0},
+                         }),
+                         CaseName);
 
 // The usage line comes first, the options line up in two columns, and the
 // text ends with the examples and then the exit status.

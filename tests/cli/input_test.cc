@@ -37,6 +37,15 @@ TEST_F(FilesTest, EachLineOfEachFileThenTheArguments) {
   EXPECT_EQ(result.exit_code, 1);
 }
 
+// A comment line of a file prints nothing and still counts for FILE:LINE.
+TEST_F(FilesTest, CommentLinesCountForTheLineNumber) {
+  const std::string file = File("sums", "# prices\n1+1\n  # taxes\n1/0\n");
+  const ProgramResult result = RunTallix({"-f", file});
+  EXPECT_EQ(result.out, "2\n0\n");
+  EXPECT_EQ(result.err, "tallix: " + file + ":4: error 1: Divide by Zero\n");
+  EXPECT_EQ(result.exit_code, 1);
+}
+
 TEST_F(FilesTest, DashIsStandardInputInItsTurn) {
   const std::string file = File("sums", "x := 4\n");
   const ProgramResult result = RunTallix({"-f", file, "-f", "-", "-f", file}, "x*2\n(\n");
