@@ -1,7 +1,9 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "cli/help.h"
@@ -19,6 +21,16 @@ namespace {
 int UsageError(std::ostream& err, const std::string& message) {
   err << "tallix: " << QuoteForMessage(message) << "\nTry 'tallix --help' for more information.\n";
   return 2;
+}
+
+// Writes --help or --version; returns the exit status, 1 after a failed
+// write, which it reports as the other outputs do.
+int WriteInformation(std::ostream& out, std::ostream& err, const std::string& text) {
+  out << text << std::flush;
+  if (out) return 0;
+  const int error_number = errno;
+  err << "tallix: write error: " << std::strerror(error_number) << '\n';
+  return 1;
 }
 
 // A CLI11 validator: empty when `text` is a whole number from 2 to 18.
@@ -154,11 +166,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out << app.help() << std::flush;
-    return out ? 0 : 1;
+    return WriteInformation(out, err, app.help());
   } catch (const CLI::CallForVersion& e) {
-    out << e.what() << '\n' << std::flush;
-    return out ? 0 : 1;
+    return WriteInformation(out, err, e.what() + std::string("\n"));
   } catch (const CLI::ParseError& e) {
     return UsageError(err, e.what());
   }

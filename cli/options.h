@@ -34,8 +34,8 @@ struct Options {
 
 // Reads argv into `options`. Returns an exit status when the program is to end
 // at once: 0 after writing --help or --version to `out` (1 if that write
-// failed), 2 after writing a usage error (one line, then a pointer to --help)
-// to `err`. Returns nothing when the program is to go on.
+// failed, after "tallix: write error: ..." to `err`), 2 after writing a usage error (one line, then
+// a pointer to --help) to `err`. Returns nothing when the program is to go on.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err);
 

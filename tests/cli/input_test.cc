@@ -156,5 +156,37 @@ TEST(WriteErrorTest, FullDiskStopsAtTheFirstLine) {
   EXPECT_EQ(result.err, "tallix: write error: No space left on device\n");
 }
 
+// --help and --version fail as the results do when they cannot be written.
+struct InformationWriteCase {
+  std::string name;
+  std::string flag;
+  Streams streams;
+  std::string err;
+};
+
+void PrintTo(const InformationWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class InformationWriteTest : public ::testing::TestWithParam<InformationWriteCase> {};
+
+TEST_P(InformationWriteTest, SaysWhyAndExitsOne) {
+  const InformationWriteCase& c = GetParam();
+  const ProgramResult result = RunTallixWith({c.flag}, c.streams);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+const std::string kFull = "tallix: write error: No space left on device\n";
+const std::string kClosed = "tallix: write error: Bad file descriptor\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, InformationWriteTest,
+    ::testing::ValuesIn(std::vector<InformationWriteCase>{
+        {"HelpToAFullDisk", "--help", {.output_file = "/dev/full"}, kFull},
+        {"VersionToAFullDisk", "--version", {.output_file = "/dev/full"}, kFull},
+        {"HelpToAClosedOutput", "--help", {.output_closed = true}, kClosed},
+        {"VersionToAClosedOutput", "--version", {.output_closed = true}, kClosed},
+    }),
+    [](const ::testing::TestParamInfo<InformationWriteCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tallix::testing

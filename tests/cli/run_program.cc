@@ -122,7 +122,9 @@ ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
     } else {
       dup2(in[0], STDIN_FILENO);
     }
-    if (streams.output_file) {
+    if (streams.output_closed) {
+      close(STDOUT_FILENO);
+    } else if (streams.output_file) {
       dup2(open(streams.output_file->c_str(), O_WRONLY), STDOUT_FILENO);
     } else {
       dup2(out[1], STDOUT_FILENO);

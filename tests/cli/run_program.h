@@ -31,6 +31,7 @@ struct Streams {
   std::optional<std::string> input_file = std::nullopt;   // opened for reading as standard input
   bool input_closed = false;                              // no standard input at all (`<&-`)
   std::optional<std::string> output_file = std::nullopt;  // opened for writing as standard output
+  bool output_closed = false;                             // no standard output at all (`>&-`)
   bool output_reader_gone = false;  // the pipe's reader has closed it (`| head -c0`)
 };
 
