@@ -86,7 +86,8 @@ calculation can also stop without a report ('5*-'), which is said too.
 Control bytes and bytes outside UTF-8 in these messages are shown as \ooo.
 
 Separators (--thousands, --decimal) cannot be a digit, an operator, a
-parenthesis, 'E', 'e', '$', a blank or a control character, nor both the same.
+parenthesis, 'E', 'e', '$', a blank, a control character or a character
+outside ASCII, nor both the same.
 
 JSON (--json): one object per line with expression, expression_after,
 events (get, error), value, display and exception; a definition line also

@@ -9,6 +9,7 @@
 #include "cli/help.h"
 #include "cli/names.h"
 #include "cli/quote.h"
+#include "cli/utf8.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
@@ -51,24 +52,16 @@ std::string MaxWorkError(const std::string& text) {
   return "'" + text + "' is not a whole number of work units";
 }
 
-// Why `c` cannot separate anything: the calculator reads it as part of an
-// expression (a digit, an operator, a group, an exponent, a blank), or it
-// would break the one line of a result.
-std::optional<std::string> SeparatorError(char c) {
-  if (c >= '0' && c <= '9') return "a digit";
-  if (std::string_view("+-*/^%!=><").find(c) != std::string_view::npos) return "an operator";
-  if (c == '(' || c == ')') return "a parenthesis";
-  if (c == 'E' || c == 'e' || c == '$') return "part of a number's exponent";
-  if (c == ' ' || c == '\t') return "a blank";
-  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
-  return std::nullopt;
-}
-
 // Reads the one-character value of --thousands or --decimal; returns a usage
 // error message, or nothing.
 std::optional<std::string> ReadSeparator(const std::string& option, const std::string& text,
                                          std::optional<char>& separator) {
-  if (text.size() != 1) return option + " expects one character, not '" + text + "'";
+  // A separator is one byte of text, so one character outside ASCII is refused
+  // for what it is rather than for its length.
+  const bool one_character = !text.empty() && Utf8SequenceLength(text, 0) == text.size();
+  if (text.size() != 1 && !one_character) {
+    return option + " expects one character, not '" + text + "'";
+  }
   if (auto what = SeparatorError(text[0])) {
     return option + " '" + text + "' cannot be a separator: it is " + *what;
   }

@@ -42,6 +42,10 @@ std::string RefusedJson(const std::string& json_expression, const std::string& j
          json_name + R"("}],"value":"0","display":"0","exception":null})" + "\n";
 }
 
+std::string UsageError(const std::string& message) {
+  return "tallix: " + message + "\nTry 'tallix --help' for more information.\n";
+}
+
 // `n` replacement characters, U+FFFD, in UTF-8.
 std::string Fffd(int n) { return testing_support::Repeat("\xef\xbf\xbd", n); }
 
@@ -166,6 +170,33 @@ const std::vector<HostileRun> kRuns = {
      RefusedJson(R"(1+2\r3*4)", R"(2\r3)"),
      [] { return std::string(); },
      1},
+    // A separator is one ASCII character: no byte of it may be printed raw
+    // into every value, or read from every expression.
+    {"DecimalLatin1Byte",
+     {"--decimal", "\xe9"},
+     [] { return std::string("1/2\n"); },
+     "",
+     [] {
+       return UsageError("--decimal '\\351' cannot be a separator: it is not an ASCII character");
+     },
+     2},
+    {"ThousandsUtf8LeadByte",
+     {"--thousands", "\xc3"},
+     [] { return std::string("1\n"); },
+     "",
+     [] {
+       return UsageError("--thousands '\\303' cannot be a separator: it is not an ASCII character");
+     },
+     2},
+    {"DecimalUtf8Character",
+     {"--decimal", "\xc3\xa9"},
+     [] { return std::string("1/2\n"); },
+     "",
+     [] {
+       return UsageError(
+           "--decimal '\xc3\xa9' cannot be a separator: it is not an ASCII character");
+     },
+     2},
 };
 
 class HostileRunTest : public ::testing::TestWithParam<HostileRun> {};
