@@ -35,8 +35,9 @@ const char* const kHelpFooter = R"(Input:
   (tallix -2+3, tallix '-(2+3)*4'); before any other that starts with '-',
   put '--': tallix -- -A*2.
   At the prompt: line editing, history kept in $XDG_STATE_HOME/tallix/history
-  (default ~/.local/state/tallix/history), Ctrl-C clears the line, Ctrl-D,
-  'quit' or 'exit' ends the session; an empty line is skipped.
+  (default ~/.local/state/tallix/history), Ctrl-C clears the line or
+  cancels the calculation that runs (error 8), Ctrl-D, 'quit' or 'exit'
+  ends the session; an empty line is skipped. Elsewhere Ctrl-C ends tallix.
 
 Definitions:
   A line that holds ':=' is a definition NAME := EXPRESSION: NAME is what
@@ -77,6 +78,7 @@ for standard input) or the argument's number, then what went wrong:
   5  Overflow
   6  Missing Operator
   7  Work limit exceeded (see --max-work)
+  8  Calculation cancelled (Ctrl-C at the prompt)
 The work of one expression is bounded (--max-work N, by default 100000000):
 each name looked up and each error text counts its length plus one, each
 operation and each parenthesised group one.

@@ -25,12 +25,18 @@ constexpr int kInterrupt = 0x03;  // Ctrl-C
 constexpr int kKillLine = 0x15;   // Ctrl-U: the editor's key that clears the whole line
 
 volatile std::sig_atomic_t interrupted = 0;
-int read_error = 0;  // the errno of a failed read of the terminal
+volatile std::sig_atomic_t calculating = 0;
+Session* session_to_cancel = nullptr;  // set before the handler is installed
+int read_error = 0;                    // the errno of a failed read of the terminal
 
-void OnInterrupt(int /*signal*/) { interrupted = 1; }
+void OnInterrupt(int /*signal*/) {
+  interrupted = 1;
+  if (calculating != 0) session_to_cancel->Cancel();
+}
 
 // SIGINT is blocked but while ReadKey waits for a key, so that it can never
-// slip in between the test of the flag and the wait.
+// slip in between the test of the flag and the wait, and while a line is
+// calculated, so that it cancels the calculation.
 sigset_t waiting_mask;
 sigset_t interrupt_only;
 
@@ -72,6 +78,23 @@ int ReadKey(FILE* /*stream*/) {
   }
 }
 
+// Lets SIGINT in while one line is calculated. The editor has given the
+// terminal back, so Ctrl-C arrives as the signal.
+class CancellableCalculation {
+ public:
+  CancellableCalculation() {
+    calculating = 1;
+    sigprocmask(SIG_UNBLOCK, &interrupt_only, nullptr);
+  }
+  ~CancellableCalculation() {
+    sigprocmask(SIG_BLOCK, &interrupt_only, nullptr);
+    calculating = 0;
+    interrupted = 0;  // it stopped this calculation; the next line starts clean
+  }
+  CancellableCalculation(const CancellableCalculation&) = delete;
+  CancellableCalculation& operator=(const CancellableCalculation&) = delete;
+};
+
 struct FreeLine {
   void operator()(char* line) const { std::free(line); }
 };
@@ -111,7 +134,7 @@ class History {
 
 }  // namespace
 
-int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
+int RunPrompt(Session& session) {
   // With the results going to a file, the prompt and the echo of the typed
   // line still belong on the terminal, not among the results.
   if (isatty(STDOUT_FILENO) == 0) rl_outstream = stderr;
@@ -120,8 +143,12 @@ int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
   // after Ctrl-C; ReadKey handles it instead.
   rl_catch_signals = 0;
   rl_getc_function = ReadKey;
+  session_to_cancel = &session;
   struct sigaction action = {};
   action.sa_handler = OnInterrupt;
+  // A signal during a calculation must not fail the write of a report or a
+  // result; the wait for a key (ppoll) is never restarted, whatever the flag.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigemptyset(&interrupt_only);
@@ -138,7 +165,8 @@ int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
     if (text == "quit" || text == "exit") return 0;
     if (text.empty()) continue;
     history.Add(line.get());
-    calculate(line.get());
+    const CancellableCalculation cancellable;
+    session.CalculateInputLine(line.get(), "");
   }
   if (read_error != 0) {
     std::fprintf(stderr, "\ntallix: stdin: %s\n", std::strerror(read_error));

@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
     if (isatty(STDIN_FILENO)) {
       // A person at the prompt sees each error as it happens; the session
       // ends normally however the calculations went.
-      return tallix::cli::RunPrompt(
-          [&session](std::string_view line) { session.CalculateInputLine(line, ""); });
+      return tallix::cli::RunPrompt(session);
     }
     bool all_calculated = true;
     if (!CalculateLines(session, STDIN_FILENO, "stdin", all_calculated)) return kInputError;

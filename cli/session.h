@@ -41,6 +41,10 @@ class Session {
   // --no-definitions a comment is an expression like any other line.
   bool CalculateInputLine(std::string_view line, std::string_view where);
 
+  // Asks the running calculation to stop (error 8); safe from a signal
+  // handler. A request made while nothing calculates is dropped.
+  void Cancel() noexcept { tallix_.Cancel(); }
+
  private:
   // A variable request (name, accepted) or an error report (number, text).
   struct Event {

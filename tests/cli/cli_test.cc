@@ -1,11 +1,13 @@
 // Runs the tallix program as a process: its arguments, standard input and
 // output, the JSON trace and its exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_case.h"
@@ -481,6 +483,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "5  Overflow",
                                "6  Missing Operator",
                                "7  Work limit exceeded",
+                               "8  Calculation cancelled",
                                "_hex",
                                "Examples:"}) {
       EXPECT_NE(result.out.find(needed), std::string::npos) << flag << " lacks: " << needed;
@@ -550,6 +553,19 @@ TEST(ConversationTest, AnswersEachLineAtOnce) {
   tallix.Write("(1\n");
   EXPECT_EQ(tallix.ReadLine(), "0");
   EXPECT_EQ(tallix.Finish(), 1);
+}
+
+// In a pipe SIGINT keeps its default action: a script's Ctrl-C ends the
+// program at once, in the middle of a calculation too.
+TEST(ConversationTest, InterruptEndsTheProgram) {
+  PipedTallix tallix({"--max-work", "0"});
+  tallix.Write("1+1\n");
+  ASSERT_EQ(tallix.ReadLine(), "2");
+  tallix.Write(testing_support::NamesGrowingWithDepth(20'000) + "\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  tallix.Signal(SIGINT);
+  EXPECT_EQ(tallix.Finish(), -1);
+  EXPECT_EQ(tallix.EndingSignal(), SIGINT);
 }
 
 // Bytes of any value reach the JSON trace intact and as valid UTF-8: valid

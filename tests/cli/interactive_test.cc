@@ -9,6 +9,7 @@
 #include <string>
 
 #include "run_program.h"
+#include "tests/support/hostile_texts.h"
 
 namespace tallix::testing {
 namespace {
@@ -92,6 +93,24 @@ TEST_F(PromptTest, InterruptSignalClearsTheLine) {
   const std::string screen = tallix_.ReadUntil(kPrompt);
   EXPECT_NE(screen.find("\n3\n"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("15"), std::string::npos) << screen;
+}
+
+// Ctrl-C during a calculation stops it with error 8, and the session goes on.
+// The text runs for seconds without a bound on its work, showing ever longer
+// refused names as it goes.
+TEST(PromptCancelTest, CtrlCCancelsTheCalculation) {
+  TerminalTallix tallix({"--max-work", "0"});
+  ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+  tallix.Type(testing_support::NamesGrowingWithDepth(20'000) + "\r");
+  ASSERT_TRUE(tallix.ReadUntil("Unrecognized Variable").ends_with("Variable"));
+  tallix.Press("\x03");
+  const std::string screen = tallix.ReadUntil(kPrompt, std::chrono::seconds(30));
+  const std::string cancelled =
+      std::string("tallix: error 8: Calculation cancelled\n0\n") + kPrompt;
+  EXPECT_TRUE(screen.ends_with(cancelled))
+      << screen.substr(screen.size() - std::min<std::size_t>(screen.size(), 300));
+  tallix.Type("1+1\r");
+  EXPECT_EQ(tallix.ReadUntil(kPrompt), std::string("1+1\n2\n") + kPrompt);
 }
 
 TEST_F(PromptTest, DefinitionsAndAnsLiveAcrossLines) {

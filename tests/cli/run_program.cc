@@ -247,11 +247,12 @@ int PipedTallix::Finish() {
   if (out_ >= 0) close(out_);
   out_ = -1;
   int exit_code = -1;
-  int signal_number = 0;
-  Reap(pid_, Clock::now() + std::chrono::seconds(10), exit_code, signal_number);
+  Reap(pid_, Clock::now() + std::chrono::seconds(10), exit_code, ending_signal_);
   pid_ = -1;
   return exit_code;
 }
+
+void PipedTallix::Signal(int signal) const { kill(pid_, signal); }
 
 TerminalTallix::TerminalTallix(const std::vector<std::string>& args, Output output,
                                std::optional<std::string> state_home,
@@ -300,13 +301,36 @@ void TerminalTallix::Type(std::string_view keys) {
          Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  WriteAll(terminal_, keys);
+  Press(keys);
+}
+
+void TerminalTallix::Press(std::string_view keys) {
+  // The program echoes what it reads; a long text fills the screen's side of
+  // the terminal unless that is read meanwhile, so no write may block.
+  const int flags = fcntl(terminal_, F_GETFL);
+  fcntl(terminal_, F_SETFL, flags | O_NONBLOCK);
+  while (!keys.empty()) {
+    pollfd fd = {terminal_, POLLIN | POLLOUT, 0};
+    if (poll(&fd, 1, 10'000) <= 0 ||
+        ((fd.revents & POLLIN) != 0 && !ReadSome(terminal_, pending_))) {
+      break;
+    }
+    if ((fd.revents & POLLOUT) != 0) {
+      const ssize_t n = write(terminal_, keys.data(), keys.size());
+      if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+      if (n > 0) keys.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  fcntl(terminal_, F_SETFL, flags);
 }
 
 std::string TerminalTallix::ReadUntil(std::string_view text, std::chrono::milliseconds wait) {
   const auto deadline = Clock::now() + wait;
+  // Only the new output is searched, so that megabytes of it stay linear.
+  std::size_t searched = 0;
   std::size_t found;
-  while ((found = pending_.find(text)) == std::string::npos) {
+  while ((found = pending_.find(text, searched)) == std::string::npos) {
+    searched = pending_.size() >= text.size() ? pending_.size() - text.size() + 1 : 0;
     pollfd fd = {terminal_, POLLIN, 0};
     // The terminal reports EIO once the program has closed its side.
     if (poll(&fd, 1, MillisecondsLeft(deadline)) <= 0 || !ReadSome(terminal_, pending_)) {

@@ -52,13 +52,19 @@ class PipedTallix {
   // The next line of standard output without its line feed, or "<timeout>"
   // when none comes within `wait`.
   std::string ReadLine(std::chrono::milliseconds wait = std::chrono::seconds(10));
-  // Closes standard input and returns the exit status.
+  // Closes standard input and returns the exit status (-1 if a signal ended
+  // the program: see EndingSignal).
   int Finish();
+  // Sends `signal` to the program.
+  void Signal(int signal) const;
+  // Once Finish has returned: the signal that ended the program, or 0.
+  int EndingSignal() const { return ending_signal_; }
 
  private:
   pid_t pid_ = -1;
   int in_ = -1;
   int out_ = -1;
+  int ending_signal_ = 0;
   std::string pending_;
 };
 
@@ -79,6 +85,9 @@ class TerminalTallix {
 
   // Types `keys` once the line editor is reading the terminal.
   void Type(std::string_view keys);
+  // Types `keys` at once, as a key pressed while a line is calculated, when
+  // the editor has given the terminal back.
+  void Press(std::string_view keys);
   // Reads until the screen output since the last call holds `text`; returns
   // that output with carriage returns dropped, or everything read so far
   // followed by "<timeout>".
