@@ -81,7 +81,8 @@ for standard input) or the argument's number, then what went wrong:
   8  Calculation cancelled (Ctrl-C at the prompt)
 The work of one expression is bounded (--max-work N, by default 100000000):
 each name looked up and each error text counts its length plus one, each
-operation and each parenthesised group one.
+operation and each parenthesised group one; with --steps, so does each step
+shown (its length plus one), and a step that does not fit is not shown.
 A number beyond the range of the 6-byte Real, or a remainder by zero, stops
 the calculation with 'Floating point overflow.' or 'Division by zero.'; a
 calculation can also stop without a report ('5*-'), which is said too.

@@ -151,7 +151,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       ->type_name("N")
       ->check(CLI::Validator(MaxWorkError, ""));
   app.add_flag("--json", options.json, "Print one JSON object per line");
-  app.add_flag("--steps", options.steps, "Print the text after each rewrite, then the value");
+  app.add_flag("--steps", options.steps, "Print each rewrite, then the value; counts as work");
   bool no_definitions = false;
   app.add_flag("--no-definitions", no_definitions,
                "Take every line as an expression (no :=, ans, #)");

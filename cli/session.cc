@@ -33,7 +33,6 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
       decimal_separator_(CurrentRegionalSettings().decimal_separator),
       thousands_separator_(CurrentRegionalSettings().thousands_separator),
       variables_(options.variables) {
-  tallix_.MaxWork = options_.max_work;
   // Every name goes to the handler, so that an unknown one is refused with
   // error 3 rather than left for the final parse to call invalid.
   tallix_.OnGetVariable = [this](std::string VarName, Real& VarVal, bool& Accpt) {
@@ -64,7 +63,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     }
   };
   if (options_.steps) {
-    tallix_.OnStep = [this](const std::string& Text) { WriteLine("  " + Text); };
+    tallix_.OnStep = [this](const std::string& Text) { ShowStep(Text); };
   }
 }
 
@@ -106,7 +105,7 @@ bool Session::Define(std::string_view name, std::string_view expression) {
     return false;
   }
   const Outcome outcome = Run(expression);
-  if (!outcome.failed) variables_[std::string(name)] = tallix_.Value();
+  if (!outcome.failed) variables_[std::string(name)] = outcome.value;
   WriteResult(expression, outcome, name);
   return !outcome.failed;
 }
@@ -114,6 +113,9 @@ bool Session::Define(std::string_view name, std::string_view expression) {
 Session::Outcome Session::Run(std::string_view expression) {
   events_.clear();
   reported_ = false;
+  shown_ = 0;
+  steps_past_bound_ = false;
+  tallix_.MaxWork = options_.max_work;
   tallix_.Expression = std::string(expression);
   Outcome outcome;
   try {
@@ -121,9 +123,18 @@ Session::Outcome Session::Run(std::string_view expression) {
   } catch (const Exception& e) {
     outcome.exception = Raised{e.ClassName(), e.Message()};
   }
+  // The step that did not fit was the last one: the bound is reached even if
+  // the calculator had no more work to count.
+  if (steps_past_bound_ && !tallix_.ErrorFlag() && !outcome.exception) {
+    reported_ = true;
+    Report("error " + std::to_string(kErrorWorkLimit) + ": Work limit exceeded");
+  }
   outcome.failed = reported_ || tallix_.ErrorFlag() || outcome.exception;
   outcome.stopped_unreported = outcome.failed && !reported_ && !outcome.exception;
-  if (!outcome.failed) ans_ = tallix_.Value();
+  if (!outcome.failed) {
+    outcome.value = tallix_.Value();
+    ans_ = outcome.value;
+  }
   if (!options_.json) {
     if (outcome.exception) Report(outcome.exception->message + ".");
     if (outcome.stopped_unreported) Report("the calculation stopped without a report");
@@ -140,8 +151,7 @@ void Session::Report(std::string_view message) {
 void Session::WriteResult(std::string_view expression, const Outcome& outcome,
                           std::optional<std::string_view> defined_name,
                           std::optional<std::string_view> refusal) {
-  // A refused definition calculates nothing; Value still holds the line before.
-  const Real value = refusal ? Real() : tallix_.Value();
+  const Real value = outcome.value;
   if (!options_.json) {
     WriteLine(FormatNumber(value, options_.precision, decimal_separator_));
     return;
@@ -176,6 +186,24 @@ void Session::WriteResult(std::string_view expression, const Outcome& outcome,
   if (outcome.stopped_unreported) record["stopped_without_report"] = true;
   if (refusal) PutText(record, "refused", *refusal);
   WriteLine(record.dump());
+}
+
+void Session::ShowStep(const std::string& text) {
+  if (steps_past_bound_) return;
+  // Each step costs its characters and its line feed. The calculator counts
+  // its own work against what the shown steps leave of the bound (MaxWork is
+  // read at every count), so that together they stay within it.
+  const std::uint64_t cost = text.size() + 1;
+  if (options_.max_work != 0) {
+    if (cost >= options_.max_work - shown_) {
+      steps_past_bound_ = true;
+      tallix_.MaxWork = 1;  // stops at the next piece of work the calculator counts
+      return;
+    }
+    shown_ += cost;
+    tallix_.MaxWork = options_.max_work - shown_;
+  }
+  WriteLine("  " + text);
 }
 
 void Session::WriteLine(std::string_view text) {

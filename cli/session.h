@@ -63,6 +63,7 @@ class Session {
 
   // What became of one calculation.
   struct Outcome {
+    Real value{};  // 0 after a failure, and for a refused definition
     bool failed = false;
     bool stopped_unreported = false;  // failed without a report or exception ('5*-')
     std::optional<Raised> exception;
@@ -75,6 +76,7 @@ class Session {
                    std::optional<std::string_view> defined_name = std::nullopt,
                    std::optional<std::string_view> refusal = std::nullopt);
   void WriteLine(std::string_view text);
+  void ShowStep(const std::string& text);
 
   const Options& options_;
   std::ostream& out_;
@@ -87,6 +89,11 @@ class Session {
   std::vector<Event> events_;
   std::string where_;  // of the line being calculated, for the error reports
   bool reported_ = false;
+  // The characters of the steps shown for the line being calculated, which
+  // count toward --max-work with the calculator's own work; and whether the
+  // next step would have taken them past it.
+  std::uint64_t shown_ = 0;
+  bool steps_past_bound_ = false;
 };
 
 }  // namespace tallix::cli

@@ -246,6 +246,34 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          0},
         {"ZeroIsNoBound", {"--max-work", "0", "-D", "A=1", "A+A+A+A"}, "", "4\n", "", 0},
+        // Each step shown costs its characters and its line feed: 6, 4 and 3
+        // here, besides the three operations.
+        {"StepsWithinTheBound",
+         {"--steps", "--max-work", "20", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n  10\n10\n",
+         "",
+         0},
+        {"StepsCountTowardTheBound",
+         {"--steps", "--max-work", "12", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n0\n",
+         "tallix: argument 1: error 7: Work limit exceeded\n",
+         1},
+        // The calculator has nothing left to count when the last step does
+        // not fit; the line fails all the same.
+        {"LastStepPastTheBound",
+         {"--steps", "--max-work", "13", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n0\n",
+         "tallix: argument 1: error 7: Work limit exceeded\n",
+         1},
+        {"StepsWithoutABound",
+         {"--steps", "--max-work", "0", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n  10\n10\n",
+         "",
+         0},
         {"JsonShowsTheReport",
          {"--json", "--max-work", "1", "-D", "A=1", "A"},
          "",
@@ -264,6 +292,17 @@ TEST(WorkBoundTest, DefaultStopsNamesGrowingWithDepth) {
   EXPECT_EQ(result.out, "0\n");
   EXPECT_TRUE(result.err.ends_with(last)) << result.err.substr(0, 200);
   EXPECT_LT(result.err.size(), 100'000'000u);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+// The steps of a long sum shrink by two characters each, so what they show
+// grows with the square of its length (400 MB for 40 KB); the bound holds it.
+TEST(WorkBoundTest, StepsOfALongSumStayWithinTheBound) {
+  const std::string sum = testing_support::Repeat("1+", 20'000) + "1";
+  const ProgramResult result = RunTallix({"--steps", "--max-work", "1000000", sum});
+  EXPECT_LT(result.out.size(), 1'000'000u);
+  EXPECT_TRUE(result.out.ends_with("\n0\n")) << result.out.size();
+  EXPECT_EQ(result.err, "tallix: argument 1: error 7: Work limit exceeded\n");
   EXPECT_EQ(result.exit_code, 1);
 }
 
