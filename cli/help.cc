@@ -83,6 +83,10 @@ The work of one expression is bounded (--max-work N, by default 100000000):
 each name looked up and each error text counts its length plus one, each
 operation and each parenthesised group one; with --steps, so does each step
 shown (its length plus one), and a step that does not fit is not shown.
+A line of a file or of standard input longer than --max-line BYTES (by
+default 268435456) is refused without being kept, as is one that the memory
+cannot hold ('the line is too long for the memory available'); the lines
+after it are answered, unless it runs on for 4 GiB more (/dev/zero).
 A number beyond the range of the 6-byte Real, or a remainder by zero, stops
 the calculation with 'Floating point overflow.' or 'Division by zero.'; a
 calculation can also stop without a report ('5*-'), which is said too.

@@ -44,12 +44,16 @@ std::string PrecisionError(const std::string& text) {
   return "'" + text + "' is not a whole number from 2 to 18";
 }
 
-// A CLI11 validator: empty when `text` is a whole number of work units.
-std::string MaxWorkError(const std::string& text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size()) return {};
-  return "'" + text + "' is not a whole number of work units";
+// A CLI11 validator: empty when `text` is a whole number (of `unit`).
+CLI::Validator WholeNumber(const std::string& unit) {
+  return CLI::Validator(
+      [unit](const std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) return {};
+        return "'" + text + "' is not a whole number of " + unit;
+      },
+      "");
 }
 
 // Reads the one-character value of --thousands or --decimal; returns a usage
@@ -149,7 +153,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   app.add_option("--max-work", options.max_work,
                  "Bound on each expression's work (error 7); 0: none")
       ->type_name("N")
-      ->check(CLI::Validator(MaxWorkError, ""));
+      ->check(WholeNumber("work units"));
+  app.add_option("--max-line", options.max_line,
+                 "Refuse longer input lines (default 256 MiB); 0: none")
+      ->type_name("BYTES")
+      ->check(WholeNumber("bytes"));
   app.add_flag("--json", options.json, "Print one JSON object per line");
   app.add_flag("--steps", options.steps, "Print each rewrite, then the value; counts as work");
   bool no_definitions = false;

@@ -18,6 +18,12 @@ namespace tallix::cli {
 // grows with length times depth (each refused name is a line on stderr).
 inline constexpr std::uint64_t kDefaultMaxWork = 100'000'000;
 
+// The longest line of a file or standard input unless --max-line says
+// otherwise: far beyond any expression written by hand or by a program that
+// means it, and what the calculator needs for it (tens of bytes for each
+// byte) still fits a large machine.
+inline constexpr std::uint64_t kDefaultMaxLine = std::uint64_t{256} << 20;
+
 // What the command line asks for.
 struct Options {
   std::vector<std::string> files;         // -f FILE, in order; "-" is standard input
@@ -30,6 +36,7 @@ struct Options {
   bool steps = false;
   bool definitions = true;  // NAME := lines, ans and # comments; off with --no-definitions
   std::uint64_t max_work = kDefaultMaxWork;  // TTallix::MaxWork; 0: no bound
+  std::uint64_t max_line = kDefaultMaxLine;  // bytes of a line of input; 0: no bound
 };
 
 // Reads argv into `options`. Returns an exit status when the program is to end

@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include <cerrno>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "cli/json_text.h"
@@ -17,6 +18,7 @@ constexpr int kFullPrecision = 20;
 constexpr std::string_view kDefine = ":=";
 constexpr std::string_view kAns = "ans";
 constexpr char kComment = '#';
+constexpr std::string_view kBeyondMemory = "the line is too long for the memory available";
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -69,6 +71,36 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 
 bool Session::Calculate(std::string_view line, std::string_view where) {
   where_ = where;
+  try {
+    return CalculateWhole(line);
+  } catch (const std::bad_alloc&) {
+    // Whatever the calculation held is freed by now; its texts can be long.
+    std::string().swap(tallix_.Expression);
+    std::vector<Event>().swap(events_);
+    return FailUnreadLine(where, kBeyondMemory);
+  }
+}
+
+bool Session::FailUnreadLine(std::string_view where, std::string_view reason) {
+  where_ = where;
+  if (!options_.json) {
+    Report(reason);
+    WriteLine("0");
+    return false;
+  }
+  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  record["expression"] = nullptr;
+  record["expression_after"] = nullptr;
+  record["events"] = nlohmann::ordered_json::array();
+  record["value"] = "0";
+  record["display"] = "0";
+  record["exception"] = nullptr;
+  PutText(record, "refused", reason);
+  WriteLine(record.dump());
+  return false;
+}
+
+bool Session::CalculateWhole(std::string_view line) {
   // ':' is a name character, so "a:=5" also reads as the comparison of the
   // name "a:" with 5; the definition wins, and --no-definitions gives it up.
   if (const std::size_t define = line.find(kDefine);

@@ -41,6 +41,12 @@ class Session {
   // --no-definitions a comment is an expression like any other line.
   bool CalculateInputLine(std::string_view line, std::string_view where);
 
+  // Answers a line of input that could not be had whole (`reason`: longer
+  // than --max-line, or beyond the memory available) as a failed line: the
+  // report after `where` in plain mode, 0 or a JSON object with
+  // "refused": `reason` and no texts. Returns false. Throws WriteError.
+  bool FailUnreadLine(std::string_view where, std::string_view reason);
+
   // Asks the running calculation to stop (error 8); safe from a signal
   // handler. A request made while nothing calculates is dropped.
   void Cancel() noexcept { tallix_.Cancel(); }
@@ -69,6 +75,7 @@ class Session {
     std::optional<Raised> exception;
   };
 
+  bool CalculateWhole(std::string_view line);
   bool Define(std::string_view name, std::string_view expression);
   Outcome Run(std::string_view expression);
   void Report(std::string_view message);

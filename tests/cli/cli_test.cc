@@ -501,6 +501,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "--decimal C",
                                "-p,--precision N",
                                "--max-work N",
+                               "--max-line BYTES",
                                "by default 100000000",
                                "--json",
                                "--steps",

@@ -105,7 +105,8 @@ void WriteAll(int fd, std::string_view text) {
 namespace {
 
 ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
-                  std::string_view input, const std::vector<std::string>& env) {
+                  std::string_view input, const std::vector<std::string>& env,
+                  std::uint64_t memory_limit = 0) {
   IgnoreSigpipe();
   const ExecArguments exec(args, env);
   int in[2], out[2], err[2];
@@ -130,6 +131,10 @@ ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
       dup2(out[1], STDOUT_FILENO);
     }
     dup2(err[1], STDERR_FILENO);
+    if (memory_limit != 0) {
+      const rlimit limit = {memory_limit, memory_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     exec.Exec();
   }
   close(in[0]);
@@ -189,8 +194,8 @@ ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view i
 }
 
 ProgramResult RunTallixWith(const std::vector<std::string>& args, const Streams& streams,
-                            std::string_view input) {
-  return Run(args, streams, input, {});
+                            std::string_view input, std::uint64_t memory_limit) {
+  return Run(args, streams, input, {}, memory_limit);
 }
 
 std::string MakeTemporaryDirectory() {

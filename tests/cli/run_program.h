@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,10 @@ struct Streams {
 };
 
 // RunTallix with the streams of `streams`; `out` holds nothing that went to a
-// file or to a closed pipe.
+// file or to a closed pipe. A `memory_limit` (bytes, 0: none) bounds the
+// program's address space (RLIMIT_AS), so that its allocations fail.
 ProgramResult RunTallixWith(const std::vector<std::string>& args, const Streams& streams,
-                            std::string_view input = {});
+                            std::string_view input = {}, std::uint64_t memory_limit = 0);
 
 // The program on pipes, for a conversation one line at a time.
 class PipedTallix {
