@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,10 @@ class ExecArguments {
   ExecArguments(const std::vector<std::string>& args, std::vector<std::string> env)
       : strings_{TALLIX_PROGRAM_PATH} {
     strings_.insert(strings_.end(), args.begin(), args.end());
-    env.insert(env.begin(), "LC_ALL=C");
+    if (std::none_of(env.begin(), env.end(),
+                     [](const std::string& s) { return s.starts_with("LC_ALL="); })) {
+      env.insert(env.begin(), "LC_ALL=C");
+    }
     env_strings_ = std::move(env);
     for (std::string& s : strings_) argv_.push_back(s.data());
     argv_.push_back(nullptr);

@@ -22,8 +22,8 @@ struct ProgramResult {
 };
 
 // Runs the tallix program with `args`, `input` on its standard input (a pipe)
-// and an environment of only LC_ALL=C plus `env`, so that the user's locale
-// cannot change a separator. Gives up, killing the program, after 20 s.
+// and an environment of only LC_ALL=C (unless `env` sets LC_ALL) plus `env`,
+// so that the user's locale cannot change a separator. Gives up, killing the program, after 20 s.
 ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view input = {},
                         const std::vector<std::string>& env = {});
 
