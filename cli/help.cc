@@ -26,7 +26,12 @@ const char* const kHelpDescription =
     R"(Calculates each EXPRESSION, each line of each FILE, or each line of standard
 input, and prints one line for each: its value, or 0 when it failed. Without
 EXPRESSION or -f, tallix reads standard input and answers each line at once;
-on a terminal it shows a prompt instead.)";
+on a terminal it shows a prompt instead.
+  The thousands separator is removed from every expression: the locale's
+  (LC_NUMERIC; ',' in the C locale) unless --thousands sets another, so that
+  1,5*2 is 15*2, which is 30.
+  There are no functions or constants: sqrt(2) asks for the variable sqrt2.
+  <=, >= and != are no operators: 1!=2 is 1! = 2, which is 0.)";
 
 namespace {
 
@@ -59,6 +64,13 @@ std::string OperatorTable() {
   return out + "  For example 2^3^2 is 64 and 2*3! is 720.\n";
 }
 
+// What the help adds to an error number's texts: where to read more.
+const char* ErrorNote(int number) {
+  if (number == kErrorWorkLimit) return " (see --max-work)";
+  if (number == kErrorCancelled) return " (Ctrl-C at the prompt)";
+  return "";
+}
+
 // The error numbers and their texts, from the calculator's own table.
 std::string ErrorTable() {
   std::string out;
@@ -67,16 +79,14 @@ std::string ErrorTable() {
     if (e.number == number) {
       out += ", ";
     } else {
-      if (number == kErrorWorkLimit) out += " (see --max-work)";
-      if (number != 0) out += '\n';
+      if (number != 0) out += std::string(ErrorNote(number)) + '\n';
       number = e.number;
       out += "  " + std::to_string(number) + "  ";
     }
     out += e.text;
     if (e.names_variable) out += "NAME";
   }
-  if (number == kErrorWorkLimit) out += " (see --max-work)";
-  return out + '\n';
+  return out + ErrorNote(number) + '\n';
 }
 
 }  // namespace
@@ -87,13 +97,22 @@ const std::string kHelpFooter = R"(Input:
   (tallix -2+3, tallix '-(2+3)*4'); before any other that starts with '-',
   put '--': tallix -- -A*2.
   At the prompt: line editing, history kept in $XDG_STATE_HOME/tallix/history
-  (default ~/.local/state/tallix/history), Ctrl-C clears the line, Ctrl-D,
-  'quit' or 'exit' ends the session; an empty line is skipped.
+  (default ~/.local/state/tallix/history), Ctrl-C clears the line or
+  cancels the calculation that runs (error 8), Ctrl-D, 'quit' or 'exit'
+  ends the session; an empty line is skipped. Elsewhere Ctrl-C ends tallix.
 
 Definitions:
-  A line NAME := EXPRESSION calculates EXPRESSION, prints its value and
-  defines NAME as that value for the lines after it. 'ans' is the value of
-  the last line that succeeded, unless -D or := defines ans.
+  A line that holds ':=' is a definition NAME := EXPRESSION: NAME is what
+  comes before the first ':=', without the blanks around it, EXPRESSION all
+  that follows. It calculates EXPRESSION, prints its value and defines NAME
+  as that value for the lines after it; a failed one, or one with nothing
+  after ':=', leaves NAME as it was. ':' is a name character, so 'a:=5' is a
+  definition although as an expression it would compare the name 'a:' with
+  5. 'ans' is the value of the last line that succeeded, unless -D or :=
+  defines ans. A line of a file or of standard input whose first character
+  other than a blank is '#' is a comment: it prints nothing, and it counts
+  for FILE:LINE. --no-definitions takes every line as an expression: no
+  definitions, no ans, no comments.
   A name that no expression can ask for is refused, by -D and by :=: an
   empty one, one that holds a blank, the thousands separator (unless that
   is '.'), '(' or ')', and one that reads as a number without a sign ('1',
@@ -111,14 +130,20 @@ for standard input) or the argument's number, then what went wrong:
   tallix: stdin:2: error 1: Divide by Zero
 )" + ErrorTable() + R"(The work of one expression is bounded (--max-work N, by default 100000000):
 each name looked up and each error text counts its length plus one, each
-operation and each parenthesised group one.
+operation and each parenthesised group one; with --steps, so does each step
+shown (its length plus one), and a step that does not fit is not shown.
+A line of a file or of standard input longer than --max-line BYTES (by
+default 268435456) is refused without being kept, as is one that the memory
+cannot hold ('the line is too long for the memory available'); the lines
+after it are answered, unless it runs on for 4 GiB more (/dev/zero).
 A number beyond the range of the 6-byte Real, or a remainder by zero, stops
 the calculation with 'Floating point overflow.' or 'Division by zero.'; a
 calculation can also stop without a report ('5*-'), which is said too.
 Control bytes and bytes outside UTF-8 in these messages are shown as \ooo.
 
 Separators (--thousands, --decimal) cannot be a digit, an operator, a
-parenthesis, 'E', 'e', '$', a blank or a control character, nor both the same.
+parenthesis, 'E', 'e', '$', a blank, a control character or a character
+outside ASCII, nor both the same.
 
 JSON (--json): one object per line with expression, expression_after,
 events (get, error), value, display and exception; a definition line also

@@ -1,11 +1,13 @@
 #include "cli/line_editor.h"
 
 #include <editline/readline.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "cli/history_file.h"
+#include "cli/key_text.h"
 #include "cli/quote.h"
 
 namespace tallix::cli {
@@ -25,12 +28,18 @@ constexpr int kInterrupt = 0x03;  // Ctrl-C
 constexpr int kKillLine = 0x15;   // Ctrl-U: the editor's key that clears the whole line
 
 volatile std::sig_atomic_t interrupted = 0;
-int read_error = 0;  // the errno of a failed read of the terminal
+volatile std::sig_atomic_t calculating = 0;
+Session* session_to_cancel = nullptr;  // set before the handler is installed
+int read_error = 0;                    // the errno of a failed read of the terminal
 
-void OnInterrupt(int /*signal*/) { interrupted = 1; }
+void OnInterrupt(int /*signal*/) {
+  interrupted = 1;
+  if (calculating != 0) session_to_cancel->Cancel();
+}
 
 // SIGINT is blocked but while ReadKey waits for a key, so that it can never
-// slip in between the test of the flag and the wait.
+// slip in between the test of the flag and the wait, and while a line is
+// calculated, so that it cancels the calculation.
 sigset_t waiting_mask;
 sigset_t interrupt_only;
 
@@ -45,10 +54,10 @@ bool TakePendingInterrupt() {
   return true;
 }
 
-// The editor's way to read a key. Ctrl-C becomes the key that clears the
-// line, so the session goes on at a clean prompt: it arrives as a key when the
-// editor has the terminal's signals off, or else as SIGINT.
-int ReadKey(FILE* /*stream*/) {
+// Reads one byte of the terminal: the key byte, EOF, or kKillLine for Ctrl-C,
+// which arrives as a key when the editor has the terminal's signals off, or
+// else as SIGINT.
+int ReadByte() {
   while (true) {
     if (interrupted != 0) {
       interrupted = 0;
@@ -71,6 +80,59 @@ int ReadKey(FILE* /*stream*/) {
     }
   }
 }
+
+// Bytes read after a lead byte that proved to start no character: they are
+// keys of their own, read again before the terminal.
+std::string unread_bytes;
+
+int NextByte() {
+  if (unread_bytes.empty()) return ReadByte();
+  const auto byte = static_cast<unsigned char>(unread_bytes.front());
+  unread_bytes.erase(0, 1);
+  return byte == kInterrupt ? kKillLine : byte;
+}
+
+// The editor's way to read a key, as a character (the editor works in wide
+// characters): a UTF-8 character whole, any other byte as its ByteKey. Ctrl-C
+// becomes the key that clears the line, so the session goes on at a clean
+// prompt.
+int ReadKey(FILE* /*stream*/) {
+  const int lead = NextByte();
+  if (lead < 0x80) return lead;  // ASCII, EOF or kKillLine
+  std::string bytes(1, static_cast<char>(lead));
+  const std::size_t length = Utf8LengthOf(static_cast<unsigned char>(lead));
+  while (bytes.size() < length) {
+    const int next = NextByte();
+    if (next == EOF) break;
+    if (next < 0x80 || next > 0xBF) {
+      // No continuation: the key after the cut sequence, read again in turn.
+      unread_bytes.insert(unread_bytes.begin(),
+                          static_cast<char>(next == kKillLine ? kInterrupt : next));
+      break;
+    }
+    bytes.push_back(static_cast<char>(next));
+  }
+  if (const std::optional<wchar_t> character = CharacterKey(bytes)) return *character;
+  unread_bytes.insert(0, bytes, 1);
+  return ByteKey(static_cast<unsigned char>(lead));
+}
+
+// Lets SIGINT in while one line is calculated. The editor has given the
+// terminal back, so Ctrl-C arrives as the signal.
+class CancellableCalculation {
+ public:
+  CancellableCalculation() {
+    calculating = 1;
+    sigprocmask(SIG_UNBLOCK, &interrupt_only, nullptr);
+  }
+  ~CancellableCalculation() {
+    sigprocmask(SIG_BLOCK, &interrupt_only, nullptr);
+    calculating = 0;
+    interrupted = 0;  // it stopped this calculation; the next line starts clean
+  }
+  CancellableCalculation(const CancellableCalculation&) = delete;
+  CancellableCalculation& operator=(const CancellableCalculation&) = delete;
+};
 
 struct FreeLine {
   void operator()(char* line) const { std::free(line); }
@@ -109,9 +171,17 @@ class History {
   bool warned_ = false;
 };
 
+// Whether the editor's characters (LC_CTYPE) are those of UTF-8.
+bool CharactersAreUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
 }  // namespace
 
-int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
+int RunPrompt(Session& session) {
+  // The editor reads and writes characters of the locale, and binds the keys
+  // of the printable ones when it starts; in UTF-8, whatever the user's locale
+  // says, every byte typed reaches the line (see ReadKey).
+  std::setlocale(LC_CTYPE, "");
+  if (!CharactersAreUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   // With the results going to a file, the prompt and the echo of the typed
   // line still belong on the terminal, not among the results.
   if (isatty(STDOUT_FILENO) == 0) rl_outstream = stderr;
@@ -120,8 +190,12 @@ int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
   // after Ctrl-C; ReadKey handles it instead.
   rl_catch_signals = 0;
   rl_getc_function = ReadKey;
+  session_to_cancel = &session;
   struct sigaction action = {};
   action.sa_handler = OnInterrupt;
+  // A signal during a calculation must not fail the write of a report or a
+  // result; the wait for a key (ppoll) is never restarted, whatever the flag.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigemptyset(&interrupt_only);
@@ -138,7 +212,8 @@ int RunPrompt(const std::function<void(std::string_view line)>& calculate) {
     if (text == "quit" || text == "exit") return 0;
     if (text.empty()) continue;
     history.Add(line.get());
-    calculate(line.get());
+    const CancellableCalculation cancellable;
+    session.CalculateInputLine(BytesOfLine(line.get()), "");
   }
   if (read_error != 0) {
     std::fprintf(stderr, "\ntallix: stdin: %s\n", std::strerror(read_error));

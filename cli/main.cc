@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -44,11 +45,25 @@ int InputError(const std::string& name, int error_number) {
 // after a failed read, which it reports; clears `all_calculated` when a line
 // failed.
 bool CalculateLines(tallix::cli::Session& session, int fd, const std::string& name,
-                    bool& all_calculated) {
-  tallix::cli::LineReader reader(fd);
+                    std::uint64_t max_line, bool& all_calculated) {
+  using tallix::cli::InputLine;
+  tallix::cli::LineReader reader(fd, max_line);
   long number = 0;
   while (auto line = reader.Next()) {
-    all_calculated &= session.Calculate(*line, name + ":" + std::to_string(++number));
+    const std::string where = name + ":" + std::to_string(++number);
+    switch (line->kind) {
+      case InputLine::Kind::kWhole:
+        all_calculated &= session.CalculateInputLine(line->text, where);
+        break;
+      case InputLine::Kind::kLongerThanMax:
+        all_calculated &= session.FailUnreadLine(
+            where, "the line is longer than --max-line (" + std::to_string(max_line) + " bytes)");
+        break;
+      case InputLine::Kind::kBeyondMemory:
+        all_calculated &=
+            session.FailUnreadLine(where, "the line is too long for the memory available");
+        break;
+    }
   }
   if (reader.Error() == 0) return true;
   InputError(name, reader.Error());
@@ -61,12 +76,13 @@ int CalculateBatch(const tallix::cli::Options& options, tallix::cli::Session& se
   bool all_calculated = true;
   for (const std::string& file : options.files) {
     if (file == "-") {
-      if (!CalculateLines(session, STDIN_FILENO, "stdin", all_calculated)) return kInputError;
+      if (!CalculateLines(session, STDIN_FILENO, "stdin", options.max_line, all_calculated))
+        return kInputError;
       continue;
     }
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return InputError(file, errno);
-    const bool read = CalculateLines(session, fd, file, all_calculated);
+    const bool read = CalculateLines(session, fd, file, options.max_line, all_calculated);
     close(fd);
     if (!read) return kInputError;
   }
@@ -100,11 +116,11 @@ int main(int argc, char** argv) {
     if (isatty(STDIN_FILENO)) {
       // A person at the prompt sees each error as it happens; the session
       // ends normally however the calculations went.
-      return tallix::cli::RunPrompt(
-          [&session](std::string_view line) { session.Calculate(line, ""); });
+      return tallix::cli::RunPrompt(session);
     }
     bool all_calculated = true;
-    if (!CalculateLines(session, STDIN_FILENO, "stdin", all_calculated)) return kInputError;
+    if (!CalculateLines(session, STDIN_FILENO, "stdin", options.max_line, all_calculated))
+      return kInputError;
     return all_calculated ? 0 : kFailed;
   } catch (const tallix::cli::WriteError& e) {
     std::cerr << "tallix: write error: " << std::strerror(e.error_number) << '\n';

@@ -1,12 +1,15 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "cli/help.h"
 #include "cli/names.h"
 #include "cli/quote.h"
+#include "cli/utf8.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
@@ -21,6 +24,16 @@ int UsageError(std::ostream& err, const std::string& message) {
   return 2;
 }
 
+// Writes --help or --version; returns the exit status, 1 after a failed
+// write, which it reports as the other outputs do.
+int WriteInformation(std::ostream& out, std::ostream& err, const std::string& text) {
+  out << text << std::flush;
+  if (out) return 0;
+  const int error_number = errno;
+  err << "tallix: write error: " << std::strerror(error_number) << '\n';
+  return 1;
+}
+
 // A CLI11 validator: empty when `text` is a whole number from 2 to 18.
 std::string PrecisionError(const std::string& text) {
   int value = 0;
@@ -31,32 +44,28 @@ std::string PrecisionError(const std::string& text) {
   return "'" + text + "' is not a whole number from 2 to 18";
 }
 
-// A CLI11 validator: empty when `text` is a whole number of work units.
-std::string MaxWorkError(const std::string& text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size()) return {};
-  return "'" + text + "' is not a whole number of work units";
-}
-
-// Why `c` cannot separate anything: the calculator reads it as part of an
-// expression (a digit, an operator, a group, an exponent, a blank), or it
-// would break the one line of a result.
-std::optional<std::string> SeparatorError(char c) {
-  if (c >= '0' && c <= '9') return "a digit";
-  if (std::string_view("+-*/^%!=><").find(c) != std::string_view::npos) return "an operator";
-  if (c == '(' || c == ')') return "a parenthesis";
-  if (c == 'E' || c == 'e' || c == '$') return "part of a number's exponent";
-  if (c == ' ' || c == '\t') return "a blank";
-  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
-  return std::nullopt;
+// A CLI11 validator: empty when `text` is a whole number (of `unit`).
+CLI::Validator WholeNumber(const std::string& unit) {
+  return CLI::Validator(
+      [unit](const std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) return {};
+        return "'" + text + "' is not a whole number of " + unit;
+      },
+      "");
 }
 
 // Reads the one-character value of --thousands or --decimal; returns a usage
 // error message, or nothing.
 std::optional<std::string> ReadSeparator(const std::string& option, const std::string& text,
                                          std::optional<char>& separator) {
-  if (text.size() != 1) return option + " expects one character, not '" + text + "'";
+  // A separator is one byte of text, so one character outside ASCII is refused
+  // for what it is rather than for its length.
+  const bool one_character = !text.empty() && Utf8SequenceLength(text, 0) == text.size();
+  if (text.size() != 1 && !one_character) {
+    return option + " expects one character, not '" + text + "'";
+  }
   if (auto what = SeparatorError(text[0])) {
     return option + " '" + text + "' cannot be a separator: it is " + *what;
   }
@@ -144,22 +153,28 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   app.add_option("--max-work", options.max_work,
                  "Bound on each expression's work (error 7); 0: none")
       ->type_name("N")
-      ->check(CLI::Validator(MaxWorkError, ""));
+      ->check(WholeNumber("work units"));
+  app.add_option("--max-line", options.max_line,
+                 "Refuse longer input lines (default 256 MiB); 0: none")
+      ->type_name("BYTES")
+      ->check(WholeNumber("bytes"));
   app.add_flag("--json", options.json, "Print one JSON object per line");
-  app.add_flag("--steps", options.steps, "Print the text after each rewrite, then the value");
+  app.add_flag("--steps", options.steps, "Print each rewrite, then the value; counts as work");
+  bool no_definitions = false;
+  app.add_flag("--no-definitions", no_definitions,
+               "Take every line as an expression (no :=, ans, #)");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out << app.help() << std::flush;
-    return out ? 0 : 1;
+    return WriteInformation(out, err, app.help());
   } catch (const CLI::CallForVersion& e) {
-    out << e.what() << '\n' << std::flush;
-    return out ? 0 : 1;
+    return WriteInformation(out, err, e.what() + std::string("\n"));
   } catch (const CLI::ParseError& e) {
     return UsageError(err, e.what());
   }
   if (options.json && options.steps) return UsageError(err, "--json excludes --steps");
+  options.definitions = !no_definitions;
   if (auto message = TakeExpressions(app.remaining(), options.expressions)) {
     return UsageError(err, *message);
   }

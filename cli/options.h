@@ -18,6 +18,12 @@ namespace tallix::cli {
 // grows with length times depth (each refused name is a line on stderr).
 inline constexpr std::uint64_t kDefaultMaxWork = 100'000'000;
 
+// The longest line of a file or standard input unless --max-line says
+// otherwise: far beyond any expression written by hand or by a program that
+// means it, and what the calculator needs for it (tens of bytes for each
+// byte) still fits a large machine.
+inline constexpr std::uint64_t kDefaultMaxLine = std::uint64_t{256} << 20;
+
 // What the command line asks for.
 struct Options {
   std::vector<std::string> files;         // -f FILE, in order; "-" is standard input
@@ -28,13 +34,15 @@ struct Options {
   int precision = 12;
   bool json = false;
   bool steps = false;
+  bool definitions = true;  // NAME := lines, ans and # comments; off with --no-definitions
   std::uint64_t max_work = kDefaultMaxWork;  // TTallix::MaxWork; 0: no bound
+  std::uint64_t max_line = kDefaultMaxLine;  // bytes of a line of input; 0: no bound
 };
 
 // Reads argv into `options`. Returns an exit status when the program is to end
 // at once: 0 after writing --help or --version to `out` (1 if that write
-// failed), 2 after writing a usage error (one line, then a pointer to --help)
-// to `err`. Returns nothing when the program is to go on.
+// failed, after "tallix: write error: ..." to `err`), 2 after writing a usage error (one line, then
+// a pointer to --help) to `err`. Returns nothing when the program is to go on.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options,
                                     std::ostream& out, std::ostream& err);
 

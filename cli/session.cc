@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include <cerrno>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "cli/json_text.h"
@@ -16,6 +17,8 @@ constexpr int kFullPrecision = 20;
 
 constexpr std::string_view kDefine = ":=";
 constexpr std::string_view kAns = "ans";
+constexpr char kComment = '#';
+constexpr std::string_view kBeyondMemory = "the line is too long for the memory available";
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -32,14 +35,13 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
       decimal_separator_(CurrentRegionalSettings().decimal_separator),
       thousands_separator_(CurrentRegionalSettings().thousands_separator),
       variables_(options.variables) {
-  tallix_.MaxWork = options_.max_work;
   // Every name goes to the handler, so that an unknown one is refused with
   // error 3 rather than left for the final parse to call invalid.
   tallix_.OnGetVariable = [this](std::string VarName, Real& VarVal, bool& Accpt) {
     if (const auto found = variables_.find(VarName); found != variables_.end()) {
       Accpt = true;
       VarVal = found->second;
-    } else if (VarName == kAns && ans_) {
+    } else if (options_.definitions && VarName == kAns && ans_) {
       Accpt = true;
       VarVal = *ans_;
     } else {
@@ -63,13 +65,46 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     }
   };
   if (options_.steps) {
-    tallix_.OnStep = [this](const std::string& Text) { WriteLine("  " + Text); };
+    tallix_.OnStep = [this](const std::string& Text) { ShowStep(Text); };
   }
 }
 
 bool Session::Calculate(std::string_view line, std::string_view where) {
   where_ = where;
-  if (const std::size_t define = line.find(kDefine); define != std::string_view::npos) {
+  try {
+    return CalculateWhole(line);
+  } catch (const std::bad_alloc&) {
+    // Whatever the calculation held is freed by now; its texts can be long.
+    std::string().swap(tallix_.Expression);
+    std::vector<Event>().swap(events_);
+    return FailUnreadLine(where, kBeyondMemory);
+  }
+}
+
+bool Session::FailUnreadLine(std::string_view where, std::string_view reason) {
+  where_ = where;
+  if (!options_.json) {
+    Report(reason);
+    WriteLine("0");
+    return false;
+  }
+  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  record["expression"] = nullptr;
+  record["expression_after"] = nullptr;
+  record["events"] = nlohmann::ordered_json::array();
+  record["value"] = "0";
+  record["display"] = "0";
+  record["exception"] = nullptr;
+  PutText(record, "refused", reason);
+  WriteLine(record.dump());
+  return false;
+}
+
+bool Session::CalculateWhole(std::string_view line) {
+  // ':' is a name character, so "a:=5" also reads as the comparison of the
+  // name "a:" with 5; the definition wins, and --no-definitions gives it up.
+  if (const std::size_t define = line.find(kDefine);
+      options_.definitions && define != std::string_view::npos) {
     return Define(TrimBlanks(line.substr(0, define)), line.substr(define + kDefine.size()));
   }
   const Outcome outcome = Run(line);
@@ -77,8 +112,22 @@ bool Session::Calculate(std::string_view line, std::string_view where) {
   return !outcome.failed;
 }
 
+bool Session::CalculateInputLine(std::string_view line, std::string_view where) {
+  if (options_.definitions) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == kComment) return true;
+  }
+  return Calculate(line, where);
+}
+
 bool Session::Define(std::string_view name, std::string_view expression) {
-  if (auto why = UnreachableName(name, thousands_separator_)) {
+  std::optional<std::string> why = UnreachableName(name, thousands_separator_);
+  // What the calculator would read: an empty text, whose value 0 no one meant.
+  if (!why && expression.find_first_not_of(std::string{' ', thousands_separator_}) ==
+                  std::string_view::npos) {
+    why = "nothing to define";
+  }
+  if (why) {
     const std::string refusal = "cannot define '" + std::string(name) + "': " + *why;
     if (!options_.json) Report(refusal);
     events_.clear();
@@ -88,7 +137,7 @@ bool Session::Define(std::string_view name, std::string_view expression) {
     return false;
   }
   const Outcome outcome = Run(expression);
-  if (!outcome.failed) variables_[std::string(name)] = tallix_.Value();
+  if (!outcome.failed) variables_[std::string(name)] = outcome.value;
   WriteResult(expression, outcome, name);
   return !outcome.failed;
 }
@@ -96,6 +145,9 @@ bool Session::Define(std::string_view name, std::string_view expression) {
 Session::Outcome Session::Run(std::string_view expression) {
   events_.clear();
   reported_ = false;
+  shown_ = 0;
+  steps_past_bound_ = false;
+  tallix_.MaxWork = options_.max_work;
   tallix_.Expression = std::string(expression);
   Outcome outcome;
   try {
@@ -103,9 +155,18 @@ Session::Outcome Session::Run(std::string_view expression) {
   } catch (const Exception& e) {
     outcome.exception = Raised{e.ClassName(), e.Message()};
   }
+  // The step that did not fit was the last one: the bound is reached even if
+  // the calculator had no more work to count.
+  if (steps_past_bound_ && !tallix_.ErrorFlag() && !outcome.exception) {
+    reported_ = true;
+    Report("error " + std::to_string(kErrorWorkLimit) + ": Work limit exceeded");
+  }
   outcome.failed = reported_ || tallix_.ErrorFlag() || outcome.exception;
   outcome.stopped_unreported = outcome.failed && !reported_ && !outcome.exception;
-  if (!outcome.failed) ans_ = tallix_.Value();
+  if (!outcome.failed) {
+    outcome.value = tallix_.Value();
+    ans_ = outcome.value;
+  }
   if (!options_.json) {
     if (outcome.exception) Report(outcome.exception->message + ".");
     if (outcome.stopped_unreported) Report("the calculation stopped without a report");
@@ -122,8 +183,7 @@ void Session::Report(std::string_view message) {
 void Session::WriteResult(std::string_view expression, const Outcome& outcome,
                           std::optional<std::string_view> defined_name,
                           std::optional<std::string_view> refusal) {
-  // A refused definition calculates nothing; Value still holds the line before.
-  const Real value = refusal ? Real() : tallix_.Value();
+  const Real value = outcome.value;
   if (!options_.json) {
     WriteLine(FormatNumber(value, options_.precision, decimal_separator_));
     return;
@@ -158,6 +218,24 @@ void Session::WriteResult(std::string_view expression, const Outcome& outcome,
   if (outcome.stopped_unreported) record["stopped_without_report"] = true;
   if (refusal) PutText(record, "refused", *refusal);
   WriteLine(record.dump());
+}
+
+void Session::ShowStep(const std::string& text) {
+  if (steps_past_bound_) return;
+  // Each step costs its characters and its line feed. The calculator counts
+  // its own work against what the shown steps leave of the bound (MaxWork is
+  // read at every count), so that together they stay within it.
+  const std::uint64_t cost = text.size() + 1;
+  if (options_.max_work != 0) {
+    if (cost >= options_.max_work - shown_) {
+      steps_past_bound_ = true;
+      tallix_.MaxWork = 1;  // stops at the next piece of work the calculator counts
+      return;
+    }
+    shown_ += cost;
+    tallix_.MaxWork = options_.max_work - shown_;
+  }
+  WriteLine("  " + text);
 }
 
 void Session::WriteLine(std::string_view text) {

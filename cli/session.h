@@ -32,7 +32,24 @@ class Session {
   // report, exception or silent stop goes to `err` in plain mode, after
   // "tallix: " and `where` ("stdin:2", "argument 1"; nothing when empty).
   // Returns false when the line failed. Throws WriteError when `out` fails.
+  // With --no-definitions every line is an expression.
   bool Calculate(std::string_view line, std::string_view where);
+
+  // Calculates a line of a file, of standard input or of the prompt as
+  // Calculate does, except that a comment (its first character other than a
+  // blank or a tab is '#') writes nothing and returns true. With
+  // --no-definitions a comment is an expression like any other line.
+  bool CalculateInputLine(std::string_view line, std::string_view where);
+
+  // Answers a line of input that could not be had whole (`reason`: longer
+  // than --max-line, or beyond the memory available) as a failed line: the
+  // report after `where` in plain mode, 0 or a JSON object with
+  // "refused": `reason` and no texts. Returns false. Throws WriteError.
+  bool FailUnreadLine(std::string_view where, std::string_view reason);
+
+  // Asks the running calculation to stop (error 8); safe from a signal
+  // handler. A request made while nothing calculates is dropped.
+  void Cancel() noexcept { tallix_.Cancel(); }
 
  private:
   // A variable request (name, accepted) or an error report (number, text).
@@ -52,11 +69,13 @@ class Session {
 
   // What became of one calculation.
   struct Outcome {
+    Real value{};  // 0 after a failure, and for a refused definition
     bool failed = false;
     bool stopped_unreported = false;  // failed without a report or exception ('5*-')
     std::optional<Raised> exception;
   };
 
+  bool CalculateWhole(std::string_view line);
   bool Define(std::string_view name, std::string_view expression);
   Outcome Run(std::string_view expression);
   void Report(std::string_view message);
@@ -64,6 +83,7 @@ class Session {
                    std::optional<std::string_view> defined_name = std::nullopt,
                    std::optional<std::string_view> refusal = std::nullopt);
   void WriteLine(std::string_view text);
+  void ShowStep(const std::string& text);
 
   const Options& options_;
   std::ostream& out_;
@@ -76,6 +96,11 @@ class Session {
   std::vector<Event> events_;
   std::string where_;  // of the line being calculated, for the error reports
   bool reported_ = false;
+  // The characters of the steps shown for the line being calculated, which
+  // count toward --max-work with the calculator's own work; and whether the
+  // next step would have taken them past it.
+  std::uint64_t shown_ = 0;
+  bool steps_past_bound_ = false;
 };
 
 }  // namespace tallix::cli

@@ -117,10 +117,7 @@ std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative
 
 }  // namespace detail
 
-TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {
-  ErrorFlag_ = false;
-  interval = 50;
-}
+TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTallix::~TTallix() = default;
 

@@ -105,7 +105,7 @@ class TTallix : public TComponent {
   std::string Expression;
   TTallixEventtype OnGetVariable;
   TTallixErrortype OnError;
-  std::int32_t interval = 0;  // stored with the host's form; no effect
+  std::int32_t interval = 50;  // stored with the host's form; no effect
 
   // Bounds the work of one Calculate; 0 (the default) sets no bound. The
   // work counts, as the calculation goes, each name handed to OnGetVariable

@@ -1,11 +1,13 @@
 // Runs the tallix program as a process: its arguments, standard input and
 // output, the JSON trace and its exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_case.h"
@@ -244,6 +246,34 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          0},
         {"ZeroIsNoBound", {"--max-work", "0", "-D", "A=1", "A+A+A+A"}, "", "4\n", "", 0},
+        // Each step shown costs its characters and its line feed: 6, 4 and 3
+        // here, besides the three operations.
+        {"StepsWithinTheBound",
+         {"--steps", "--max-work", "20", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n  10\n10\n",
+         "",
+         0},
+        {"StepsCountTowardTheBound",
+         {"--steps", "--max-work", "12", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n0\n",
+         "tallix: argument 1: error 7: Work limit exceeded\n",
+         1},
+        // The calculator has nothing left to count when the last step does
+        // not fit; the line fails all the same.
+        {"LastStepPastTheBound",
+         {"--steps", "--max-work", "13", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n0\n",
+         "tallix: argument 1: error 7: Work limit exceeded\n",
+         1},
+        {"StepsWithoutABound",
+         {"--steps", "--max-work", "0", "1+2+3+4"},
+         "",
+         "  3+3+4\n  6+4\n  10\n10\n",
+         "",
+         0},
         {"JsonShowsTheReport",
          {"--json", "--max-work", "1", "-D", "A=1", "A"},
          "",
@@ -262,6 +292,17 @@ TEST(WorkBoundTest, DefaultStopsNamesGrowingWithDepth) {
   EXPECT_EQ(result.out, "0\n");
   EXPECT_TRUE(result.err.ends_with(last)) << result.err.substr(0, 200);
   EXPECT_LT(result.err.size(), 100'000'000u);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+// The steps of a long sum shrink by two characters each, so what they show
+// grows with the square of its length (400 MB for 40 KB); the bound holds it.
+TEST(WorkBoundTest, StepsOfALongSumStayWithinTheBound) {
+  const std::string sum = testing_support::Repeat("1+", 20'000) + "1";
+  const ProgramResult result = RunTallix({"--steps", "--max-work", "1000000", sum});
+  EXPECT_LT(result.out.size(), 1'000'000u);
+  EXPECT_TRUE(result.out.ends_with("\n0\n")) << result.out.size();
+  EXPECT_EQ(result.err, "tallix: argument 1: error 7: Work limit exceeded\n");
   EXPECT_EQ(result.exit_code, 1);
 }
 
@@ -460,9 +501,11 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "--decimal C",
                                "-p,--precision N",
                                "--max-work N",
+                               "--max-line BYTES",
                                "by default 100000000",
                                "--json",
                                "--steps",
+                               "--no-definitions",
                                "--version",
                                "precedence",
                                "^ ",
@@ -480,12 +523,40 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "5  Overflow",
                                "6  Missing Operator",
                                "7  Work limit exceeded",
+                               "8  Calculation cancelled",
                                "_hex",
                                "Examples:"}) {
       EXPECT_NE(result.out.find(needed), std::string::npos) << flag << " lacks: " << needed;
     }
   }
 }
+
+// What surprises a newcomer is said before the options: the thousands
+// separator that input loses, and what the calculator does not have.
+TEST(HelpTest, FirstLinesSayWhatSurprises) {
+  const std::string help = RunTallix({"--help"}).out;
+  const std::string first_lines = help.substr(0, help.find("\nOptions:\n"));
+  for (const char* needed : {"thousands separator is removed", "',' in the C locale", "--thousands",
+                             "1,5*2 is 15*2, which is 30", "no functions or constants",
+                             "sqrt(2) asks for the variable sqrt2",
+                             "<=, >= and != are no operators", "1!=2 is 1! = 2, which is 0"}) {
+    EXPECT_NE(first_lines.find(needed), std::string::npos) << "lacks: " << needed;
+  }
+}
+
+// The examples of the first lines of --help, as they run.
+INSTANTIATE_TEST_SUITE_P(HelpExamples, RunTest,
+                         ::testing::ValuesIn(std::vector<RunCase>{
+                             {"ThousandsSeparatorInsideANumber", {"1,5*2"}, "", "30\n", "", 0},
+                             {"NoFunctions",
+                              {"sqrt(2)"},
+                              "",
+                              "0\n",
+                              "tallix: argument 1: error 3: Unrecognized Variable sqrt2\n",
+                              1},
+                             {"NotEqualIsFactorialThenEquals", {"1!=2"}, "", "0\n", "", 0},
+                         }),
+                         CaseName);
 
 // The usage line comes first, the options line up in two columns, and the
 // text ends with the examples and then the exit status.
@@ -522,6 +593,19 @@ TEST(ConversationTest, AnswersEachLineAtOnce) {
   tallix.Write("(1\n");
   EXPECT_EQ(tallix.ReadLine(), "0");
   EXPECT_EQ(tallix.Finish(), 1);
+}
+
+// In a pipe SIGINT keeps its default action: a script's Ctrl-C ends the
+// program at once, in the middle of a calculation too.
+TEST(ConversationTest, InterruptEndsTheProgram) {
+  PipedTallix tallix({"--max-work", "0"});
+  tallix.Write("1+1\n");
+  ASSERT_EQ(tallix.ReadLine(), "2");
+  tallix.Write(testing_support::NamesGrowingWithDepth(20'000) + "\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  tallix.Signal(SIGINT);
+  EXPECT_EQ(tallix.Finish(), -1);
+  EXPECT_EQ(tallix.EndingSignal(), SIGINT);
 }
 
 // Bytes of any value reach the JSON trace intact and as valid UTF-8: valid

@@ -19,7 +19,35 @@ INSTANTIATE_TEST_SUITE_P(
         {"Redefined", {}, "x := 1\nx := x+1\nx\n", "1\n2\n2\n", "", 0},
         {"InArguments", {"x := 3", "x*2"}, "", "3\n6\n", "", 0},
         {"OverridesDefine", {"-D", "A=1"}, "A\nA := 5\nA\n", "1\n5\n5\n", "", 0},
-        {"EmptyExpressionIsZero", {}, "z :=\nz+1\n", "0\n1\n", "", 0},
+        // Nothing after ':=' (or only what the calculator removes) is an
+        // error, not a silent 0, and the name keeps its value.
+        {"NothingToDefine",
+         {"-D", "A=100"},
+         "A:=\nA\n",
+         "0\n100\n",
+         "tallix: stdin:1: cannot define 'A': nothing to define\n",
+         1},
+        {"OnlyBlanksAndSeparatorsToDefine",
+         {},
+         "z := 1\nz :=  , \nz\n",
+         "1\n0\n1\n",
+         "tallix: stdin:2: cannot define 'z': nothing to define\n",
+         1},
+        {"NothingToDefineInAnArgument",
+         {"A:=", "2"},
+         "",
+         "0\n2\n",
+         "tallix: argument 1: cannot define 'A': nothing to define\n",
+         1},
+        // Any line with ':=' is a definition, although ':' is a name
+        // character and "a:=5" would otherwise compare the name "a:" with 5.
+        {"ColonEqualsIsADefinitionFirst", {"-D", "a:=5"}, "a:=7\n(a:)=5\na\n", "7\n1\n7\n", "", 0},
+        {"NameBeforeTheFirstColonEquals",
+         {},
+         "x := 2 := 3\n",
+         "0\n",
+         "tallix: stdin:1: error 3: Unrecognized Variable 2:\n",
+         1},
         // A failed definition keeps the name as it was.
         {"FailedDefinitionKeepsTheOld",
          {},
@@ -64,12 +92,73 @@ INSTANTIATE_TEST_SUITE_P(
          1},
         {"AnsFixedByDefine", {"-D", "ans=7"}, "1\nans\n", "1\n7\n", "", 0},
         {"AnsFixedByDefinition", {}, "ans := 4\n1\nans\n", "4\n1\n4\n", "", 0},
-        // ':' is no operator, so a lone ':' or '=' keeps its old meaning.
+        // A ':' or '=' alone keeps its meaning of name character and operator.
         {"ColonAloneIsAName",
          {},
          "a:b\n1=1\n",
          "0\n1\n",
          "tallix: stdin:1: error 3: Unrecognized Variable a:b\n",
+         1},
+    }),
+    CaseName);
+
+// Lines of files and standard input whose first character other than a
+// blank is '#'; the files take the same path (FilesTest).
+INSTANTIATE_TEST_SUITE_P(
+    Comments, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"PrintNothing", {}, "# sums\n1+1\n  # indented\n\t#after a tab\n#\n2\n", "2\n2\n", "", 0},
+        {"CountForTheLineNumber",
+         {},
+         "# first\n1/0\n",
+         "0\n",
+         "tallix: stdin:2: error 1: Divide by Zero\n",
+         1},
+        {"NotAfterOtherText",
+         {},
+         "1+#\n",
+         "0\n",
+         "tallix: stdin:1: error 3: Unrecognized Variable #\n",
+         1},
+        {"NoCommentInArguments",
+         {"#1"},
+         "",
+         "0\n",
+         "tallix: argument 1: error 3: Unrecognized Variable #1\n",
+         1},
+    }),
+    CaseName);
+
+// --no-definitions: every line is an expression as it stands, for a harness
+// that feeds arbitrary texts and pairs each with its one answer.
+INSTANTIATE_TEST_SUITE_P(
+    NoDefinitions, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"ColonEqualsIsAComparison",
+         {"--no-definitions", "-D", "a:=5"},
+         "a:=5\na\n",
+         "1\n0\n",
+         "tallix: stdin:2: error 3: Unrecognized Variable a\n",
+         1},
+        {"NoAns",
+         {"--no-definitions"},
+         "2\nans\n",
+         "2\n0\n",
+         "tallix: stdin:2: error 3: Unrecognized Variable ans\n",
+         1},
+        {"AnsFromDefineStays", {"--no-definitions", "-D", "ans=7"}, "2\nans\n", "2\n7\n", "", 0},
+        {"NoComments",
+         {"--no-definitions"},
+         "#1\n",
+         "0\n",
+         "tallix: stdin:1: error 3: Unrecognized Variable #1\n",
+         1},
+        {"InArguments",
+         {"--no-definitions", "x:=1", "ans"},
+         "",
+         "0\n0\n",
+         "tallix: argument 1: error 3: Unrecognized Variable x:\n"
+         "tallix: argument 2: error 3: Unrecognized Variable ans\n",
          1},
     }),
     CaseName);

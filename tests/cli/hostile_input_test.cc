@@ -42,6 +42,10 @@ std::string RefusedJson(const std::string& json_expression, const std::string& j
          json_name + R"("}],"value":"0","display":"0","exception":null})" + "\n";
 }
 
+std::string UsageError(const std::string& message) {
+  return "tallix: " + message + "\nTry 'tallix --help' for more information.\n";
+}
+
 // `n` replacement characters, U+FFFD, in UTF-8.
 std::string Fffd(int n) { return testing_support::Repeat("\xef\xbf\xbd", n); }
 
@@ -166,6 +170,68 @@ const std::vector<HostileRun> kRuns = {
      RefusedJson(R"(1+2\r3*4)", R"(2\r3)"),
      [] { return std::string(); },
      1},
+    // A separator is one ASCII character: no byte of it may be printed raw
+    // into every value, or read from every expression.
+    {"DecimalLatin1Byte",
+     {"--decimal", "\xe9"},
+     [] { return std::string("1/2\n"); },
+     "",
+     [] {
+       return UsageError("--decimal '\\351' cannot be a separator: it is not an ASCII character");
+     },
+     2},
+    {"ThousandsUtf8LeadByte",
+     {"--thousands", "\xc3"},
+     [] { return std::string("1\n"); },
+     "",
+     [] {
+       return UsageError("--thousands '\\303' cannot be a separator: it is not an ASCII character");
+     },
+     2},
+    {"DecimalUtf8Character",
+     {"--decimal", "\xc3\xa9"},
+     [] { return std::string("1/2\n"); },
+     "",
+     [] {
+       return UsageError(
+           "--decimal '\xc3\xa9' cannot be a separator: it is not an ASCII character");
+     },
+     2},
+    // A line longer than --max-line is refused without being kept, and the
+    // lines after it are answered.
+    {"LineLongerThanTheBound",
+     {"--max-line", "1000"},
+     [] { return "1+1\n" + testing_support::Repeat("1+", 1000) + "1\n2+2\n"; },
+     "2\n0\n4\n",
+     [] {
+       return std::string("tallix: stdin:2: the line is longer than --max-line (1000 bytes)\n");
+     },
+     1},
+    {"LastLineLongerThanTheBound",
+     {"--max-line", "3"},
+     [] { return std::string("1+1\n1+1+1"); },
+     "2\n0\n",
+     [] { return std::string("tallix: stdin:2: the line is longer than --max-line (3 bytes)\n"); },
+     1},
+    {"LineAtTheBound", {"--max-line", "3"}, [] { return std::string("1+1\r\n"); }, "2\n"},
+    {"LongerThanTheBoundInJson",
+     {"--json", "--max-line", "2"},
+     [] { return std::string("123\n"); },
+     R"js({"expression":null,"expression_after":null,"events":[],"value":"0","display":"0",)js"
+     R"js("exception":null,"refused":"the line is longer than --max-line (2 bytes)"})js"
+     "\n",
+     [] { return std::string(); },
+     1},
+    {"NoBoundOnLines",
+     {"--max-line", "0"},
+     [] { return testing_support::MegabyteSum() + "\n"; },
+     "524298\n"},
+    {"MaxLineNotANumber",
+     {"--max-line", "1M"},
+     [] { return std::string("1\n"); },
+     "",
+     [] { return UsageError("--max-line: '1M' is not a whole number of bytes"); },
+     2},
 };
 
 class HostileRunTest : public ::testing::TestWithParam<HostileRun> {};
@@ -182,6 +248,45 @@ TEST_P(HostileRunTest, HasItsOneOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, HostileRunTest, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A line that never ends: the program reads past the bound without keeping
+// what it reads, and gives the input up at last, the bound given or not.
+TEST(HostileInputTest, EndlessLineEndsCleanly) {
+  for (const std::vector<std::string>& bound :
+       {std::vector<std::string>{}, std::vector<std::string>{"--max-line", "1000"}}) {
+    std::vector<std::string> args = bound;
+    args.insert(args.end(), {"-f", "/dev/zero", "1+1"});
+    const ProgramResult result = RunTallix(args);
+    const std::string max = bound.empty() ? "268435456" : "1000";
+    EXPECT_EQ(result.out, "0\n2\n");
+    EXPECT_EQ(result.err,
+              "tallix: /dev/zero:1: the line is longer than --max-line (" + max + " bytes)\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_LT(result.max_rss_kb, 512 * 1024);
+  }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALLIX_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// An allocation that fails is said for what it is, and the next line is
+// answered. The sanitizer's allocator reserves far more address space than
+// the limit allows, so it cannot run there.
+TEST(HostileInputTest, LineBeyondTheMemoryIsReported) {
+#ifdef TALLIX_TEST_UNDER_ASAN
+  GTEST_SKIP() << "address-space limit under AddressSanitizer";
+#endif
+  // Tens of bytes of calculation for each byte of text: far beyond 256 MiB.
+  const std::string line = testing_support::Repeat("1+", 32 * kMegabyte) + "1";
+  const ProgramResult result =
+      RunTallixWith({}, Streams{}, line + "\n1+1\n", std::uint64_t{256} << 20);
+  EXPECT_EQ(result.out, "0\n2\n");
+  EXPECT_EQ(result.err, "tallix: stdin:1: the line is too long for the memory available\n");
+  EXPECT_EQ(result.exit_code, 1);
+}
 
 // A file of `lines` lines "1+1", written without holding it in memory: the
 // program, forked from this process, starts with a copy of its memory, which

@@ -37,6 +37,15 @@ TEST_F(FilesTest, EachLineOfEachFileThenTheArguments) {
   EXPECT_EQ(result.exit_code, 1);
 }
 
+// A comment line of a file prints nothing and still counts for FILE:LINE.
+TEST_F(FilesTest, CommentLinesCountForTheLineNumber) {
+  const std::string file = File("sums", "# prices\n1+1\n  # taxes\n1/0\n");
+  const ProgramResult result = RunTallix({"-f", file});
+  EXPECT_EQ(result.out, "2\n0\n");
+  EXPECT_EQ(result.err, "tallix: " + file + ":4: error 1: Divide by Zero\n");
+  EXPECT_EQ(result.exit_code, 1);
+}
+
 TEST_F(FilesTest, DashIsStandardInputInItsTurn) {
   const std::string file = File("sums", "x := 4\n");
   const ProgramResult result = RunTallix({"-f", file, "-f", "-", "-f", file}, "x*2\n(\n");
@@ -146,6 +155,38 @@ TEST(WriteErrorTest, FullDiskStopsAtTheFirstLine) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "tallix: write error: No space left on device\n");
 }
+
+// --help and --version fail as the results do when they cannot be written.
+struct InformationWriteCase {
+  std::string name;
+  std::string flag;
+  Streams streams;
+  std::string err;
+};
+
+void PrintTo(const InformationWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class InformationWriteTest : public ::testing::TestWithParam<InformationWriteCase> {};
+
+TEST_P(InformationWriteTest, SaysWhyAndExitsOne) {
+  const InformationWriteCase& c = GetParam();
+  const ProgramResult result = RunTallixWith({c.flag}, c.streams);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+const std::string kFull = "tallix: write error: No space left on device\n";
+const std::string kClosed = "tallix: write error: Bad file descriptor\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, InformationWriteTest,
+    ::testing::ValuesIn(std::vector<InformationWriteCase>{
+        {"HelpToAFullDisk", "--help", {.output_file = "/dev/full"}, kFull},
+        {"VersionToAFullDisk", "--version", {.output_file = "/dev/full"}, kFull},
+        {"HelpToAClosedOutput", "--help", {.output_closed = true}, kClosed},
+        {"VersionToAClosedOutput", "--version", {.output_closed = true}, kClosed},
+    }),
+    [](const ::testing::TestParamInfo<InformationWriteCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tallix::testing

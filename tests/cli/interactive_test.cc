@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
+#include "tests/support/hostile_texts.h"
 
 namespace tallix::testing {
 namespace {
@@ -94,6 +96,24 @@ TEST_F(PromptTest, InterruptSignalClearsTheLine) {
   EXPECT_EQ(screen.find("15"), std::string::npos) << screen;
 }
 
+// Ctrl-C during a calculation stops it with error 8, and the session goes on.
+// The text runs for seconds without a bound on its work, showing ever longer
+// refused names as it goes.
+TEST(PromptCancelTest, CtrlCCancelsTheCalculation) {
+  TerminalTallix tallix({"--max-work", "0"});
+  ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+  tallix.Type(testing_support::NamesGrowingWithDepth(20'000) + "\r");
+  ASSERT_TRUE(tallix.ReadUntil("Unrecognized Variable").ends_with("Variable"));
+  tallix.Press("\x03");
+  const std::string screen = tallix.ReadUntil(kPrompt, std::chrono::seconds(30));
+  const std::string cancelled =
+      std::string("tallix: error 8: Calculation cancelled\n0\n") + kPrompt;
+  EXPECT_TRUE(screen.ends_with(cancelled))
+      << screen.substr(screen.size() - std::min<std::size_t>(screen.size(), 300));
+  tallix.Type("1+1\r");
+  EXPECT_EQ(tallix.ReadUntil(kPrompt), std::string("1+1\n2\n") + kPrompt);
+}
+
 TEST_F(PromptTest, DefinitionsAndAnsLiveAcrossLines) {
   EXPECT_EQ(Enter("r := 3"), std::string("r := 3\n3\n") + kPrompt);
   EXPECT_EQ(Enter("r^2"), std::string("r^2\n9\n") + kPrompt);
@@ -108,6 +128,59 @@ TEST_F(PromptTest, HistoryRecallsThePreviousLine) {
   tallix_.Type("\r");
   EXPECT_NE(tallix_.ReadUntil(kPrompt).find("\n5\n"), std::string::npos);
 }
+
+// Text typed and edited at the prompt reaches the calculator as the same
+// bytes would through a pipe: UTF-8 characters whole, in any locale, and any
+// other byte as itself.
+struct TypedCase {
+  std::string name;
+  std::string locale;  // LC_ALL
+  std::string keys;    // ending with Enter
+  std::string answer;  // what follows the echo of the line, up to the next prompt
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedTextTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedTextTest, ReadAsAPipeReadsIt) {
+  const TypedCase& c = GetParam();
+  TerminalTallix tallix({}, TerminalTallix::Output::kTerminal, std::nullopt,
+                        {"LC_ALL=" + c.locale});
+  ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+  tallix.Type(c.keys);
+  const std::string screen = tallix.ReadUntil(kPrompt);
+  EXPECT_TRUE(screen.ends_with("\n" + c.answer + kPrompt)) << screen;
+}
+
+std::string Unknown(const std::string& name) {
+  return "tallix: error 3: Unrecognized Variable " + name + "\n0\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedTextTest,
+    ::testing::ValuesIn(std::vector<TypedCase>{
+        {"Utf8InAUtf8Locale", "C.UTF-8", "\xC3\xA9+1\r", Unknown("\xC3\xA9")},
+        {"Utf8InTheCLocale", "C", "\xC3\xA9+1\r", Unknown("\xC3\xA9")},
+        {"ThreeByteCharacters", "C", "\xE4\xB8\xAD\xE6\x96\x87*2\r",
+         Unknown("\xE4\xB8\xAD\xE6\x96\x87")},
+        // U+0103 and U+010D: their low bytes are Ctrl-C and Enter.
+        {"CharactersAboveLatin1", "C", "\xC4\x83\xC4\x8D\r", Unknown("\xC4\x83\xC4\x8D")},
+        {"FourByteCharacter", "C.UTF-8", "\xF0\x9F\x98\x80\r", Unknown("\xF0\x9F\x98\x80")},
+        // Backspace takes the whole character, Ctrl-A goes to the start.
+        {"BackspaceDeletesACharacter", "C.UTF-8",
+         "\xC3\xA9\x7f"
+         "2+1\r",
+         "3\n"},
+        {"InsertedBeforeTheLine", "C.UTF-8", "+1\x01\xC3\xA9\r", Unknown("\xC3\xA9")},
+        // Bytes outside UTF-8 reach the line as themselves.
+        {"Latin1Byte", "C.UTF-8", "\xE9+1\r", Unknown("\\351")},
+        {"CutSequence", "C", "\xC3+1\r", Unknown("\\303")},
+        {"LoneContinuationBytes", "C", "A\x80\xBF\r", Unknown("A\\200\\277")},
+        // The code points that stand for such bytes, typed, keep their bytes.
+        {"CharacterOfTheByteRange", "C", "\xF4\x8F\xBF\xA9\r", Unknown("\xF4\x8F\xBF\xA9")},
+    }),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,10 @@ class ExecArguments {
   ExecArguments(const std::vector<std::string>& args, std::vector<std::string> env)
       : strings_{TALLIX_PROGRAM_PATH} {
     strings_.insert(strings_.end(), args.begin(), args.end());
-    env.insert(env.begin(), "LC_ALL=C");
+    if (std::none_of(env.begin(), env.end(),
+                     [](const std::string& s) { return s.starts_with("LC_ALL="); })) {
+      env.insert(env.begin(), "LC_ALL=C");
+    }
     env_strings_ = std::move(env);
     for (std::string& s : strings_) argv_.push_back(s.data());
     argv_.push_back(nullptr);
@@ -105,7 +109,8 @@ void WriteAll(int fd, std::string_view text) {
 namespace {
 
 ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
-                  std::string_view input, const std::vector<std::string>& env) {
+                  std::string_view input, const std::vector<std::string>& env,
+                  std::uint64_t memory_limit = 0) {
   IgnoreSigpipe();
   const ExecArguments exec(args, env);
   int in[2], out[2], err[2];
@@ -122,12 +127,18 @@ ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
     } else {
       dup2(in[0], STDIN_FILENO);
     }
-    if (streams.output_file) {
+    if (streams.output_closed) {
+      close(STDOUT_FILENO);
+    } else if (streams.output_file) {
       dup2(open(streams.output_file->c_str(), O_WRONLY), STDOUT_FILENO);
     } else {
       dup2(out[1], STDOUT_FILENO);
     }
     dup2(err[1], STDERR_FILENO);
+    if (memory_limit != 0) {
+      const rlimit limit = {memory_limit, memory_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     exec.Exec();
   }
   close(in[0]);
@@ -187,8 +198,8 @@ ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view i
 }
 
 ProgramResult RunTallixWith(const std::vector<std::string>& args, const Streams& streams,
-                            std::string_view input) {
-  return Run(args, streams, input, {});
+                            std::string_view input, std::uint64_t memory_limit) {
+  return Run(args, streams, input, {}, memory_limit);
 }
 
 std::string MakeTemporaryDirectory() {
@@ -245,11 +256,12 @@ int PipedTallix::Finish() {
   if (out_ >= 0) close(out_);
   out_ = -1;
   int exit_code = -1;
-  int signal_number = 0;
-  Reap(pid_, Clock::now() + std::chrono::seconds(10), exit_code, signal_number);
+  Reap(pid_, Clock::now() + std::chrono::seconds(10), exit_code, ending_signal_);
   pid_ = -1;
   return exit_code;
 }
+
+void PipedTallix::Signal(int signal) const { kill(pid_, signal); }
 
 TerminalTallix::TerminalTallix(const std::vector<std::string>& args, Output output,
                                std::optional<std::string> state_home,
@@ -298,13 +310,36 @@ void TerminalTallix::Type(std::string_view keys) {
          Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  WriteAll(terminal_, keys);
+  Press(keys);
+}
+
+void TerminalTallix::Press(std::string_view keys) {
+  // The program echoes what it reads; a long text fills the screen's side of
+  // the terminal unless that is read meanwhile, so no write may block.
+  const int flags = fcntl(terminal_, F_GETFL);
+  fcntl(terminal_, F_SETFL, flags | O_NONBLOCK);
+  while (!keys.empty()) {
+    pollfd fd = {terminal_, POLLIN | POLLOUT, 0};
+    if (poll(&fd, 1, 10'000) <= 0 ||
+        ((fd.revents & POLLIN) != 0 && !ReadSome(terminal_, pending_))) {
+      break;
+    }
+    if ((fd.revents & POLLOUT) != 0) {
+      const ssize_t n = write(terminal_, keys.data(), keys.size());
+      if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+      if (n > 0) keys.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  fcntl(terminal_, F_SETFL, flags);
 }
 
 std::string TerminalTallix::ReadUntil(std::string_view text, std::chrono::milliseconds wait) {
   const auto deadline = Clock::now() + wait;
+  // Only the new output is searched, so that megabytes of it stay linear.
+  std::size_t searched = 0;
   std::size_t found;
-  while ((found = pending_.find(text)) == std::string::npos) {
+  while ((found = pending_.find(text, searched)) == std::string::npos) {
+    searched = pending_.size() >= text.size() ? pending_.size() - text.size() + 1 : 0;
     pollfd fd = {terminal_, POLLIN, 0};
     // The terminal reports EIO once the program has closed its side.
     if (poll(&fd, 1, MillisecondsLeft(deadline)) <= 0 || !ReadSome(terminal_, pending_)) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,8 @@ struct ProgramResult {
 };
 
 // Runs the tallix program with `args`, `input` on its standard input (a pipe)
-// and an environment of only LC_ALL=C plus `env`, so that the user's locale
-// cannot change a separator. Gives up, killing the program, after 20 s.
+// and an environment of only LC_ALL=C (unless `env` sets LC_ALL) plus `env`,
+// so that the user's locale cannot change a separator. Gives up, killing the program, after 20 s.
 ProgramResult RunTallix(const std::vector<std::string>& args, std::string_view input = {},
                         const std::vector<std::string>& env = {});
 
@@ -31,13 +32,15 @@ struct Streams {
   std::optional<std::string> input_file = std::nullopt;   // opened for reading as standard input
   bool input_closed = false;                              // no standard input at all (`<&-`)
   std::optional<std::string> output_file = std::nullopt;  // opened for writing as standard output
+  bool output_closed = false;                             // no standard output at all (`>&-`)
   bool output_reader_gone = false;  // the pipe's reader has closed it (`| head -c0`)
 };
 
 // RunTallix with the streams of `streams`; `out` holds nothing that went to a
-// file or to a closed pipe.
+// file or to a closed pipe. A `memory_limit` (bytes, 0: none) bounds the
+// program's address space (RLIMIT_AS), so that its allocations fail.
 ProgramResult RunTallixWith(const std::vector<std::string>& args, const Streams& streams,
-                            std::string_view input = {});
+                            std::string_view input = {}, std::uint64_t memory_limit = 0);
 
 // The program on pipes, for a conversation one line at a time.
 class PipedTallix {
@@ -51,13 +54,19 @@ class PipedTallix {
   // The next line of standard output without its line feed, or "<timeout>"
   // when none comes within `wait`.
   std::string ReadLine(std::chrono::milliseconds wait = std::chrono::seconds(10));
-  // Closes standard input and returns the exit status.
+  // Closes standard input and returns the exit status (-1 if a signal ended
+  // the program: see EndingSignal).
   int Finish();
+  // Sends `signal` to the program.
+  void Signal(int signal) const;
+  // Once Finish has returned: the signal that ended the program, or 0.
+  int EndingSignal() const { return ending_signal_; }
 
  private:
   pid_t pid_ = -1;
   int in_ = -1;
   int out_ = -1;
+  int ending_signal_ = 0;
   std::string pending_;
 };
 
@@ -78,6 +87,9 @@ class TerminalTallix {
 
   // Types `keys` once the line editor is reading the terminal.
   void Type(std::string_view keys);
+  // Types `keys` at once, as a key pressed while a line is calculated, when
+  // the editor has given the terminal back.
+  void Press(std::string_view keys);
   // Reads until the screen output since the last call holds `text`; returns
   // that output with carriage returns dropped, or everything read so far
   // followed by "<timeout>".

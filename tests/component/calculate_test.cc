@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tallix/numbers.h"
+#include "tallix/tallix.h"
 #include "tests/component/calculate_table.h"
 
 namespace tallix::testing {
@@ -220,6 +221,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, CalculateMessagesTest,
                                   (std::get<1>(info.param) == Impl::kTallix ? "_Tallix"
                                                                             : "_Reference");
                          });
+
+// A new component, before any Calculate, as a host's form finds it.
+TEST(NewComponentTest, PublishedDefaults) {
+  const TTallix calc(nullptr);
+  EXPECT_EQ(calc.interval, 50);
+  EXPECT_EQ(calc.MaxWork, 0u);
+  EXPECT_FALSE(calc.ErrorFlag());
+  EXPECT_EQ(calc.ErrorNumber(), 0);
+  EXPECT_TRUE(calc.Value().IsZero());
+}
 
 }  // namespace
 }  // namespace tallix::testing
