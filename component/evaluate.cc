@@ -83,6 +83,9 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
     calc.OnError = [&result](int number, std::string report) {
       result.reports.push_back(Report{number, std::move(report)});
     };
+    if (options.steps) {
+      calc.OnStep = [&result](const std::string& step) { result.steps.push_back(step); };
+    }
     calc.Calculate();
   } catch (...) {
     result.exception = CurrentException();
@@ -90,6 +93,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   result.value = calc.Value();
   result.failed = calc.ErrorFlag() || result.exception.has_value();
   result.text = FormatNumber(result.value, options.precision, separators.decimal_separator);
+  result.expression = std::move(calc.Expression);
   return result;
 }
 

@@ -76,6 +76,9 @@ struct Options {
   std::optional<char> thousands_separator = std::nullopt;
   // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
   std::uint64_t max_work = 0;
+  // Keeps the text after each rewrite in Result::steps, as OnStep sees it.
+  // Off, no step is copied; on, a long text costs its length per step.
+  bool steps = false;
 };
 
 // One error report, as OnError receives it.
@@ -110,6 +113,12 @@ struct Result {
   bool failed = false;
   // The exception that would have left TTallix::Calculate, if any.
   std::optional<CaughtException> exception;
+  // The text as the calculation left TTallix::Expression: without blanks
+  // and thousands separators ("2*(3+4)^2" for " 2 * (3+4)^2").
+  std::string expression;
+  // The text after each rewrite, in order, when Options::steps is set;
+  // empty otherwise ({"2*7^2", "2*49", "98"} for "2*(3+4)^2").
+  std::vector<std::string> steps;
 
   // The value as a double, exactly.
   double ToDouble() const { return value.ToDouble(); }
@@ -125,6 +134,7 @@ struct Result {
 //   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}
 //   Evaluate("1e99").exception->class_name        -> "EOverflow"
 //   Evaluate("1/3", {}, {.precision = 4}).text    -> "0.3333"
+//   Evaluate("1 + 2", {}, {.steps = true}).steps  -> {"3"}
 Result Evaluate(std::string_view text, const Variables& variables = {},
                 const Options& options = {});
 
