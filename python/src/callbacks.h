@@ -29,7 +29,10 @@ class CallbackGate {
     }
   }
 
-  // Called with the GIL held, from the handler of CallbackRaised.
+  // Whether a callback raised since the last Rethrow.
+  bool Raised() const { return raised_.has_value(); }
+
+  // Called with the GIL held, once Calculate has returned or unwound.
   [[noreturn]] void Rethrow() {
     py::error_already_set e = std::move(*raised_);
     raised_.reset();

@@ -1,8 +1,10 @@
-#ifndef PYTHON_SRC_TEXT_H_
-#define PYTHON_SRC_TEXT_H_
+#ifndef PYTHON_SRC_CONVERSIONS_H_
+#define PYTHON_SRC_CONVERSIONS_H_
 
+// Arguments and results between Python objects and the calculator's types.
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,14 @@ Real RealFromPython(py::handle object);
 double FloatFromPython(py::handle object);
 py::bytes RealToBytes(Real value);
 
+// Reads the significant digits of a result; raises ValueError outside 2 to
+// 18, with the message of the command line's --precision.
+int PrecisionFromPython(int precision);
+// Reads a bound on the work (0: none); raises ValueError for a negative
+// number or one beyond 64 bits, with the message of the command line's
+// --max-work, and TypeError for what is not an int.
+std::uint64_t MaxWorkFromPython(py::handle object);
+
 }  // namespace tallix::python
 
-#endif  // PYTHON_SRC_TEXT_H_
+#endif  // PYTHON_SRC_CONVERSIONS_H_

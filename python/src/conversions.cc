@@ -1,8 +1,9 @@
-#include "python/src/text.h"
+#include "python/src/conversions.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "tallix/numbers.h"
 
@@ -59,6 +60,28 @@ double FloatFromPython(py::handle object) {
 py::bytes RealToBytes(Real value) {
   const auto layout = value.Bytes();
   return py::bytes(reinterpret_cast<const char*>(layout.data()), layout.size());
+}
+
+int PrecisionFromPython(int precision) {
+  if (precision < 2 || precision > 18) {
+    throw py::value_error("precision: '" + std::to_string(precision) +
+                          "' is not a whole number from 2 to 18");
+  }
+  return precision;
+}
+
+std::uint64_t MaxWorkFromPython(py::handle object) {
+  if (!PyLong_Check(object.ptr())) {
+    throw py::type_error("max_work must be int, not " +
+                         std::string(py::str(py::type::handle_of(object).attr("__name__"))));
+  }
+  const unsigned long long work = PyLong_AsUnsignedLongLong(object.ptr());
+  if (work == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    PyErr_Clear();
+    throw py::value_error("max_work: '" + std::string(py::str(object)) +
+                          "' is not a whole number of work units");
+  }
+  return work;
 }
 
 }  // namespace tallix::python
