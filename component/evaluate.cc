@@ -77,7 +77,11 @@ std::optional<Real> Variables::FromDouble(std::optional<double> value) {
 
 Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
   Result result;
-  std::optional<std::string> problem = SeparatorProblem("thousands", options.thousands_separator);
+  // A blank thousands separator is none: the blanks go anyway.
+  std::optional<std::string> problem =
+      options.thousands_separator == ' '
+          ? std::nullopt
+          : SeparatorProblem("thousands", options.thousands_separator);
   if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
   if (problem) {
     result.exception = CaughtException{"std::invalid_argument", *problem,
@@ -105,6 +109,9 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
     calc.OnError = [&result](int number, std::string report) {
       result.reports.push_back(Report{number, std::move(report)});
     };
+    if (options.steps) {
+      calc.OnStep = [&result](const std::string& step) { result.steps.push_back(step); };
+    }
     calc.Calculate();
   } catch (...) {
     result.exception = CurrentException();
@@ -112,6 +119,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   result.value = calc.Value();
   result.failed = calc.ErrorFlag() || result.exception.has_value();
   result.text = FormatNumber(result.value, options.precision, separators.decimal_separator);
+  result.expression = std::move(calc.Expression);
   return result;
 }
 

@@ -72,11 +72,14 @@ struct Options {
   // The decimal separator of Result::text; unset: the regional settings'.
   std::optional<char> decimal_separator = std::nullopt;
   // The thousands separator removed from the text, with the blanks, before
-  // it is calculated; unset: the regional settings'. Applies to this call
-  // only, on any thread.
+  // it is calculated; unset: the regional settings'; ' ': none, only the
+  // blanks are removed. Applies to this call only, on any thread.
   std::optional<char> thousands_separator = std::nullopt;
   // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
   std::uint64_t max_work = 0;
+  // Keeps the text after each rewrite in Result::steps, as OnStep sees it.
+  // Off, no step is copied; on, a long text costs its length per step.
+  bool steps = false;
   // When set, the calculation stops as after TTallix::Cancel once *cancel is
   // true (error 8 "Calculation cancelled"); another thread may set it. The
   // flag must outlive the call; Evaluate never writes it.
@@ -116,6 +119,12 @@ struct Result {
   bool failed = false;
   // The exception that would have left TTallix::Calculate, if any.
   std::optional<CaughtException> exception;
+  // The text as the calculation left TTallix::Expression: without blanks
+  // and thousands separators ("2*(3+4)^2" for " 2 * (3+4)^2").
+  std::string expression;
+  // The text after each rewrite, in order, when Options::steps is set;
+  // empty otherwise ({"2*7^2", "2*49", "98"} for "2*(3+4)^2").
+  std::vector<std::string> steps;
 
   // The value as a double, exactly.
   double ToDouble() const { return value.ToDouble(); }
@@ -133,6 +142,7 @@ struct Result {
 //   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}
 //   Evaluate("1e99").exception->class_name        -> "EOverflow"
 //   Evaluate("1/3", {}, {.precision = 4}).text    -> "0.3333"
+//   Evaluate("1 + 2", {}, {.steps = true}).steps  -> {"3"}
 Result Evaluate(std::string_view text, const Variables& variables = {},
                 const Options& options = {});
 

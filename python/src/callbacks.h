@@ -24,12 +24,21 @@ class CallbackGate {
     try {
       return std::forward<F>(f)();
     } catch (py::error_already_set& e) {
-      raised_.emplace(std::move(e));
+      Keep(std::move(e));
       throw CallbackRaised{};
     }
   }
 
-  // Called with the GIL held, from the handler of CallbackRaised.
+  // Keeps `e` to be raised once Calculate has returned; the first one kept
+  // is the one raised. Called with the GIL held.
+  void Keep(py::error_already_set&& e) {
+    if (!raised_) raised_.emplace(std::move(e));
+  }
+
+  // Whether a callback raised since the last Rethrow.
+  bool Raised() const { return raised_.has_value(); }
+
+  // Called with the GIL held, once Calculate has returned or unwound.
   [[noreturn]] void Rethrow() {
     py::error_already_set e = std::move(*raised_);
     raised_.reset();

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "python/src/conversions.h"
 #include "python/src/exceptions.h"
-#include "python/src/text.h"
 #include "tallix/numbers.h"
 
 namespace tallix::python {
@@ -31,22 +31,12 @@ double ParseNumberPy(py::object text_object) {
 
 }  // namespace
 
-PYBIND11_MODULE(tallix, m) {
-  m.doc() = R"doc(The Tallix expression calculator.
-
-Every value is a 6-byte Real computed in 80-bit extended arithmetic and
-written back into the text between steps, exactly as the C++ component does.
-
-evaluate(text, variables)   one calculation, its whole outcome as a result
-Tallix                      the component, with its events as callables
-format_number, parse_number the calculator's own number writer and reader
-
->>> import tallix
->>> tallix.evaluate('2*(3+4)^2').value
-98.0)doc";
+PYBIND11_MODULE(_tallix, m) {
+  m.doc() = "The compiled calculator; import it as the package tallix.";
   // The docstrings carry the signatures in Python's own notation.
   py::options options;
   options.disable_function_signatures();
+  m.attr("__version__") = TALLIX_VERSION;
   RegisterExceptions(m);
   RegisterEvaluate(m);
   RegisterTallix(m);

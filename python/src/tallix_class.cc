@@ -1,14 +1,17 @@
 // tallix.Tallix: the component itself, with its events as Python callables.
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "bindings/evaluation.h"
+#include "platform/thread_regional_settings.h"
 #include "python/src/callbacks.h"
+#include "python/src/conversions.h"
+#include "python/src/interrupt_watch.h"
 #include "python/src/module.h"
-#include "python/src/text.h"
+#include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
 
 namespace tallix::python {
@@ -62,15 +65,48 @@ class PyTallix {
     calc_.interval = static_cast<std::int32_t>(value);
   }
   py::object Thousands() const {
+    CheckReachable();
     return TextToPython(thousands_ == ' ' ? std::string() : std::string(1, thousands_),
                         TextKind::kStr);
   }
-  void SetThousands(py::object value) { thousands_ = SeparatorFromPython(value, "thousands", ' '); }
+  void SetThousands(py::object value) {
+    CheckReachable();
+    thousands_ = SeparatorFromPython(value, "thousands", ' ');
+  }
+  std::uint64_t MaxWork() const {
+    CheckReachable();
+    return calc_.MaxWork;
+  }
+  void SetMaxWork(py::object value) {
+    CheckReachable();
+    calc_.MaxWork = MaxWorkFromPython(value);
+  }
 
   // The events: a callable or None.
-  py::object on_get_variable = py::none();
-  py::object on_error = py::none();
-  py::object on_step = py::none();
+  py::object OnGetVariable() const {
+    CheckReachable();
+    return on_get_variable_;
+  }
+  void SetOnGetVariable(py::object f) {
+    CheckReachable();
+    on_get_variable_ = CheckedCallable(std::move(f));
+  }
+  py::object OnError() const {
+    CheckReachable();
+    return on_error_;
+  }
+  void SetOnError(py::object f) {
+    CheckReachable();
+    on_error_ = CheckedCallable(std::move(f));
+  }
+  py::object OnStep() const {
+    CheckReachable();
+    return on_step_;
+  }
+  void SetOnStep(py::object f) {
+    CheckReachable();
+    on_step_ = CheckedCallable(std::move(f));
+  }
 
   void Calculate();
 
@@ -89,8 +125,17 @@ class PyTallix {
   }
   void InstallHandlers(CallbackGate& gate, const py::object& get, const py::object& error,
                        const py::object& step);
+  static py::object CheckedCallable(py::object f) {
+    if (!f.is_none() && PyCallable_Check(f.ptr()) == 0) {
+      throw py::type_error("an event handler must be callable or None");
+    }
+    return f;
+  }
 
   TTallix calc_{nullptr};
+  py::object on_get_variable_ = py::none();
+  py::object on_error_ = py::none();
+  py::object on_step_ = py::none();
   TextKind kind_ = TextKind::kStr;
   char thousands_ = ',';
   bool busy_ = false;  // read and written with the GIL held
@@ -133,7 +178,7 @@ void PyTallix::Calculate() {
   }
   // The handlers of this call; a change of the attributes during it counts
   // from the next call on.
-  const py::object get = on_get_variable, error = on_error, step = on_step;
+  const py::object get = on_get_variable_, error = on_error_, step = on_step_;
   CallbackGate gate;
   InstallHandlers(gate, get, error, step);
   busy_ = true;
@@ -147,20 +192,18 @@ void PyTallix::Calculate() {
       t.calc_.OnStep = nullptr;
     }
   } idle{*this};
+  const InterruptWatch interrupts(gate, [this] { calc_.Cancel(); });
   try {
     py::gil_scoped_release release;
-    const bindings::ThousandsForThisThread thousands(thousands_);
+    RegionalSettings separators = CurrentRegionalSettings();
+    separators.thousands_separator = thousands_;
+    const detail::ThreadRegionalSettings for_this_call(separators);
     calc_.Calculate();
   } catch (const CallbackGate::CallbackRaised&) {
     gate.Rethrow();
   }
-}
-
-py::object CheckedCallable(py::object f) {
-  if (!f.is_none() && PyCallable_Check(f.ptr()) == 0) {
-    throw py::type_error("an event handler must be callable or None");
-  }
-  return f;
+  // A Ctrl-C that cancelled the calculation.
+  if (gate.Raised()) gate.Rethrow();
 }
 
 }  // namespace
@@ -199,7 +242,9 @@ Errors are reported through on_error and leave value at 0 with error_flag
 set. A number beyond the range of Real raises tallix.EOverflow, a remainder
 by zero tallix.EDivByZero; an exception raised in a callback leaves
 calculate() unchanged. After any of these value is 0 and the instance is
-ready for the next calculation.)doc")
+ready for the next calculation. Ctrl-C (a KeyboardInterrupt) on the main
+thread cancels the calculation (on_error receives 8 "Calculation cancelled")
+and then raises.)doc")
       .def_property_readonly("value", &PyTallix::Value,
                              "The result of the last calculation as a float (exact); 0.0 after "
                              "an error that stopped it.")
@@ -214,19 +259,18 @@ ready for the next calculation.)doc")
                     "Stored with a host's form; no effect on calculating (50).")
       .def_property("thousands", &PyTallix::Thousands, &PyTallix::SetThousands,
                     "The thousands separator removed from the expression (','); '' for none.")
+      .def_property("max_work", &PyTallix::MaxWork, &PyTallix::SetMaxWork,
+                    "The bound on the work of one calculate(), as the component's MaxWork and "
+                    "tallix --max-work (0, the default: none). Past it, error 7 \"Work limit "
+                    "exceeded\" stops the calculation.")
       .def_property(
-          "on_get_variable", [](const PyTallix& t) { return t.on_get_variable; },
-          [](PyTallix& t, py::object f) { t.on_get_variable = CheckedCallable(std::move(f)); },
+          "on_get_variable", &PyTallix::OnGetVariable, &PyTallix::SetOnGetVariable,
           "on_get_variable(name) -> number | None: the value of a name, or None to refuse it "
           "(error 3). None: no handler (a lone name is then error 4).")
-      .def_property(
-          "on_error", [](const PyTallix& t) { return t.on_error; },
-          [](PyTallix& t, py::object f) { t.on_error = CheckedCallable(std::move(f)); },
-          "on_error(number, text): receives each report.")
-      .def_property(
-          "on_step", [](const PyTallix& t) { return t.on_step; },
-          [](PyTallix& t, py::object f) { t.on_step = CheckedCallable(std::move(f)); },
-          "on_step(text): sees the text after each rewrite.")
+      .def_property("on_error", &PyTallix::OnError, &PyTallix::SetOnError,
+                    "on_error(number, text): receives each report.")
+      .def_property("on_step", &PyTallix::OnStep, &PyTallix::SetOnStep,
+                    "on_step(text): sees the text after each rewrite.")
       .def("__repr__", &PyTallix::Repr);
 }
 

@@ -27,12 +27,12 @@ def raise_boom(*args):
 def test_refused_name_is_error_3(variables):
     result = tallix.evaluate("A*B", variables)
     assert (result.value, result.errors, result.failed) == (
-        0.0, [(3, "Unrecognized Variable B")], True)
+        0.0, ((3, "Unrecognized Variable B"),), True)
     assert tallix.evaluate("A*2", variables).value == 200
 
 
 def test_evaluate_without_variables_refuses_every_name():
-    assert tallix.evaluate("x").errors == [(3, "Unrecognized Variable x")]
+    assert tallix.evaluate("x").errors == ((3, "Unrecognized Variable x"),)
 
 
 def test_tallix_without_handler_leaves_the_event_unassigned():
@@ -168,8 +168,8 @@ def test_steps_are_seen_in_order():
     calc.expression = "2*(3+4)^2"
     calc.calculate()
     assert steps == ["2*7^2", "2*49", "98"]
-    assert tallix.evaluate("2*(3+4)^2", steps=True).steps == steps
-    assert tallix.evaluate("2*(3+4)^2").steps == []
+    assert tallix.evaluate("2*(3+4)^2", steps=True).steps == tuple(steps)
+    assert tallix.evaluate("2*(3+4)^2").steps == ()
 
 
 def test_handlers_must_be_callable():
@@ -228,6 +228,10 @@ def test_evaluate_on_several_threads():
     run_threads(8, work)
 
 
+# Every property of Tallix, so that one added later is covered too.
+PROPERTIES = sorted(n for n, v in vars(tallix.Tallix).items() if isinstance(v, property))
+
+
 def test_one_instance_answers_only_its_calculating_thread():
     calc = tallix.Tallix()
     inside = threading.Event()
@@ -239,11 +243,18 @@ def test_one_instance_answers_only_its_calculating_thread():
         release.wait(10)
         return 1
 
+    calc.on_get_variable = get
+    calc.expression = "A"
+    saved = {name: getattr(calc, name) for name in PROPERTIES}
+    actions = [("calculate", calc.calculate)]
+    for name in PROPERTIES:
+        actions.append((f"get {name}", lambda name=name: getattr(calc, name)))
+        if getattr(tallix.Tallix, name).fset is not None:
+            actions.append((f"set {name}", lambda name=name: setattr(calc, name, saved[name])))
+
     def other():
         inside.wait(10)
-        for what, action in [("calculate", calc.calculate),
-                             ("value", lambda: calc.value),
-                             ("expression", lambda: setattr(calc, "expression", "2"))]:
+        for what, action in actions:
             try:
                 action()
                 outcome[what] = "ran"
@@ -251,15 +262,15 @@ def test_one_instance_answers_only_its_calculating_thread():
                 outcome[what] = str(e)
         release.set()
 
-    calc.on_get_variable = get
-    calc.expression = "A"
     thread = threading.Thread(target=other)
     thread.start()
     calc.calculate()
     thread.join()
     assert outcome == dict.fromkeys(outcome, "this Tallix is calculating on another thread")
-    assert len(outcome) == 3
+    assert {"get thousands", "set thousands", "set on_step", "get max_work"} <= outcome.keys()
     assert calc.value == 1
+    # The instance answers again once it is idle.
+    assert getattr(calc, "thousands") == ","
 
 
 def test_separators_belong_to_their_call_on_several_threads():

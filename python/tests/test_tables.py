@@ -105,7 +105,7 @@ def test_evaluate_matches_the_table(row):
     assert exception == row["exception"]
     assert result.real == row["value"]
     assert result.value == real_to_float(row["value"])
-    assert result.errors == errors_of(row["events"])
+    assert result.errors == tuple(errors_of(row["events"]))
     # Failed: the error flag, or an exception left the calculation.
     assert result.failed == (row["failed"] or bool(row["exception"]))
     assert result.expression_after == expected_after(row)

@@ -13,8 +13,8 @@ def test_bytes_that_are_not_utf8_stay_bytes():
     assert names == [b"\xff\xfe"]
     assert result.expression_after == b"\xff\xfe*2"
     refused = tallix.evaluate(b"1+\x80")
-    assert refused.errors == [(3, b"Unrecognized Variable \x80")]
-    assert tallix.evaluate(b"\xc3(", {}).errors == [(2, b"Unbalanced parentheses")]
+    assert refused.errors == ((3, b"Unrecognized Variable \x80"),)
+    assert tallix.evaluate(b"\xc3(", {}).errors == ((2, b"Unbalanced parentheses"),)
 
 
 def test_bytes_mapping_keys_and_str_keys_both_match():
@@ -46,9 +46,9 @@ def test_a_one_megabyte_text():
     text = "+".join(["1"] * 500_000)
     assert len(text) > 999_000
     result = tallix.evaluate(text)
-    assert (result.value, result.errors) == (500_000, [])
+    assert (result.value, result.errors) == (500_000, ())
     bad = tallix.evaluate(b"\xff" * 1_000_000 + b"+1")
-    assert bad.errors == [(3, b"Unrecognized Variable " + b"\xff" * 1_000_000)]
+    assert bad.errors == ((3, b"Unrecognized Variable " + b"\xff" * 1_000_000),)
 
 
 def test_nul_bytes_are_part_of_a_name():
@@ -59,12 +59,19 @@ def test_nul_bytes_are_part_of_a_name():
     ({}, "0.333333333333"),
     ({"precision": 4}, "0.3333"),
     ({"precision": 4, "decimal": ","}, "0,3333"),
-    ({"precision": 1}, "0.33"),
-    ({"precision": 20}, "0.333333333333484916"),
-    ({"precision": 99}, "0.333333333333484916"),
+    ({"precision": 2}, "0.33"),
+    ({"precision": 18}, "0.333333333333484916"),
 ])
 def test_precision_and_decimal_of_the_text(kwargs, text):
     assert tallix.evaluate("1/3", **kwargs).text == text
+
+
+@pytest.mark.parametrize("precision", [-1, 0, 1, 19, 20, 99])
+def test_precision_outside_2_to_18_is_refused_as_the_command_line_does(precision):
+    # The message of `tallix --precision`, after the option's name.
+    message = f"precision: '{precision}' is not a whole number from 2 to 18"
+    with pytest.raises(ValueError, match=f"^{message}$"):
+        tallix.evaluate("1/3", precision=precision)
 
 
 @pytest.mark.parametrize("text,thousands,value,after", [
@@ -88,6 +95,29 @@ def test_thousands_separator_of_the_component():
     assert calc.expression == "1000,5"
     calc.thousands = ""
     assert calc.thousands == ""
+
+
+# What `tallix --thousands` and `--decimal` refuse, refused with their message.
+@pytest.mark.parametrize("option,value,message", [
+    ("thousands", "1", "thousands '1' cannot be a separator: it is a digit"),
+    ("thousands", "(", "thousands '(' cannot be a separator: it is a parenthesis"),
+    ("thousands", "^", "thousands '^' cannot be a separator: it is an operator"),
+    ("thousands", "e", "thousands 'e' cannot be a separator: it is part of a number's exponent"),
+    ("thousands", " ", "thousands ' ' cannot be a separator: it is a blank"),
+    ("thousands", "\u00e9", "thousands '\u00e9' cannot be a separator: it is not an ASCII character"),
+    ("thousands", b"\xc3", "thousands b'\\xc3' cannot be a separator: it is not an ASCII character"),
+    ("thousands", "ab", "thousands expects one character, not 'ab'"),
+    ("decimal", "\n", "decimal '\\n' cannot be a separator: it is a control character"),
+    ("decimal", "", "decimal expects one character, not ''"),
+])
+def test_separators_the_command_line_refuses(option, value, message):
+    with pytest.raises(ValueError) as info:
+        tallix.evaluate("1", **{option: value})
+    assert str(info.value) == message
+    if option == "thousands":
+        with pytest.raises(ValueError) as info:
+            tallix.Tallix().thousands = value
+        assert str(info.value) == message
 
 
 @pytest.mark.parametrize("call,error", [

@@ -48,6 +48,9 @@ const std::vector<OptionsCase> kOptionsCases = {
     {"OwnThousandsSeparatorIsRemoved", "1'000'000", {.thousands_separator = '\''}, "1000000"},
     // ',' is no longer the separator, so "1,5" is a name nobody knows.
     {"RegionalSeparatorStaysWhenAnotherIsChosen", "1,5", {.thousands_separator = '\''}, "0"},
+    // A blank is no separator: nothing but the blanks is removed.
+    {"BlankThousandsSeparatorIsNone", "1,5", {.thousands_separator = ' '}, "0"},
+    {"BlankThousandsSeparatorRemovesTheBlanks", "1 000", {.thousands_separator = ' '}, "1000"},
     {"FailureWritesZero", "1/0", {.precision = 4}, "0"},
 };
 
@@ -59,6 +62,39 @@ TEST_P(EvaluateOptionsTest, WritesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EvaluateOptionsTest, ::testing::ValuesIn(kOptionsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the calculation left in Expression and the steps it showed, as a
+// host of TTallix sees them in Expression and OnStep.
+struct TraceCase {
+  const char* name;
+  std::string text;
+  Options options;
+  std::string expression;
+  std::vector<std::string> steps;
+};
+
+const std::vector<TraceCase> kTraceCases = {
+    {"StepsOnlyWhenAsked", "2*(3+4)^2", {}, "2*(3+4)^2", {}},
+    {"StepsInOrder", "2*(3+4)^2", {.steps = true}, "2*(3+4)^2", {"2*7^2", "2*49", "98"}},
+    {"BlanksAndThousandsLeaveTheExpression", " 1,000 + 2 ", {.steps = true}, "1000+2", {"1002"}},
+    {"OwnThousandsSeparatorLeavesIt", "1'000*2", {.thousands_separator = '\''}, "1000*2", {}},
+    // The steps up to the error, and none after it.
+    {"StepsStopAtTheError", "(1+2)*(3/0)", {.steps = true}, "(1+2)*(3/0)", {"3*(3/0)", "3*3/0"}},
+    {"ExceptionKeepsTheExpression", "1 e99", {.steps = true}, "1e99", {}},
+    {"WorkLimitKeepsTheExpression", "1+2+3", {.max_work = 1, .steps = true}, "1+2+3", {"3+3"}},
+};
+
+class EvaluateTraceTest : public EvaluateTest, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(EvaluateTraceTest, GivesTheExpressionAndTheSteps) {
+  const TraceCase& c = GetParam();
+  const Result r = Evaluate(c.text, {}, c.options);
+  EXPECT_EQ(r.expression, c.expression);
+  EXPECT_EQ(r.steps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvaluateTraceTest, ::testing::ValuesIn(kTraceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EvaluateTest, SeparatorsDefaultToTheRegionalSettings) {

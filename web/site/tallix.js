@@ -52,32 +52,63 @@ function single(text, what) {
   return text;
 }
 
-// A separator is one ASCII character; '' for the thousands means none.
+// Returns why `c` (one character) cannot be a thousands or decimal
+// separator ('a digit', 'an operator', 'a parenthesis', 'part of a
+// number's exponent', 'a blank', 'a control character', 'not an ASCII
+// character'), or null when it can: the rule of the C++ SeparatorError and
+// of `tallix --thousands`.
+export function separatorError(c) {
+  return wasm.separatorError(single(c, 'c'));
+}
+
+// Checks a separator option; '' is allowed for the thousands (none), which
+// the calculator takes as a blank.
 function separator(text, what, emptyAllowed) {
-  if (!(emptyAllowed ? /^[\x00-\x7f]?$/ : /^[\x00-\x7f]$/).test(single(text, what))) {
-    throw new RangeError(`${what} must be one ASCII character`);
-  }
+  single(text, what);
+  if (text === '' && emptyAllowed) return ' ';
+  if ([...text].length !== 1) throw new RangeError(`${what} expects one character, not '${text}'`);
+  const why = separatorError(text);
+  if (why !== null) throw new RangeError(`${what} '${text}' cannot be a separator: it is ${why}`);
   return text;
+}
+
+// Significant digits of a result, 2 to 18.
+function digits(precision) {
+  if (!Number.isInteger(precision) || precision < 2 || precision > 18) {
+    throw new RangeError(`precision: '${precision}' is not a whole number from 2 to 18`);
+  }
+  return precision;
+}
+
+// A bound on the work: a whole number of work units, 0 for none (the
+// largest a double holds exactly is the largest there is).
+function workBound(maxWork) {
+  if (!Number.isSafeInteger(maxWork) || maxWork < 0) {
+    throw new RangeError(`max_work: '${maxWork}' is not a whole number of work units`);
+  }
+  return maxWork;
 }
 
 // Calculates `text` and returns { value, text, real, errors, failed,
 // expression_after, steps }: errors as [number, text] pairs in order, real the
 // value's 6 bytes. `variables` is an object or Map from name to number, or a
 // function name -> number; null (or a missing name) refuses the name.
+// `max_work` bounds the calculation's work as tallix --max-work does (0: none).
 // Throws TallixError for EOverflow and EDivByZero, and rethrows what a
 // variables function threw.
 export function evaluate(
   text,
   variables = null,
-  { precision = 12, decimal = '.', thousands = ',', steps = false } = {},
+  { precision = 12, decimal = '.', thousands = ',', max_work = 0, steps = false } = {},
 ) {
   const kept = [];
   const raw = wasm.evaluate(
     single(text, 'text'),
     lookupOf(variables, kept),
-    precision,
+    digits(precision),
     separator(decimal, 'decimal', false),
     separator(thousands, 'thousands', true),
+    workBound(max_work),
     Boolean(steps),
   );
   if (raw === null) throw kept[0];

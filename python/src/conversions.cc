@@ -1,10 +1,13 @@
-#include "python/src/text.h"
+#include "python/src/conversions.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
 
 namespace tallix::python {
 
@@ -33,8 +36,17 @@ py::object TextToPython(std::string_view bytes, TextKind kind) {
 char SeparatorFromPython(py::handle object, const char* what, char if_empty) {
   const Text text = TextFromPython(object, what);
   if (text.bytes.empty() && if_empty != 0) return if_empty;
-  if (text.bytes.size() != 1) {
-    throw py::value_error(std::string(what) + " must be one single-byte character");
+  // One character: one byte, or one character of a str, which the rule
+  // then refuses as no ASCII character.
+  const bool one = text.bytes.size() == 1 ||
+                   (text.kind == TextKind::kStr && PyUnicode_GetLength(object.ptr()) == 1);
+  if (!one) {
+    throw py::value_error(std::string(what) + " expects one character, not " +
+                          std::string(py::repr(object)));
+  }
+  if (const std::optional<std::string> why = SeparatorError(text.bytes[0])) {
+    throw py::value_error(std::string(what) + " " + std::string(py::repr(object)) +
+                          " cannot be a separator: it is " + *why);
   }
   return text.bytes[0];
 }
@@ -59,6 +71,28 @@ double FloatFromPython(py::handle object) {
 py::bytes RealToBytes(Real value) {
   const auto layout = value.Bytes();
   return py::bytes(reinterpret_cast<const char*>(layout.data()), layout.size());
+}
+
+int PrecisionFromPython(int precision) {
+  if (precision < 2 || precision > 18) {
+    throw py::value_error("precision: '" + std::to_string(precision) +
+                          "' is not a whole number from 2 to 18");
+  }
+  return precision;
+}
+
+std::uint64_t MaxWorkFromPython(py::handle object) {
+  if (!PyLong_Check(object.ptr())) {
+    throw py::type_error("max_work must be int, not " +
+                         std::string(py::str(py::type::handle_of(object).attr("__name__"))));
+  }
+  const unsigned long long work = PyLong_AsUnsignedLongLong(object.ptr());
+  if (work == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    PyErr_Clear();
+    throw py::value_error("max_work: '" + std::string(py::str(object)) +
+                          "' is not a whole number of work units");
+  }
+  return work;
 }
 
 }  // namespace tallix::python

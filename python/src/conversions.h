@@ -1,8 +1,10 @@
-#ifndef PYTHON_SRC_TEXT_H_
-#define PYTHON_SRC_TEXT_H_
+#ifndef PYTHON_SRC_CONVERSIONS_H_
+#define PYTHON_SRC_CONVERSIONS_H_
 
+// Arguments and results between Python objects and the calculator's types.
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,8 +29,10 @@ struct Text {
 Text TextFromPython(py::handle object, const char* what);
 py::object TextToPython(std::string_view bytes, TextKind kind);
 
-// Reads a one-character separator (str or bytes of one byte); an empty one
-// gives `if_empty` when that is not 0, and ValueError otherwise.
+// Reads a separator: one character (str or bytes) that SeparatorError
+// accepts; an empty one gives `if_empty` when that is not 0. Raises
+// ValueError otherwise, with the message of the command line's option
+// (`thousands '1' cannot be a separator: it is a digit`).
 char SeparatorFromPython(py::handle object, const char* what, char if_empty = 0);
 
 // Reads a value for the calculator: 6 bytes are the Real's own bytes;
@@ -40,6 +44,14 @@ Real RealFromPython(py::handle object);
 double FloatFromPython(py::handle object);
 py::bytes RealToBytes(Real value);
 
+// Reads the significant digits of a result; raises ValueError outside 2 to
+// 18, with the message of the command line's --precision.
+int PrecisionFromPython(int precision);
+// Reads a bound on the work (0: none); raises ValueError for a negative
+// number or one beyond 64 bits, with the message of the command line's
+// --max-work, and TypeError for what is not an int.
+std::uint64_t MaxWorkFromPython(py::handle object);
+
 }  // namespace tallix::python
 
-#endif  // PYTHON_SRC_TEXT_H_
+#endif  // PYTHON_SRC_CONVERSIONS_H_

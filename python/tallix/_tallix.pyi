@@ -1,7 +1,9 @@
-"""The Tallix expression calculator."""
+"""The compiled calculator; import it as the package tallix."""
 
-from collections.abc import Callable, Mapping
+from collections.abc import Callable, Iterable, Mapping
 from typing import Generic, SupportsFloat, TypeVar, overload
+
+__version__: str
 
 _T = TypeVar("_T", str, bytes)
 # A value for the calculator: a float (or anything with __float__) or the 6
@@ -19,7 +21,19 @@ class EDivByZero(Error, ZeroDivisionError):
     """A remainder (%) of whole numbers by zero."""
 
 class EvaluateResult(Generic[_T]):
-    """The whole outcome of one evaluate call."""
+    """The whole outcome of one evaluate call: a frozen, comparable value."""
+    def __init__(
+        self,
+        value: float,
+        text: str,
+        real: bytes,
+        errors: Iterable[tuple[int, _T]],
+        failed: bool,
+        expression_after: _T,
+        steps: Iterable[_T] = (),
+    ) -> None: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
     @property
     def value(self) -> float: ...
     @property
@@ -27,13 +41,13 @@ class EvaluateResult(Generic[_T]):
     @property
     def real(self) -> bytes: ...
     @property
-    def errors(self) -> list[tuple[int, _T]]: ...
+    def errors(self) -> tuple[tuple[int, _T], ...]: ...
     @property
     def failed(self) -> bool: ...
     @property
     def expression_after(self) -> _T: ...
     @property
-    def steps(self) -> list[_T]: ...
+    def steps(self) -> tuple[_T, ...]: ...
 
 @overload
 def evaluate(
@@ -43,6 +57,7 @@ def evaluate(
     precision: int = 12,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
+    max_work: int = 0,
     steps: bool = False,
 ) -> EvaluateResult[str]: ...
 @overload
@@ -53,6 +68,7 @@ def evaluate(
     precision: int = 12,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
+    max_work: int = 0,
     steps: bool = False,
 ) -> EvaluateResult[bytes]: ...
 
@@ -61,6 +77,7 @@ class Tallix:
     expression: str | bytes
     interval: int
     thousands: str
+    max_work: int
     on_get_variable: Callable[[str | bytes], _Number | None] | None
     on_error: Callable[[int, str | bytes], object] | None
     on_step: Callable[[str | bytes], object] | None
