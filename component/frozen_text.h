@@ -152,7 +152,8 @@ class FrozenText {
   // the text is read from; the counts below keep both ways. Two readings
   // that differ at a chained unit differ at every later one of its chain and
   // nowhere else: after any operator the scanner depends on that unit's mark
-  // alone, and an operator that is not chained resets both readings.
+  // alone, and an operator that is not chained resets both readings. A debug
+  // build asserts this at every analysis of a short text (CheckReading).
   std::vector<bool> chained_;
   std::vector<bool> comparison_sign_;  // a typed sign right after a comparison
   PositionSet live_;
