@@ -241,12 +241,13 @@ void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
   const std::size_t carrier = non_signs_.FirstFrom(from);
   if (carrier == kNone || !CanCarrySigns(units_[carrier])) return;
   std::vector<std::size_t> signs;
-  bool negative = false;
+  Text sign_units;
   for (std::size_t i = NextLive(from); i != carrier; i = NextLive(i + 1)) {
-    if (units_[i] != '+') negative = !negative;
     signs.push_back(i);
+    sign_units.push_back(units_[i]);
   }
   if (signs.empty()) return;
+  const bool negative = SignsNegative(sign_units);
   for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
   if (negative) {
     Put(signs.back(), kOwnMinus);
