@@ -16,7 +16,7 @@ OperationParts SplitOperation(const MarkedText& operation) {
   const TextView marked(operation.Units());
   std::size_t p = 1;
   while (p < marked.size() && !IsOperatorUnit(marked[p])) ++p;
-  if (p >= marked.size()) return {marked, 0, {}};
+  if (p >= marked.size()) return {marked, Unit{}, {}};
   return {marked.substr(0, p), marked[p], marked.substr(p + 1)};
 }
 

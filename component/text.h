@@ -1,6 +1,7 @@
 #ifndef TALLIX_COMPONENT_TEXT_H_
 #define TALLIX_COMPONENT_TEXT_H_
 
+#include <compare>
 #include <string>
 #include <string_view>
 
@@ -12,18 +13,30 @@
 // can be mistaken for a mark.
 namespace tallix::detail {
 
-using Unit = char16_t;
-using Text = std::u16string;
-using TextView = std::u16string_view;
+// A unit of the working text: a byte as 0..255, a mark above. It is no
+// character of any encoding, so it converts only on purpose (U, RawChar).
+enum class Unit : char16_t {};
+
+// Returns the unit of the byte `c`.
+constexpr Unit U(char c) { return static_cast<Unit>(static_cast<unsigned char>(c)); }
+
+// A unit compares with the byte it stands for.
+constexpr bool operator==(Unit u, char c) { return u == U(c); }
+constexpr auto operator<=>(Unit u, char c) {
+  return static_cast<char16_t>(u) <=> static_cast<char16_t>(U(c));
+}
+
+using Text = std::basic_string<Unit>;
+using TextView = std::basic_string_view<Unit>;
 
 // The sign of a value that the calculation wrote back into the text. It reads
 // as '-' of that value and is shown as '-', but it is never an operator and is
 // never folded with a sign next to it.
-inline constexpr Unit kOwnMinus = 0x100;
+inline constexpr Unit kOwnMinus{0x100};
 // A '+' or '-' that belongs to the exponent of a number ('1E-5'); the flat
 // reduction marks these so that no operator search stops at them.
-inline constexpr Unit kExpPlus = 0x101;
-inline constexpr Unit kExpMinus = 0x102;
+inline constexpr Unit kExpPlus{0x101};
+inline constexpr Unit kExpMinus{0x102};
 
 // The byte a unit stands for in the plain text: marks show as '+' or '-'.
 constexpr char RawChar(Unit u) {
@@ -31,8 +44,8 @@ constexpr char RawChar(Unit u) {
   if (u == kExpPlus) return '+';
   return static_cast<char>(u);
 }
-constexpr bool IsByte(Unit u) { return u < 0x100; }
-constexpr bool IsUnit(Unit u, char c) { return u == static_cast<unsigned char>(c); }
+constexpr bool IsByte(Unit u) { return static_cast<char16_t>(u) < 0x100; }
+constexpr bool IsUnit(Unit u, char c) { return u == U(c); }
 constexpr bool IsDigitUnit(Unit u) { return u >= '0' && u <= '9'; }
 constexpr bool IsTypedSign(Unit u) { return u == '+' || u == '-'; }
 // One of the ten operator characters, typed (marks are not operators).
