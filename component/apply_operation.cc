@@ -24,7 +24,7 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
   value = Real{};
   if (StoppedByError()) return {};
   MarkedText operation;
-  if (left_text.empty() && op != 0) {
+  if (left_text.empty() && op != Unit{}) {
     Text units(1, op);
     units.append(right_text);
     operation = MarkedText(std::move(units));

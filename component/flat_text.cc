@@ -29,7 +29,7 @@ namespace {
 // sign, which stays a mark, and for units beyond ASCII.
 unsigned char Shown(Unit u) {
   if (u == kExpPlus || u == kExpMinus) return static_cast<unsigned char>(RawChar(u));
-  return u < 0x80 ? static_cast<unsigned char>(u) : 0;
+  return CodeOf(u) < 0x80 ? static_cast<unsigned char>(u) : 0;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ bool FlatText::MayHoldBeforeCursor(TextView span) const {
   // The scan never stops at the first unit, so an operator there can stay
   // before the cursor for the whole level; it is the one candidate that is
   // cheap to check.
-  if (candidates == 1 && Shown(At(0)) == span.front()) return HoldsAt(0, span);
+  if (candidates == 1 && Shown(At(0)) == CodeOf(span.front())) return HoldsAt(0, span);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_TEXT_H_
 
 #include <compare>
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,13 @@ enum class Unit : char16_t {};
 // Returns the unit of the byte `c`.
 constexpr Unit U(char c) { return static_cast<Unit>(static_cast<unsigned char>(c)); }
 
-// A unit compares with the byte it stands for.
-constexpr bool operator==(Unit u, char c) { return u == U(c); }
-constexpr auto operator<=>(Unit u, char c) {
+// A unit compares with the byte it stands for (a char, never an int).
+template <std::same_as<char> C>
+constexpr bool operator==(Unit u, C c) {
+  return u == U(c);
+}
+template <std::same_as<char> C>
+constexpr auto operator<=>(Unit u, C c) {
   return static_cast<char16_t>(u) <=> static_cast<char16_t>(U(c));
 }
 

@@ -122,7 +122,7 @@ TEST(FrozenTextTest, AnOperandIsReadAgainOnceAUnitOfItChanges) {
 // as a number.
 std::string Shown(bool pending, Unit op, const Text& left, const Text& right) {
   std::string shown = pending ? "pending" : "nothing pending";
-  if (op == 0) return shown;
+  if (op == Unit{}) return shown;
   const auto operand = [](const Text& t) {
     return "'" + ToBytes(t) + (ReadsAsNumber(t) || t.empty() ? "' (number)" : "'");
   };
