@@ -39,24 +39,6 @@ bool ParenthesesBalanced(std::string_view S) {
   return open == 0;
 }
 
-void TallixCore::CheckCancel() const {
-  if (t_.cancel_requested_.load(std::memory_order_relaxed) ||
-      (t_.cancel_source_ != nullptr && t_.cancel_source_->load(std::memory_order_relaxed))) {
-    throw CancelRequested{};
-  }
-}
-
-void TallixCore::ProcessMessagesTurn() {
-  ProcessMessages();
-  CheckCancel();
-}
-
-void TallixCore::CountWork(std::size_t amount) {
-  CheckCancel();
-  work_ += amount;
-  if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
-}
-
 void TallixCore::ReportError(int n, std::string text) {
   CountWork(text.size() + 1);
   t_.ErrorNumber_ = static_cast<std::int16_t>(n);

@@ -34,12 +34,16 @@ struct CancelRequested {};
 // errors through ReportError and stop when ErrorFlag is set.
 class TallixCore {
  public:
-  explicit TallixCore(TTallix& owner) : t_(owner) {}
+  explicit TallixCore(TTallix& owner)
+      : t_(owner),
+        cancel_(owner.cancel_source_ != nullptr ? owner.cancel_source_ : &owner.cancel_requested_) {
+  }
 
   void Calculate();
 
   // Makes `flag` cancel every later Calculate of `calc` as TTallix::Cancel
-  // does (Options::cancel); null stops watching.
+  // does, in its place (Options::cancel, whose instance no one else can
+  // cancel); null goes back to TTallix::Cancel.
   static void WatchCancel(TTallix& calc, const std::atomic<bool>* flag) {
     calc.cancel_source_ = flag;
   }
@@ -107,17 +111,28 @@ class TallixCore {
   // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
   // throws WorkLimitReached, which Calculate turns into error 7. Checks for
   // a cancel first.
-  void CountWork(std::size_t amount);
+  void CountWork(std::size_t amount) {
+    CheckCancel();
+    work_ += amount;
+    if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
+  }
   // Throws CancelRequested, which Calculate turns into error 8, when a
   // cancel has been asked for.
-  void CheckCancel() const;
+  void CheckCancel() const {
+    if (cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
+  }
   // Gives the message hook its turn, which may ask for a cancel.
-  void ProcessMessagesTurn();
+  void ProcessMessagesTurn() {
+    ProcessMessages();
+    CheckCancel();
+  }
   // Ends the calculation with a report that bypasses the work count.
   void Stop(int n, const char* text);
   void CalculateSteps();
 
   TTallix& t_;
+  // The request that cancels this calculation.
+  const std::atomic<bool>* cancel_;
   std::uint64_t work_ = 0;
   // The whole text around the group being reduced, for OnStep.
   TextView step_prefix_;

@@ -72,6 +72,10 @@ const std::vector<HostileCase> kCases = {
     {"SixteenMegabyteNumber", testing_support::SixteenMegabyteNumber, "1"},
     {"SixteenMegabytesOfBlanks", testing_support::SixteenMegabyteBlanks, "2"},
     {"NestedAMillionDeep", [] { return testing_support::NestedAroundOne(1'000'000); }, "1"},
+    // The innermost "(1+)" keeps its inside, so the rest of the pass holds
+    // the frozen text, and every group gives way to its value: one per level.
+    {"MegabyteOfGroupsAroundAKeptOne",
+     [] { return Repeat("(1+", kMegabyte / 4) + std::string(kMegabyte / 4, ')'); }, "262144"},
     {"AMillionUnclosedParentheses",
      [] { return std::string(1'000'000, '(') + "1"; },
      "0",
