@@ -256,7 +256,8 @@ TEST(HostileInputTest, EndlessLineEndsCleanly) {
        {std::vector<std::string>{}, std::vector<std::string>{"--max-line", "1000"}}) {
     std::vector<std::string> args = bound;
     args.insert(args.end(), {"-f", "/dev/zero", "1+1"});
-    const ProgramResult result = RunTallix(args);
+    // Under AddressSanitizer the buffers given up would linger in its quarantine.
+    const ProgramResult result = RunTallix(args, {}, {"ASAN_OPTIONS=quarantine_size_mb=0"});
     const std::string max = bound.empty() ? "268435456" : "1000";
     EXPECT_EQ(result.out, "0\n2\n");
     EXPECT_EQ(result.err,

@@ -11,14 +11,14 @@ on_display=${3:-}
 
 sandbox=$(mktemp -d)
 trap 'rm -rf "${sandbox}"' EXIT
-mkdir -p "${sandbox}/tools" "${sandbox}/bin" "${sandbox}/build/default/cli" \
-  "${sandbox}/build/default/demo"
+mkdir -p "${sandbox}/tools" "${sandbox}/bin" "${sandbox}/build/run/cli" \
+  "${sandbox}/build/run/demo"
 cp "${script}" "${sandbox}/tools/run"
-printf '#!/bin/sh\nexit 0\n' >"${sandbox}/tools/install-deps"
+printf '#!/bin/sh\necho "$*" >>"%s/install-deps.log"\n' "${sandbox}" >"${sandbox}/tools/install-deps"
 printf '#!/bin/sh\necho "$*" >>"%s/cmake.log"\n' "${sandbox}" >"${sandbox}/bin/cmake"
-printf '#!/bin/sh\necho "demo window on $DISPLAY"\n' >"${sandbox}/build/default/demo/tallix-demo"
-chmod +x "${sandbox}/tools/"* "${sandbox}/bin/cmake" "${sandbox}/build/default/demo/tallix-demo"
-ln -s "${tallix}" "${sandbox}/build/default/cli/tallix"
+printf '#!/bin/sh\necho "demo window on $DISPLAY"\n' >"${sandbox}/build/run/demo/tallix-demo"
+chmod +x "${sandbox}/tools/"* "${sandbox}/bin/cmake" "${sandbox}/build/run/demo/tallix-demo"
+ln -s "${tallix}" "${sandbox}/build/run/cli/tallix"
 export PATH="${sandbox}/bin:${PATH}"
 
 failures=0
@@ -28,20 +28,24 @@ failures=0
 check() {
   local name=$1 status=$2 out=$3 err=$4 target=$5
   shift 5
-  rm -f "${sandbox}/cmake.log"
+  rm -f "${sandbox}/cmake.log" "${sandbox}/install-deps.log"
   local got_out got_err got_status
   got_out=$("${sandbox}/tools/run" "$@" 2>"${sandbox}/stderr")
   got_status=$?
   got_err=$(cat "${sandbox}/stderr")
-  local built
+  local built installed
   built=$(grep -- '--build' "${sandbox}/cmake.log" 2>/dev/null)
+  # Only what building and running needs, not the tests' packages.
+  installed=$(cat "${sandbox}/install-deps.log" 2>/dev/null)
   if [ "${got_status}" != "${status}" ] || [ "${got_out}" != "${out}" ] ||
-    [ "${got_err}" != "${err}" ] || [ "${built}" != "--build --preset default --target ${target}" ]; then
+    [ "${got_err}" != "${err}" ] || [ "${built}" != "--build --preset run --target ${target}" ] ||
+    [ "${installed}" != "run" ]; then
     echo "FAILED ${name}"
     echo "  status ${got_status}, expected ${status}"
     echo "  stdout '${got_out}', expected '${out}'"
     echo "  stderr '${got_err}', expected '${err}'"
-    echo "  built  '${built}', expected '--build --preset default --target ${target}'"
+    echo "  built  '${built}', expected '--build --preset run --target ${target}'"
+    echo "  installed '${installed}', expected 'run'"
     failures=$((failures + 1))
   else
     echo "ok ${name}"
