@@ -115,7 +115,7 @@ void TallixCore::CalculateSteps() {
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (compile) {
-    std::optional<PlainProgram> own;
+    PlainProgram own;
     if (const PlainProgram* program = CompiledProgram(thousands, own)) {
       // A plain text is balanced and not empty, which its tokens show.
       struct Running {
@@ -170,7 +170,9 @@ TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {
   interval = 50;
 }
 
-TTallix::~TTallix() = default;
+TTallix::~TTallix() {
+  if (compiled_) detail::CompiledText::Leave(std::move(compiled_));
+}
 
 void TTallix::Loaded() { TComponent::Loaded(); }
 

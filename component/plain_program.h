@@ -84,10 +84,11 @@ struct PlainProgram {
   std::uint32_t registers = 0;
 };
 
-// Compiles `text` (without blanks and thousands separators); none when it
-// is not plain. Reports nothing and raises nothing: a number of the text
-// beyond the Real range raises when the program reads it.
-std::optional<PlainProgram> CompilePlain(std::string_view text);
+// Compiles `text` (without blanks and thousands separators) into
+// `program`, reusing its storage; false when the text is not plain, and
+// `program` is then unspecified. Reports nothing and raises nothing: a
+// number of the text beyond the Real range raises when the program reads it.
+bool CompilePlain(std::string_view text, PlainProgram& program);
 
 // The pass over groups of a plain text, shared by the compiler and by a
 // program run after an error: each group is reduced when its ')' is
@@ -97,8 +98,9 @@ std::optional<PlainProgram> CompilePlain(std::string_view text);
 // when it kept its inside. The tokens are compacted in place; returns how
 // many are left.
 template <typename Reduce>
-std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, Reduce reduce) {
-  std::vector<PlainGroup> groups(1);  // the whole text, then each open group
+std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups,
+                              Reduce reduce) {
+  groups.assign(1, PlainGroup{});  // the whole text, then each open group
   std::size_t end = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const PlainToken t = tokens[i];
@@ -226,9 +228,10 @@ class PlainRun {
     const std::uint32_t failed = p_.code[k].dst;
     if (failed == PlainInstruction::kWholeText) return;
     std::vector<PlainToken> tokens;
+    std::vector<PlainGroup> groups;
     TokenizePlain(p_.text, tokens);
     ReducePlainGroups(
-        tokens, [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
+        tokens, groups, [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
           const std::size_t start = group.start;
           if (close < failed) {
             // Reduced before the error: a value, or a lone operand.

@@ -1,6 +1,7 @@
 #ifndef TALLIX_COMPONENT_TALLIX_CORE_H_
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,18 @@ struct CompiledText {
   // was removed from it.
   std::string text;
   char thousands_separator = 0;
-  // None: the text is not plain, and is rewritten.
-  std::optional<PlainProgram> program;
+  // False: the text is not plain, and is rewritten.
+  bool plain = false;
+  PlainProgram program;
   // How many calculations run it now (a handler may calculate again).
   int running = 0;
+
+  // A CompiledText for a new TTallix: the one a TTallix on this thread left
+  // last, if any, so that one TTallix after another reuses its storage.
+  static std::unique_ptr<CompiledText> Take();
+  // Keeps `gone` for the next Take on this thread, unless it holds more
+  // than a small text needs.
+  static void Leave(std::unique_ptr<CompiledText> gone);
 };
 
 // The stages of one calculation, working on the fields of one TTallix. Each
@@ -76,7 +85,7 @@ class TallixCore {
   // The program of Expression (without blanks), compiled now or kept from
   // the last call; null when the text is not plain. A program compiled
   // while the kept one runs goes into `own`.
-  const PlainProgram* CompiledProgram(char thousands, std::optional<PlainProgram>& own);
+  const PlainProgram* CompiledProgram(char thousands, PlainProgram& own);
   // Reports a failed operation: error 1 with the flag set first, or 5.
   void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it
