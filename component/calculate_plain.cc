@@ -71,8 +71,8 @@ std::unique_ptr<CompiledText> CompiledText::Take() {
 }
 
 void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
-  // What a text of a few hundred characters needs.
-  constexpr std::size_t kKeptBytes = 16 * 1024;
+  // What a text of about a megabyte needs, as the compiler's workspace.
+  constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
   const PlainProgram& p = gone->program;
   const std::size_t bytes = gone->text.capacity() + p.text.capacity() +
                             p.code.capacity() * sizeof(PlainInstruction) +

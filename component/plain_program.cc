@@ -34,10 +34,11 @@ void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t 
   if (!left.sign_after_operator) left.sign = 0;
 }
 
-// What compiling reuses from one text to the next on a thread; no more
-// than kKeptBytes of it stays after a longer text.
+// What compiling reuses from one text to the next on a thread. It keeps
+// what a text of about a megabyte needs: fresh pages on every call cost a
+// long text more than a third of its calculation.
 struct CompileWorkspace {
-  static constexpr std::size_t kKeptBytes = 64 * 1024;
+  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 
   std::vector<PlainToken> tokens;
   std::vector<PlainGroup> groups;
