@@ -74,10 +74,9 @@ void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
   // What a text of about a megabyte needs, as the compiler's workspace.
   constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
   const PlainProgram& p = gone->program;
-  const std::size_t bytes = gone->text.capacity() + p.text.capacity() +
-                            p.code.capacity() * sizeof(PlainInstruction) +
-                            p.constants.capacity() * sizeof(Real) +
-                            p.names.capacity() * sizeof(std::string);
+  const std::size_t bytes =
+      gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
+      p.constants.capacity() * sizeof(Real) + p.names.capacity() * sizeof(std::string);
   if (bytes <= kKeptBytes && gone->running == 0) left_behind = std::move(gone);
 }
 

@@ -80,7 +80,8 @@ class Compiler {
     p_.code.reserve(at_most);
     if (names) NameTokens(tokens);
     const std::size_t end = ReducePlainGroups(
-        tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
+        tokens, ws_.groups,
+        [this](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
           ReduceGroup(t, end, group, close);
           return true;  // while compiling, every group succeeds
         });

@@ -231,7 +231,8 @@ class PlainRun {
     std::vector<PlainGroup> groups;
     TokenizePlain(p_.text, tokens);
     ReducePlainGroups(
-        tokens, groups, [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
+        tokens, groups,
+        [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
           const std::size_t start = group.start;
           if (close < failed) {
             // Reduced before the error: a value, or a lone operand.
