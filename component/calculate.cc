@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "component/operators.h"
 #include "component/tallix_core.h"
 
 namespace tallix {
@@ -42,18 +41,6 @@ void TallixCore::CountWork(std::size_t amount) {
   if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
 }
 
-void TallixCore::ReportError(int n, std::string text) {
-  CountWork(text.size() + 1);
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = std::move(text);
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-}
-
-void TallixCore::MarkStopped() {
-  t_.ErrorFlag_ = true;
-  t_.Value_ = Real{};
-}
-
 bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name)); }
 
 bool TallixCore::AskVariable(std::string_view name) {
@@ -62,17 +49,6 @@ bool TallixCore::AskVariable(std::string_view name) {
   CountWork(name.size() + 1);
   t_.OnGetVariable(std::string(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
-}
-
-void TallixCore::ReportUnrecognizedVariable(TextView name) {
-  ReportUnrecognizedVariable(ToBytes(name));
-}
-
-void TallixCore::ReportUnrecognizedVariable(std::string_view name) {
-  std::string text = "Unrecognized Variable ";
-  text.append(name);
-  ReportError(kErrorUnrecognizedVariable, std::move(text));
-  MarkStopped();
 }
 
 void TallixCore::Step(TextView text) {
@@ -92,10 +68,7 @@ void TallixCore::Calculate() {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
     // Stopped from deep inside a step; nothing of the step is kept.
-    t_.ErrorNumber_ = kErrorWorkLimit;
-    t_.ErrorText_ = "Work limit exceeded";
-    MarkStopped();
-    if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
+    Report(ErrorKind::kWorkLimit);
   }
 }
 
@@ -128,8 +101,7 @@ void TallixCore::CalculateSteps() {
     }
   }
   if (!ParenthesesBalanced(t_.Expression)) {
-    ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
-    MarkStopped();
+    Report(ErrorKind::kUnbalancedParentheses);
     return;
   }
   if (t_.Expression.empty()) return;
@@ -148,8 +120,7 @@ void TallixCore::Finish(std::optional<Real> value) {
     return;
   }
   t_.Value_ = Real{};
-  ReportError(kErrorInvalidExpression, "Invalid expression");
-  MarkStopped();
+  Report(ErrorKind::kNoNumber);
 }
 
 std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative) {

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "component/caught_exception.h"
+#include "component/numbers/scan_number.h"
 #include "component/plain_program.h"
+#include "component/rules/errors.h"
 #include "component/tallix_core.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
@@ -28,12 +30,6 @@ struct FormulaData {
 
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
-
 // The names standing in a text that does not compile, in order of first
 // appearance, each once; an exponent letter belongs to its number.
 std::vector<std::string> NamesIn(std::string_view text) {
@@ -41,17 +37,8 @@ std::vector<std::string> NamesIn(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (IsDigit(c) || c == '.') {
-      while (i < text.size() && (IsDigit(text[i]) || text[i] == '.')) ++i;
-      std::size_t k = i;
-      if (k < text.size() && (text[k] == 'E' || text[k] == 'e')) {
-        ++k;
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        if (k < text.size() && IsDigit(text[k])) {
-          while (k < text.size() && IsDigit(text[k])) ++k;
-          i = k;
-        }
-      }
+    if (const std::size_t reach = NumberReach(text.substr(i)); reach != 0) {
+      i += reach;
     } else if (IsNameStart(c)) {
       const std::size_t begin = i;
       while (i < text.size() && IsNameChar(text[i])) ++i;
@@ -83,17 +70,11 @@ class FormulaHost {
     const std::string& text = program.names[name];
     CountWork(text.size() + 1);
     if (answer_(name, text, value)) return true;
-    Fail(kErrorUnrecognizedVariable, "Unrecognized Variable " + text);
+    Report(ErrorKind::kUnrecognizedVariable, text);
     return false;
   }
 
-  void OperationFailed(OpStatus status) {
-    if (status == OpStatus::kDivideByZero) {
-      Fail(kErrorDivideByZero, "Divide by Zero");
-    } else {
-      Fail(kErrorOverflow, "Overflow");
-    }
-  }
+  void OperationFailed(OpStatus status) { Report(OperationError(status)); }
 
   static void Messages() { ProcessMessages(); }
 
@@ -103,7 +84,7 @@ class FormulaHost {
       result_.value = *value;
       return;
     }
-    Fail(kErrorInvalidExpression, "Invalid expression");
+    Report(ErrorKind::kNoNumber);
   }
 
   std::optional<Real> AskLoneName(const PlainProgram& program, std::uint32_t name, bool negative) {
@@ -115,9 +96,13 @@ class FormulaHost {
   }
 
  private:
-  void Fail(int number, std::string text) {
-    CountWork(text.size() + 1);
-    result_.reports.push_back(Report{number, std::move(text)});
+  // As TallixCore::Report: counted, then delivered; every report stops.
+  void Report(ErrorKind kind, std::string_view name = {}) {
+    const ErrorInfo& row = ErrorRow(kind);
+    std::string text(row.text);
+    text.append(name);
+    if (row.counted) CountWork(text.size() + 1);
+    result_.reports.push_back(tallix::Report{row.number, std::move(text)});
     stopped_ = true;
   }
 
@@ -135,7 +120,8 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
     FormulaHost<Answer> host(data.options.max_work, result, std::move(answer));
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
   } catch (const WorkLimitReached&) {
-    result.reports.push_back(Report{kErrorWorkLimit, "Work limit exceeded"});
+    const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
+    result.reports.push_back(Report{row.number, std::string(row.text)});
   } catch (...) {
     result.exception = CurrentException();
   }

@@ -7,17 +7,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
+#include "component/rules/trailing_point.h"
 #include "component/text.h"
 
 namespace tallix::detail {
 namespace {
-
-// The levels that operators of the flat text have, one bit each.
-unsigned LevelsPresent(const PlainToken* tokens, std::size_t n) {
-  unsigned levels = 0;
-  for (std::size_t i = 1; i < n; ++i) levels |= 1u << PlainGroup::Level(tokens[i].op);
-  return levels;
-}
 
 // Puts what an operation leaves in place of its span into its left
 // operand's token: the span starts after a sign that only the operator
@@ -199,9 +195,10 @@ class Compiler {
   // operators level by level, left to right. tokens[i].op stands between
   // tokens[i - 1] and tokens[i].
   void ReduceFlat(PlainToken* tokens, std::size_t n) {
-    const unsigned levels = LevelsPresent(tokens, n);
-    for (int level = kHighestLevel; level >= 1; --level) {
-      if ((levels & (1u << level)) == 0) continue;
+    LevelSet levels;
+    for (std::size_t i = 1; i < n; ++i) levels.Add(static_cast<unsigned char>(tokens[i].op));
+    for (int level = levels.Starting(); level >= kLowestLevel; --level) {
+      if (!levels.Has(level)) continue;
       std::size_t kept = 1;
       for (std::size_t i = 1; i < n; ++i) {
         const PlainToken& right = tokens[i];
@@ -258,8 +255,7 @@ void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
 }
 
 bool CompilePlain(std::string_view text, PlainProgram& program) {
-  if (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  program.text.assign(text);
+  program.text.assign(WithoutTrailingPoint(text));
   program.code.clear();
   program.constants.clear();
   program.names.clear();

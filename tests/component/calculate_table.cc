@@ -20,14 +20,6 @@ Real ValueOf(const std::string& text) {
   return v;
 }
 
-std::string Stripped(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    if (c != ' ' && c != ',') out.push_back(c);
-  }
-  return out;
-}
-
 Outcome Expected(const Row& row) {
   Outcome o;
   o.value = ValueOf(row.value);
@@ -134,6 +126,14 @@ Outcome RunEvaluate(const Row& row) {
 }
 
 }  // namespace
+
+std::string Stripped(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c != ' ' && c != ',') out.push_back(c);
+  }
+  return out;
+}
 
 bool EvaluateCanRun(const Row& row) {
   return row.before.empty() && row.host.has_handler && !row.host.accept_unknown_without_value;

@@ -50,6 +50,10 @@ struct Row {
   }
 };
 
+// Returns `s` without blanks and ',' (the thousands separator of the
+// tables), as Calculate leaves Expression.
+std::string Stripped(const std::string& s);
+
 // Shows a row as its name and expression in test names and failures.
 void PrintTo(const Row& row, std::ostream* os);
 
@@ -71,6 +75,9 @@ std::string RowName(const ::testing::TestParamInfo<RowParam>& info);
 // Whether Evaluate can show the row's outcome: it calculates once on a fresh
 // instance and always answers for names, with a value or a refusal.
 bool EvaluateCanRun(const Row& row);
+
+// A Calculate table, instantiated once per table with BothImplementations.
+class CalculateTableTest : public ::testing::TestWithParam<RowParam> {};
 
 // Each row on the component, observed, rewriting every text and calculated
 // again too, and on the reference, and through Evaluate and Formula where
