@@ -44,7 +44,9 @@ Real RealOne();
 // `computes` column): the status, and on kOk the stored result. EOverflow
 // (a store beyond the Real range) and EDivByZero (a remainder by zero)
 // leave it. Anything that is no operator gives `left`.
-inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
+// Inlined where it is called, so that the result goes on without a trip
+// through memory.
+[[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
   if (OperatorLevel(op) == 0) {
     result = left;  // nothing to compute
     return OpStatus::kOk;

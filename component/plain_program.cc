@@ -83,13 +83,13 @@ class Compiler {
         });
     if (end > 1) {
       ReduceFlat(tokens.data(), end);
-      Emit({.code = PlainInstruction::Code::kMessages, .dst = PlainInstruction::kWholeText});
-      Emit({.code = PlainInstruction::Code::kValue, .a = Operand(tokens.front(), false)});
+      Emit(PlainInstruction::Code::kMessages, {}, 0, {}, PlainInstruction::kWholeText);
+      Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
     } else if (tokens.front().kind == PlainToken::Kind::kNumber) {
-      Emit({.code = PlainInstruction::Code::kValue, .a = Operand(tokens.front(), false)});
+      Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
     } else {
       // A lone name left by its groups is asked of the host as a whole.
-      Emit({.code = PlainInstruction::Code::kLoneName, .a = Operand(tokens.front(), false)});
+      Emit(PlainInstruction::Code::kLoneName, Operand(tokens.front(), false));
     }
     p_.registers = static_cast<std::uint32_t>(registers_used_);
     return true;
@@ -120,10 +120,19 @@ class Compiler {
     }
   }
 
-  void Emit(PlainInstruction in) {
+  // Writes an instruction where it stays, field by field: one built
+  // elsewhere and copied in whole would be read back before its narrow
+  // stores had landed.
+  void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
+            std::uint32_t dst = 0) {
+    PlainInstruction& in = p_.code.emplace_back();
+    in.code = code;
+    in.op = op;
     in.work = static_cast<std::uint32_t>(pending_work_);
+    in.a = a;
+    in.b = b;
+    in.dst = dst;
     pending_work_ = 0;
-    p_.code.push_back(in);
   }
 
   PlainRef Constant(Real r) {
@@ -187,7 +196,7 @@ class Compiler {
     Release(a);
     Release(b);
     const std::uint32_t dst = NewRegister();
-    Emit({.code = PlainInstruction::Code::kOperate, .op = right.op, .a = a, .b = b, .dst = dst});
+    Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst);
     BecomeResult(left, true, Real{}, dst);
   }
 
@@ -220,11 +229,11 @@ class Compiler {
       // Nothing to calculate: a number stays as it is, after its first
       // reading; a name stays in the text.
       if (tokens[start].kind == PlainToken::Kind::kNumber && tokens[start].overflows) {
-        Emit({.code = PlainInstruction::Code::kRead, .a = Operand(tokens[start], false)});
+        Emit(PlainInstruction::Code::kRead, Operand(tokens[start], false));
       }
     } else {
       ReduceFlat(tokens + start, end - start);
-      Emit({.code = PlainInstruction::Code::kMessages, .dst = static_cast<std::uint32_t>(close)});
+      Emit(PlainInstruction::Code::kMessages, {}, 0, {}, static_cast<std::uint32_t>(close));
     }
     TakeGroupSigns(tokens[start], group);
   }

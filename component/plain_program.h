@@ -163,7 +163,7 @@ class PlainRun {
   PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
 
   void Run() {
-    std::array<Real, 32> small;
+    std::array<Real, 8> small;
     std::vector<Real> large;
     Real* registers = small.data();
     if (p_.registers > small.size()) {
@@ -219,23 +219,29 @@ class PlainRun {
   // A value as the text shows it: a zero is written "0" whatever its bytes.
   static Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
 
-  bool Read(const Real* registers, PlainRef ref, Real& value) {
+  // Constants and registers are read here; names and numbers beyond the
+  // Real range out of line.
+  [[gnu::always_inline]] bool Read(const Real* registers, PlainRef ref, Real& value) {
     switch (ref.kind()) {
       case PlainRef::Kind::kConstant:
         value = p_.constants[ref.index()];
         return true;
       case PlainRef::Kind::kRegister:
         value = registers[ref.index()];
-        break;
-      case PlainRef::Kind::kName: {
-        Real asked;
-        if (!host_.Ask(p_, ref.index(), asked)) return false;
-        value = Canonical(asked);
-        break;
-      }
+        if (ref.negate()) value = Negate(value);
+        return true;
+      case PlainRef::Kind::kName:
       case PlainRef::Kind::kOverflow:
-        throw EOverflow();
+        break;
     }
+    return ReadRare(ref, value);
+  }
+
+  bool ReadRare(PlainRef ref, Real& value) {
+    if (ref.kind() == PlainRef::Kind::kOverflow) throw EOverflow();
+    Real asked;
+    if (!host_.Ask(p_, ref.index(), asked)) return false;
+    value = Canonical(asked);
     if (ref.negate()) value = Negate(value);
     return true;
   }
@@ -250,6 +256,8 @@ class PlainRun {
     if (failed == PlainInstruction::kWholeText) return;
     std::vector<PlainToken> tokens;
     std::vector<PlainGroup> groups;
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    for (std::uint32_t i = 0; i < p_.names.size(); ++i) index.emplace(p_.names[i], i);
     TokenizePlain(p_.text, tokens);
     ReducePlainGroups(
         tokens, groups,
@@ -272,32 +280,29 @@ class PlainRun {
           // The first operation of the highest level present: its operands are
           // resolved, then the flag stops it.
           std::size_t i = 0;
-          for (int level = kHighestLevel; level >= 1 && i == 0; --level)
+          for (int level = kHighestLevel; level >= kLowestLevel && i == 0; --level) {
             i = group.FirstOperator(level);
-          if (ResolveAfterError(t[i - 1])) ResolveAfterError(t[i]);
+          }
+          ResolveOperands(
+              static_cast<unsigned char>(t[i].op),
+              [&] { return ResolveAfterError(t[i - 1], index); },
+              [&] { return ResolveAfterError(t[i], index); });
           return false;
         });
   }
 
-  bool ResolveAfterError(const PlainToken& t) {
+  bool ResolveAfterError(const PlainToken& t,
+                         const std::unordered_map<std::string_view, std::uint32_t>& index) {
     if (t.kind != PlainToken::Kind::kNumber) {
       Real ignored;
-      return host_.Ask(p_, NameIndex(t), ignored);
+      return host_.Ask(p_, index.find(PlainOperandText(p_.text, t))->second, ignored);
     }
     if (t.overflows) throw EOverflow();
     return true;
   }
 
-  std::uint32_t NameIndex(const PlainToken& t) {
-    if (index_.empty()) {
-      for (std::uint32_t i = 0; i < p_.names.size(); ++i) index_.emplace(p_.names[i], i);
-    }
-    return index_.find(PlainOperandText(p_.text, t))->second;
-  }
-
   const PlainProgram& p_;
   Host& host_;
-  std::unordered_map<std::string_view, std::uint32_t> index_;  // built after an error
 };
 
 }  // namespace tallix::detail
