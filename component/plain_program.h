@@ -177,12 +177,21 @@ class PlainRun {
       if (in.work != 0) host_.CountWork(in.work);
       switch (in.code) {
         case PlainInstruction::Code::kOperate: {
+          // Values travel in registers, not through memory: a Real written
+          // in halves and read back whole would wait for the stores.
           Real a;
           Real b;
           Real result;
           if (!ResolveOperands(
-                  static_cast<unsigned char>(in.op), [&] { return Read(registers, in.a, a); },
-                  [&] { return Read(registers, in.b, b); })) {
+                  static_cast<unsigned char>(in.op),
+                  [&] {
+                    a = Read(registers, in.a);
+                    return accepted_;
+                  },
+                  [&] {
+                    b = Read(registers, in.b);
+                    return accepted_;
+                  })) {
             return AfterError(k);
           }
           host_.CountWork(1);
@@ -194,20 +203,15 @@ class PlainRun {
           registers[in.dst] = result;
           break;
         }
-        case PlainInstruction::Code::kRead: {
-          Real ignored;
-          Read(registers, in.a, ignored);
+        case PlainInstruction::Code::kRead:
+          Read(registers, in.a);
           break;
-        }
         case PlainInstruction::Code::kMessages:
           host_.Messages();
           break;
-        case PlainInstruction::Code::kValue: {
-          Real value;
-          Read(registers, in.a, value);
-          host_.Finish(value);
+        case PlainInstruction::Code::kValue:
+          host_.Finish(Read(registers, in.a));
           return;
-        }
         case PlainInstruction::Code::kLoneName:
           host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
           return;
@@ -219,31 +223,31 @@ class PlainRun {
   // A value as the text shows it: a zero is written "0" whatever its bytes.
   static Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
 
+  // The value of an operand; a name the host refuses clears accepted_.
   // Constants and registers are read here; names and numbers beyond the
   // Real range out of line.
-  [[gnu::always_inline]] bool Read(const Real* registers, PlainRef ref, Real& value) {
+  [[gnu::always_inline]] Real Read(const Real* registers, PlainRef ref) {
     switch (ref.kind()) {
       case PlainRef::Kind::kConstant:
-        value = p_.constants[ref.index()];
-        return true;
-      case PlainRef::Kind::kRegister:
-        value = registers[ref.index()];
-        if (ref.negate()) value = Negate(value);
-        return true;
+        return p_.constants[ref.index()];
+      case PlainRef::Kind::kRegister: {
+        const Real value = registers[ref.index()];
+        return ref.negate() ? Negate(value) : value;
+      }
       case PlainRef::Kind::kName:
       case PlainRef::Kind::kOverflow:
         break;
     }
-    return ReadRare(ref, value);
+    return ReadRare(ref);
   }
 
-  bool ReadRare(PlainRef ref, Real& value) {
+  Real ReadRare(PlainRef ref) {
     if (ref.kind() == PlainRef::Kind::kOverflow) throw EOverflow();
     Real asked;
-    if (!host_.Ask(p_, ref.index(), asked)) return false;
-    value = Canonical(asked);
-    if (ref.negate()) value = Negate(value);
-    return true;
+    accepted_ = host_.Ask(p_, ref.index(), asked);
+    if (!accepted_) return Real{};
+    const Real value = Canonical(asked);
+    return ref.negate() ? Negate(value) : value;
   }
 
   // The rest of the calculation once an error has stopped the operation
@@ -303,6 +307,7 @@ class PlainRun {
 
   const PlainProgram& p_;
   Host& host_;
+  bool accepted_ = true;  // false once the host refused a name
 };
 
 }  // namespace tallix::detail
