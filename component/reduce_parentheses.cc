@@ -136,7 +136,7 @@ void TallixCore::ReduceKeptGroup(FrozenText& text, std::size_t start) {
       return;
     }
   } else if (first.pending) {
-    if (!first.found) ProcessMessages();  // the scan ran to the end
+    if (!first.found) ProcessMessagesTurn();  // the scan ran to the end
     if (first.found &&
         ResolveOperands(
             first.op, [&] { return ResolveKeptOperand(text, text.LeftOperand(first), false); },
