@@ -174,6 +174,9 @@ Formula::Formula(std::string_view text, const Options& options) {
   const std::string stripped = detail::StripBlanks(text, *data->options.thousands_separator);
   data->compiled = detail::CompilePlain(stripped, data->program);
   if (data->compiled) {
+    // Kept as long as the formula: no room beyond what it holds.
+    data->program.code.shrink_to_fit();
+    data->program.constants.shrink_to_fit();
     data->names = data->program.names;
   } else {
     data->program = {};
