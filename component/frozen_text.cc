@@ -27,14 +27,14 @@ bool IsNumberUnit(Unit u) {
 // A chained unit read the other way.
 Unit Flipped(Unit m) {
   switch (m) {
-    case '+':
+    case U('+'):
       return kExpPlus;
-    case '-':
+    case U('-'):
       return kExpMinus;
     case kExpPlus:
-      return '+';
+      return U('+');
     case kExpMinus:
-      return '-';
+      return U('-');
     default:
       return m;
   }
@@ -309,14 +309,14 @@ Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
 FrozenText::Head FrozenText::ReadHead(std::size_t from) const {
   Head head;
   ExponentScanner scanner;
-  Unit previous = 0;
+  Unit previous{};
   std::size_t i = NextLive(from);
   for (std::size_t k = 0; i != kNone; ++k) {
     const bool further_in = k >= kHeadLength;
     if (further_in && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
       // The digits read as they stand and leave the scanner as it is.
       i = non_digits_.FirstFrom(i);
-      previous = '0';
+      previous = U('0');
       continue;
     }
     const std::size_t next = NextLive(i + 1);

@@ -68,7 +68,7 @@ class FrozenText {
   struct FirstOperation {
     bool pending = false;  // HasPendingOperation
     bool found = false;    // an operator the level scan stops at
-    Unit op = 0;
+    Unit op{};
     std::size_t from = 0;
     std::size_t at = 0;  // the operator's position
     Head head;

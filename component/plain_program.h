@@ -192,7 +192,7 @@ class PlainRun {
           Real b;
           Real result;
           if (!ResolveOperands(
-                  static_cast<unsigned char>(in.op),
+                  U(in.op),
                   [&] {
                     a = Read(registers, in.a);
                     return accepted_;
@@ -305,7 +305,7 @@ class PlainRun {
         i = group.FirstOperator(level);
       }
       ResolveOperands(
-          static_cast<unsigned char>(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },
+          U(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },
           [&] { return ResolveAfterError(t[i], index); });
       return false;
     });
