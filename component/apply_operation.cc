@@ -52,45 +52,44 @@ bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (StoppedByError()) return false;
   CountWork(1);
   OpStatus status = OpStatus::kOk;
-  if (OperatorLevel(op) == 0) {
-    result = left;  // nothing to compute
-  } else {
-    switch (OperatorRow(op).computes) {
-      case Computes::kAdd:
-        result = Add(left, right);
-        break;
-      case Computes::kSubtract:
-        result = Subtract(left, right);
-        break;
-      case Computes::kMultiply:
-        result = Multiply(left, right);
-        break;
-      case Computes::kEqual:
-        result = Equal(left, right) ? RealOne() : Real{};
-        break;
-      case Computes::kLess:
-        result = Less(left, right) ? RealOne() : Real{};
-        break;
-      case Computes::kGreater:
-        result = Less(right, left) ? RealOne() : Real{};
-        break;
-      case Computes::kDivide:
-        if (right.IsZero()) {
-          status = OpStatus::kDivideByZero;
-        } else {
-          result = Divide(left, right);
-        }
-        break;
-      case Computes::kPower:
-        status = Power(left, right, result);
-        break;
-      case Computes::kFactorial:
-        status = Factorial(left, result);
-        break;
-      case Computes::kRemainder:
-        result = Remainder(left, right);
-        break;
-    }
+  switch (CodeOf(op)) {
+    case CodeOf(Computes::kAdd):
+      result = Add(left, right);
+      break;
+    case CodeOf(Computes::kSubtract):
+      result = Subtract(left, right);
+      break;
+    case CodeOf(Computes::kMultiply):
+      result = Multiply(left, right);
+      break;
+    case CodeOf(Computes::kEqual):
+      result = Equal(left, right) ? RealOne() : Real{};
+      break;
+    case CodeOf(Computes::kLess):
+      result = Less(left, right) ? RealOne() : Real{};
+      break;
+    case CodeOf(Computes::kGreater):
+      result = Less(right, left) ? RealOne() : Real{};
+      break;
+    case CodeOf(Computes::kDivide):
+      if (right.IsZero()) {
+        status = OpStatus::kDivideByZero;
+      } else {
+        result = Divide(left, right);
+      }
+      break;
+    case CodeOf(Computes::kPower):
+      status = Power(left, right, result);
+      break;
+    case CodeOf(Computes::kFactorial):
+      status = Factorial(left, result);
+      break;
+    case CodeOf(Computes::kRemainder):
+      result = Remainder(left, right);
+      break;
+    default:
+      result = left;  // nothing to compute
+      break;
   }
 
   switch (status) {
