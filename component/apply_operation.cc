@@ -51,59 +51,12 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
 bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (StoppedByError()) return false;
   CountWork(1);
-  OpStatus status = OpStatus::kOk;
-  if (OperatorLevel(op) == 0) {
-    result = left;  // nothing to compute
-  } else {
-    switch (OperatorRow(op).computes) {
-      case Computes::kAdd:
-        result = Add(left, right);
-        break;
-      case Computes::kSubtract:
-        result = Subtract(left, right);
-        break;
-      case Computes::kMultiply:
-        result = Multiply(left, right);
-        break;
-      case Computes::kEqual:
-        result = Equal(left, right) ? RealOne() : Real{};
-        break;
-      case Computes::kLess:
-        result = Less(left, right) ? RealOne() : Real{};
-        break;
-      case Computes::kGreater:
-        result = Less(right, left) ? RealOne() : Real{};
-        break;
-      case Computes::kDivide:
-        if (right.IsZero()) {
-          status = OpStatus::kDivideByZero;
-        } else {
-          result = Divide(left, right);
-        }
-        break;
-      case Computes::kPower:
-        status = Power(left, right, result);
-        break;
-      case Computes::kFactorial:
-        status = Factorial(left, result);
-        break;
-      case Computes::kRemainder:
-        result = Remainder(left, right);
-        break;
-    }
-  }
-
-  switch (status) {
-    case OpStatus::kOk:
-      return true;
-    case OpStatus::kDivideByZero:
-      Report(ErrorKind::kDivideByZero);
-      return false;
-    case OpStatus::kOverflow:
-      Report(ErrorKind::kOverflow);
-      return false;
-  }
+  const OpStatus status = Compute(left, CodeOf(op), right, result);
+  if (status == OpStatus::kOk) return true;
+  ReportOperationFailure(status);
   return false;
 }
+
+void TallixCore::ReportOperationFailure(OpStatus status) { Report(OperationError(status)); }
 
 }  // namespace tallix::detail

@@ -73,14 +73,28 @@ void TallixCore::Calculate() {
 
 void TallixCore::CalculateSteps() {
   const char thousands = CurrentRegionalSettings().thousands_separator;
-  if (std::any_of(t_.Expression.begin(), t_.Expression.end(),
-                  [thousands](char c) { return c == ' ' || c == thousands; })) {
+  // A steps observer sees the rewriting itself.
+  const bool compile = plain_path_enabled && !t_.OnStep;
+  // The text of the last program has no blanks: Expression unchanged needs
+  // no stripping.
+  const CompiledText* kept = t_.compiled_.get();
+  const bool unchanged = compile && kept != nullptr && kept->thousands_separator == thousands &&
+                         t_.Expression == kept->text;
+  if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
+                                [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
   }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
-  // A plain text is balanced and not empty, which its tokens show.
-  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
+  if (compile) {
+    // A handler cannot calculate on this instance meanwhile (Calculate
+    // refuses), so the kept program stays as it is while it runs.
+    if (const PlainProgram* program = CompiledProgram(thousands)) {
+      // A plain text is balanced and not empty, which its tokens show.
+      RunPlain(*program);
+      return;
+    }
+  }
   if (!ParenthesesBalanced(t_.Expression)) {
     Report(ErrorKind::kUnbalancedParentheses);
     return;
@@ -119,7 +133,9 @@ std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative
 
 TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {}
 
-TTallix::~TTallix() = default;
+TTallix::~TTallix() {
+  if (compiled_) detail::CompiledText::Leave(std::move(compiled_));
+}
 
 void TTallix::Loaded() { TComponent::Loaded(); }
 

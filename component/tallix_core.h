@@ -2,12 +2,15 @@
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "component/arithmetic.h"
 #include "component/frozen_text.h"
+#include "component/plain_program.h"
 #include "component/plain_text.h"
 #include "component/rules/errors.h"
 #include "component/rules/implicit_multiplication.h"
@@ -28,6 +31,25 @@ struct WorkLimitReached {};
 
 // Leaves the stages of a calculation once a cancel has been asked for.
 struct CancelRequested {};
+
+// The program of the last text a TTallix compiled, kept for the next
+// Calculate of the same text.
+struct CompiledText {
+  // The key: the text without blanks, and the thousands separator that
+  // was removed from it.
+  std::string text;
+  char thousands_separator = 0;
+  // False: the text is not plain, and is rewritten.
+  bool plain = false;
+  PlainProgram program;
+
+  // A CompiledText for a new TTallix: the one a TTallix on this thread left
+  // last, if any, so that one TTallix after another reuses its storage.
+  static std::unique_ptr<CompiledText> Take();
+  // Keeps `gone` for the next Take on this thread, unless it holds more
+  // than a small text needs.
+  static void Leave(std::unique_ptr<CompiledText> gone);
+};
 
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
@@ -81,10 +103,14 @@ class TallixCore {
   // a store-forwarding stall on every operation.)
   bool ApplyOperator(Real left, Unit op, Real right, Real& result);
 
-  // Calculates a plain text (plain_text.h) with its values kept as numbers,
-  // as Calculate would from its step on; false, having done nothing, for any
-  // other text.
-  bool CalculatePlain(std::string_view text);
+  // Runs the program of a plain text, as Calculate would calculate the
+  // text from its step on.
+  void RunPlain(const PlainProgram& program);
+  // The program of Expression (without blanks), compiled now or kept from
+  // the last call; null when the text is not plain.
+  const PlainProgram* CompiledProgram(char thousands);
+  // Reports a failed operation: error 1 with the flag set first, or 5.
+  void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it
   // is no number (error 4 "Invalid expression"). Nothing happens when an
   // error has already stopped the calculation.
@@ -107,17 +133,7 @@ class TallixCore {
     Report(ErrorKind::kUnrecognizedVariable, name);
   }
 
-  // The plain path (calculate_plain.cc).
-  bool ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
-  // A name, or a number beyond the Real range.
-  bool ResolveRarePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
-  std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
-  void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
-  // Replaces the group, which ends at `end`, by its value (true) or keeps
-  // its inside (false).
-  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group);
-  // Shows the whole text while `flat` holds [0, kept) and [next, n).
-  void PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next, std::size_t n);
+  class PlainHost;  // the component as the host of a program run
 
   // Sets ErrorFlag, and Value to 0 when `clear_value`.
   void Stop(bool clear_value = true);
@@ -154,18 +170,13 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
-  // The plain path: its workspace, and for the steps observer the group
-  // being reduced and the index of its ')' among the tokens.
-  PlainWorkspace* plain_ = nullptr;
-  const PlainGroup* plain_group_ = nullptr;
-  std::size_t plain_rest_ = 0;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.
 extern thread_local bool VariableAccepted;
 
-// Whether plain texts are calculated on their values (the default) or
-// rewritten like every other text, on the calling thread. The tests compare
+// Whether plain texts are compiled and run (the default) or rewritten like
+// every other text, on the calling thread. The tests compare
 // the two ways.
 void SetPlainPathEnabled(bool enabled);
 
