@@ -4,6 +4,8 @@
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/real_arithmetic.h"
+#include "component/rules/errors.h"
+#include "component/rules/operator_table.h"
 #include "tallix/real.h"
 
 // The computing steps of the operators, on Real values in extended precision.
@@ -40,6 +42,56 @@ inline bool Less(Real a, Real b) { return RealLt(a, b); }
 
 // The Real 1, the result of a true comparison.
 constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
+
+// What the operator `op` computes from its operands (the table's
+// `computes` column): the status, and on kOk the stored result. EOverflow
+// (a store beyond the Real range) and EDivByZero (a remainder by zero)
+// leave it. Anything that is no operator gives `left`.
+// Inlined where it is called, so that the result goes on without a trip
+// through memory.
+[[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
+  if (OperatorLevel(op) == 0) {
+    result = left;  // nothing to compute
+    return OpStatus::kOk;
+  }
+  switch (OperatorRow(op).computes) {
+    case Computes::kAdd:
+      result = Add(left, right);
+      break;
+    case Computes::kSubtract:
+      result = Subtract(left, right);
+      break;
+    case Computes::kMultiply:
+      result = Multiply(left, right);
+      break;
+    case Computes::kEqual:
+      result = Equal(left, right) ? RealOne() : Real{};
+      break;
+    case Computes::kLess:
+      result = Less(left, right) ? RealOne() : Real{};
+      break;
+    case Computes::kGreater:
+      result = Less(right, left) ? RealOne() : Real{};
+      break;
+    case Computes::kDivide:
+      if (right.IsZero()) return OpStatus::kDivideByZero;
+      result = Divide(left, right);
+      break;
+    case Computes::kPower:
+      return Power(left, right, result);
+    case Computes::kFactorial:
+      return Factorial(left, result);
+    case Computes::kRemainder:
+      result = Remainder(left, right);
+      break;
+  }
+  return OpStatus::kOk;
+}
+
+// The error that a failed operation reports.
+constexpr ErrorKind OperationError(OpStatus status) {
+  return status == OpStatus::kDivideByZero ? ErrorKind::kDivideByZero : ErrorKind::kOverflow;
+}
 
 }  // namespace tallix::detail
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "component/caught_exception.h"
 #include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
@@ -24,6 +25,10 @@ auto TableLookup(Map values) {
   };
 }
 
+}  // namespace
+
+namespace detail {
+
 CaughtException CurrentException() {
   CaughtException caught;
   caught.pointer = std::current_exception();
@@ -41,7 +46,7 @@ CaughtException CurrentException() {
   return caught;
 }
 
-}  // namespace
+}  // namespace detail
 
 Variables::Variables(std::initializer_list<std::pair<const std::string, double>> values)
     : Variables(std::map<std::string, double>(values)) {}
@@ -85,7 +90,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
     };
     calc.Calculate();
   } catch (...) {
-    result.exception = CurrentException();
+    result.exception = detail::CurrentException();
   }
   result.value = calc.Value();
   result.failed = calc.ErrorFlag() || result.exception.has_value();
