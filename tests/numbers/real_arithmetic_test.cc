@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -466,6 +467,33 @@ TEST_F(RealArithmeticCrossCheckTest, PowerWithWholeExponentsAndRemainder) {
     }
     ASSERT_EQ(Show(remainder), Show(ExtendedRemainder(dividend, divisor)))
         << "seed " << seed_ << ": " << RealBytesHex(dividend) << " % " << RealBytesHex(divisor);
+  }
+}
+
+// RealFromDouble reads the double's bits directly; here against StoreReal of
+// the double's exact extended value, on every exponent a double has.
+TEST_F(RealArithmeticCrossCheckTest, RealFromDoubleStoresTheExactValue) {
+  std::mt19937_64 rng(seed_);
+  for (std::uint64_t i = 0; i < ops_ / 4; ++i) {
+    std::uint64_t bits = rng();
+    if ((i & 1) != 0) {
+      // Mostly the Real range and its edges: biased 1023 - 129 = 894 is zero.
+      const std::uint64_t biased = 890 + rng() % 266;
+      bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | biased << 52;
+    }
+    const double d = std::bit_cast<double>(bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    std::optional<Real> expected;
+    if (biased == 0) {
+      expected = Real{};  // zeros and denormals, far below 2^-128
+    } else if (biased != 0x7FF) {
+      const ExtF80 x =
+          PackExtF80(bits >> 63 != 0, biased - 1023 + kExtF80Bias,
+                     std::uint64_t{1} << 63 | (bits << 11 & ~(std::uint64_t{1} << 63)));
+      expected = Catching([&] { return StoreReal(x); });
+    }
+    const std::optional<Real> got = Catching([&] { return RealFromDouble(d); });
+    ASSERT_EQ(Show(got), Show(expected)) << "seed " << seed_ << ": " << d;
   }
 }
 
