@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -494,6 +495,20 @@ TEST_F(RealArithmeticCrossCheckTest, RealFromDoubleStoresTheExactValue) {
     }
     const std::optional<Real> got = Catching([&] { return RealFromDouble(d); });
     ASSERT_EQ(Show(got), Show(expected)) << "seed " << seed_ << ": " << d;
+  }
+}
+
+// ToDouble moves the fields; here against the value computed from them.
+TEST_F(RealArithmeticCrossCheckTest, ToDoubleIsTheExactValue) {
+  std::mt19937_64 rng(seed_);
+  for (std::uint64_t i = 0; i < ops_ / 4; ++i) {
+    const Real r = Real::FromWord(rng());
+    const double magnitude = r.IsZero() ? 0.0
+                                        : std::ldexp(static_cast<double>(kLead | r.Fraction()),
+                                                     r.BiasedExponent() - detail::kRealUnitBias);
+    const double expected = r.Sign() ? -magnitude : magnitude;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(r.ToDouble()), std::bit_cast<std::uint64_t>(expected))
+        << "seed " << seed_ << ": " << RealBytesHex(r);
   }
 }
 
