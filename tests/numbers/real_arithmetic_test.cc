@@ -142,7 +142,7 @@ std::string Show(const Outcome& o) {
   return os.str();
 }
 
-// sig is the whole 40-bit significand (2^39 <= sig < 2^40) or 0 for zero.
+// sig is the whole 40-bit significand, 2^39 <= sig < 2^40.
 Real R(bool negative, int biased, std::uint64_t sig) {
   return Real::FromWord(detail::Pack(negative, biased, sig));
 }
@@ -169,9 +169,10 @@ TEST_P(RealArithmeticHardCaseTest, MatchesTheExtendedPath) {
   }
 }
 
-// 2^39 + 2^38 - 2^14 + 1, so that a sum 41 places apart sits 2^-25 above the
-// 40-bit midpoint less 2^-25 (the 64-bit rounding lifts it to the midpoint).
-constexpr std::uint64_t kJustBelowHalf = kOnes - (std::uint64_t{1} << 15) + 1;
+// 2^40 - 2^15: 25 places below 2^64, the difference keeps exactly 64 bits,
+// the widest that the 64-bit rounding leaves as they are.
+constexpr std::uint64_t kSixtyFourBitsApart = kOnes - (std::uint64_t{1} << 15) + 1;
+// The bits below the 40th of a product at the lift boundary: 1/2 - 2^-25.
 constexpr std::uint64_t kThresholdLow40 = (std::uint64_t{1} << 39) - (std::uint64_t{1} << 15);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"DifferenceFromAPowerOfTwoFortyOneApart", Op::kSub, R(false, 170, kLead),
                  R(false, 129, kOnes), true},
         HardCase{"DifferenceFromAPowerOfTwoTwentyFiveApart", Op::kSub, R(false, 154, kLead),
-                 R(false, 129, kJustBelowHalf), true},
+                 R(false, 129, kSixtyFourBitsApart), true},
         HardCase{"ExactCancellationIsPlusZero", Op::kSub, R(true, 140, kOnes), R(true, 140, kOnes),
                  true},
         HardCase{"CancellationToFewBits", Op::kSub, R(false, 140, kLead + 3), R(false, 140, kLead),
@@ -241,8 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"QuotientBelowTheSmallestReal", Op::kDiv, R(false, 1, kLead), R(false, 131, kLead),
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-static_assert(kThresholdLow40 > 0);
 
 std::uint64_t EnvOr(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
