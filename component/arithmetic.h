@@ -77,10 +77,18 @@ constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
       if (right.IsZero()) return OpStatus::kDivideByZero;
       result = Divide(left, right);
       break;
-    case Computes::kPower:
-      return Power(left, right, result);
-    case Computes::kFactorial:
-      return Factorial(left, result);
+    case Computes::kPower: {
+      Real power;  // so that `result` need not live in memory on every path
+      const OpStatus status = Power(left, right, power);
+      result = power;
+      return status;
+    }
+    case Computes::kFactorial: {
+      Real product;
+      const OpStatus status = Factorial(left, product);
+      result = product;
+      return status;
+    }
     case Computes::kRemainder:
       result = Remainder(left, right);
       break;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 
 #include "component/tallix_core.h"
 
@@ -36,7 +38,20 @@ bool ParenthesesBalanced(std::string_view S) {
   return open == 0;
 }
 
+void TallixCore::CheckCancel() const {
+  if (t_.cancel_requested_.load(std::memory_order_relaxed) ||
+      (t_.cancel_source_ != nullptr && t_.cancel_source_->load(std::memory_order_relaxed))) {
+    throw CancelRequested{};
+  }
+}
+
+void TallixCore::ProcessMessagesTurn() {
+  ProcessMessages();
+  CheckCancel();
+}
+
 void TallixCore::CountWork(std::size_t amount) {
+  CheckCancel();
   work_ += amount;
   if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
 }
@@ -69,6 +84,8 @@ void TallixCore::Calculate() {
   } catch (const WorkLimitReached&) {
     // Stopped from deep inside a step; nothing of the step is kept.
     Report(ErrorKind::kWorkLimit);
+  } catch (const CancelRequested&) {
+    Report(ErrorKind::kCancelled);
   }
 }
 
@@ -88,14 +105,10 @@ void TallixCore::CalculateSteps() {
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (compile) {
-    PlainProgram own;
-    if (const PlainProgram* program = CompiledProgram(thousands, own)) {
+    // A handler cannot calculate on this instance meanwhile (Calculate
+    // refuses), so the kept program stays as it is while it runs.
+    if (const PlainProgram* program = CompiledProgram(thousands)) {
       // A plain text is balanced and not empty, which its tokens show.
-      struct Running {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
-      } running(t_.compiled_->running);
       RunPlain(*program);
       return;
     }
@@ -151,6 +164,16 @@ void TTallix::ParseOperand(std::string_view S, Real& V, int& Code) const {
   tallix::ParseOperand(S, V, Code);
 }
 
-void TTallix::Calculate() { detail::TallixCore(*this).Calculate(); }
+void TTallix::Calculate() {
+  if (busy_.exchange(true, std::memory_order_acquire)) {
+    throw std::logic_error("TTallix::Calculate: this instance is already calculating");
+  }
+  struct Release {
+    std::atomic<bool>& busy;
+    ~Release() { busy.store(false, std::memory_order_release); }
+  } release{busy_};
+  cancel_requested_.store(false, std::memory_order_relaxed);
+  detail::TallixCore(*this).Calculate();
+}
 
 }  // namespace tallix

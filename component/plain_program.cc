@@ -4,6 +4,7 @@
 // reports nothing and raises nothing.
 #include "component/plain_program.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -76,14 +77,13 @@ class Compiler {
     p_.code.reserve(at_most);
     if (names) NameTokens(tokens);
     const std::size_t end = ReducePlainGroups(
-        tokens, ws_.groups,
-        [this](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
-          ReduceGroup(t, end, group, close);
+        tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
+          ReduceGroup(t, end, group);
           return true;  // while compiling, every group succeeds
         });
     if (end > 1) {
       ReduceFlat(tokens.data(), end);
-      Emit(PlainInstruction::Code::kMessages, {}, 0, {}, PlainInstruction::kWholeText);
+      EndFlat();
       Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
     } else if (tokens.front().kind == PlainToken::Kind::kNumber) {
       Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
@@ -100,7 +100,7 @@ class Compiler {
   // place of where it starts. A few names are found by looking at each.
   void NameTokens(std::vector<PlainToken>& tokens) {
     constexpr std::size_t kLookedAt = 8;
-    std::unordered_map<std::string, std::uint32_t> index;
+    std::optional<std::unordered_map<std::string, std::uint32_t>> index;  // past kLookedAt
     for (PlainToken& t : tokens) {
       if (t.kind != PlainToken::Kind::kName) continue;
       const std::string_view name = PlainOperandText(p_.text, t);
@@ -109,11 +109,12 @@ class Compiler {
       if (count <= kLookedAt) {
         while (i < count && p_.names[i] != name) ++i;
         if (i == count && count == kLookedAt) {
-          for (std::uint32_t k = 0; k < count; ++k) index.emplace(p_.names[k], k);
-          index.emplace(name, count);
+          index.emplace();
+          for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
+          index->emplace(name, count);
         }
       } else {
-        i = index.emplace(name, count).first->second;
+        i = index->emplace(name, count).first->second;
       }
       if (i == count) p_.names.emplace_back(name);
       t.begin = i;
@@ -125,14 +126,31 @@ class Compiler {
   // stores had landed.
   void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
             std::uint32_t dst = 0) {
+    if (pending_work_ > PlainInstruction::kMaxWork) {
+      PlainInstruction& work = p_.code.emplace_back();
+      work.code = PlainInstruction::Code::kWork;
+      work.dst = static_cast<std::uint32_t>(pending_work_);
+      pending_work_ = 0;
+    }
     PlainInstruction& in = p_.code.emplace_back();
     in.code = code;
     in.op = op;
-    in.work = static_cast<std::uint32_t>(pending_work_);
+    in.work = static_cast<std::uint16_t>(pending_work_);
     in.a = a;
     in.b = b;
     in.dst = dst;
     pending_work_ = 0;
+  }
+
+  // The end of a flat reduction: the operation just written ends it, or,
+  // when work was counted since or no operation was written, a kMessages.
+  void EndFlat() {
+    if (pending_work_ == 0 && p_.code.size() > flat_begin_ &&
+        p_.code.back().code == PlainInstruction::Code::kOperate) {
+      p_.code.back().ends_flat = true;
+    } else {
+      Emit(PlainInstruction::Code::kMessages);
+    }
   }
 
   PlainRef Constant(Real r) {
@@ -204,6 +222,7 @@ class Compiler {
   // operators level by level, left to right. tokens[i].op stands between
   // tokens[i - 1] and tokens[i].
   void ReduceFlat(PlainToken* tokens, std::size_t n) {
+    flat_begin_ = p_.code.size();
     LevelSet levels;
     for (std::size_t i = 1; i < n; ++i) levels.Add(static_cast<unsigned char>(tokens[i].op));
     for (int level = levels.Starting(); level >= kLowestLevel; --level) {
@@ -221,8 +240,7 @@ class Compiler {
     }
   }
 
-  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
-                   std::size_t close) {
+  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group) {
     ++pending_work_;  // the group reached
     const std::size_t start = group.start;
     if (end - start == 1) {
@@ -233,7 +251,7 @@ class Compiler {
       }
     } else {
       ReduceFlat(tokens + start, end - start);
-      Emit(PlainInstruction::Code::kMessages, {}, 0, {}, static_cast<std::uint32_t>(close));
+      EndFlat();
     }
     TakeGroupSigns(tokens[start], group);
   }
@@ -243,6 +261,7 @@ class Compiler {
   std::vector<std::uint32_t>& free_;
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
+  std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
 };
 
 }  // namespace

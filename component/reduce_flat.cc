@@ -113,7 +113,7 @@ Text TallixCore::ReduceFlat(Text& S) {
       }
     }
   }
-  ProcessMessages();
+  ProcessMessagesTurn();
   S = text.Marked().Unmarked();
   return WriteValue(last, kValuePrecision);
 }

@@ -1,6 +1,7 @@
 #ifndef TALLIX_COMPONENT_TALLIX_CORE_H_
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ bool ParenthesesBalanced(std::string_view S);
 // Leaves the stages of a calculation once its work passes TTallix::MaxWork.
 struct WorkLimitReached {};
 
+// Leaves the stages of a calculation once a cancel has been asked for.
+struct CancelRequested {};
+
 // The program of the last text a TTallix compiled, kept for the next
 // Calculate of the same text.
 struct CompiledText {
@@ -38,8 +42,6 @@ struct CompiledText {
   // False: the text is not plain, and is rewritten.
   bool plain = false;
   PlainProgram program;
-  // How many calculations run it now (a handler may calculate again).
-  int running = 0;
 
   // A CompiledText for a new TTallix: the one a TTallix on this thread left
   // last, if any, so that one TTallix after another reuses its storage.
@@ -57,6 +59,12 @@ class TallixCore {
   explicit TallixCore(TTallix& owner) : t_(owner) {}
 
   void Calculate();
+
+  // Makes `flag` cancel every later Calculate of `calc` as TTallix::Cancel
+  // does (Options::cancel); null stops watching.
+  static void WatchCancel(TTallix& calc, const std::atomic<bool>* flag) {
+    calc.cancel_source_ = flag;
+  }
 
   // Reports the error `kind` as its row in rules/errors.h says, the name of
   // a variable after its text; throws WorkLimitReached when counting the
@@ -95,9 +103,8 @@ class TallixCore {
   // text from its step on.
   void RunPlain(const PlainProgram& program);
   // The program of Expression (without blanks), compiled now or kept from
-  // the last call; null when the text is not plain. A program compiled
-  // while the kept one runs goes into `own`.
-  const PlainProgram* CompiledProgram(char thousands, PlainProgram& own);
+  // the last call; null when the text is not plain.
+  const PlainProgram* CompiledProgram(char thousands);
   // Reports a failed operation: error 1 with the flag set first, or 5.
   void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it
@@ -132,8 +139,14 @@ class TallixCore {
   void Step(TextView text);
 
   // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
-  // throws WorkLimitReached, which Calculate turns into error 7.
+  // throws WorkLimitReached, which Calculate turns into error 7. Checks for
+  // a cancel first.
   void CountWork(std::size_t amount);
+  // Throws CancelRequested, which Calculate turns into error 8, when a
+  // cancel has been asked for.
+  void CheckCancel() const;
+  // Gives the message hook its turn, which may ask for a cancel.
+  void ProcessMessagesTurn();
   void CalculateSteps();
 
   TTallix& t_;

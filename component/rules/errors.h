@@ -24,6 +24,7 @@ enum class ErrorKind : std::uint8_t {
   kOverflow,
   kMissingOperator,
   kWorkLimit,
+  kCancelled,
 };
 
 struct ErrorInfo {
@@ -34,13 +35,14 @@ struct ErrorInfo {
   bool flag_before_handler;
   // Stopping also sets Value to 0 (the overflow of an operation leaves it).
   bool clears_value;
-  // The text counts towards MaxWork by its characters plus one; the report
-  // of the work limit itself does not.
+  // The text counts towards MaxWork by its characters plus one; the reports
+  // that end a calculation from outside its steps (the work limit, a
+  // cancel) do not.
   bool counted;
 };
 
 // In the order of ErrorKind.
-inline constexpr std::array<ErrorInfo, 8> kErrors = {{
+inline constexpr std::array<ErrorInfo, 9> kErrors = {{
     {ErrorKind::kDivideByZero, kErrorDivideByZero, "Divide by Zero", true, true, true},
     {ErrorKind::kUnbalancedParentheses, kErrorUnbalancedParentheses, "Unbalanced parentheses",
      false, true, true},
@@ -51,6 +53,7 @@ inline constexpr std::array<ErrorInfo, 8> kErrors = {{
     {ErrorKind::kOverflow, kErrorOverflow, "Overflow", false, false, true},
     {ErrorKind::kMissingOperator, kErrorMissingOperator, "Missing Operator", false, true, true},
     {ErrorKind::kWorkLimit, kErrorWorkLimit, "Work limit exceeded", true, true, false},
+    {ErrorKind::kCancelled, kErrorCancelled, "Calculation cancelled", true, true, false},
 }};
 
 constexpr bool ErrorTableInOrder() {

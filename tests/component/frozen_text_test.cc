@@ -5,42 +5,54 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "component/level_scan.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/pending_operation.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
 namespace {
 
-TEST(PositionCountsTest, AgreesWithPlainCountsWhileGrowing) {
-  std::mt19937 rng(3);
-  PositionCounts counts(1);
-  std::vector<int> plain;
-  for (int step = 0; step < 3000; ++step) {
-    if (plain.empty() || rng() % 3 == 0) {
-      plain.push_back(0);
-      counts.Grow(plain.size());
-    }
-    const std::size_t at = rng() % plain.size();
-    const int delta = plain[at] > 0 && rng() % 2 ? -1 : 1;
-    plain[at] += delta;
-    counts.Add(at, delta);
-    const std::size_t probe = rng() % (plain.size() + 1);
-    std::size_t before = 0;
-    for (std::size_t i = 0; i < probe; ++i) before += static_cast<std::size_t>(plain[i]);
-    ASSERT_EQ(counts.Before(probe), before) << "step " << step;
-    std::size_t first = PositionCounts::kNone;
-    for (std::size_t i = probe; i < plain.size(); ++i) {
-      if (plain[i] > 0) {
-        first = i;
-        break;
+// Against a plain vector, while growing: sets dense and sparse, so that
+// members are found in the same word and across long runs of empty words.
+TEST(PositionSetTest, AgreesWithAPlainSetWhileGrowing) {
+  for (const unsigned sparseness : {2u, 50u, 2000u}) {
+    std::mt19937 rng(3);
+    PositionSet set(1);
+    std::vector<bool> plain;
+    for (int step = 0; step < 6000; ++step) {
+      if (plain.empty() || rng() % 3 == 0) {
+        plain.resize(plain.size() + 1 + rng() % 8);
+        set.Grow(plain.size());
       }
+      const std::size_t at = rng() % plain.size();
+      if (plain[at] || rng() % sparseness == 0) {
+        set.Add(at, plain[at] ? -1 : 1);
+        plain[at] = !plain[at];
+      }
+      const std::size_t probe = rng() % (plain.size() + 1);
+      std::size_t before = 0;
+      std::size_t last = PositionSet::kNone;
+      for (std::size_t i = 0; i < probe; ++i) {
+        if (plain[i]) {
+          ++before;
+          last = i;
+        }
+      }
+      std::size_t first = PositionSet::kNone;
+      for (std::size_t i = probe; i < plain.size() && first == PositionSet::kNone; ++i) {
+        if (plain[i]) first = i;
+      }
+      ASSERT_EQ(set.Before(probe), before) << "sparseness " << sparseness << " step " << step;
+      ASSERT_EQ(set.FirstFrom(probe), first) << "sparseness " << sparseness << " step " << step;
+      ASSERT_EQ(set.LastBefore(probe), last) << "sparseness " << sparseness << " step " << step;
+      ASSERT_EQ(set.Contains(at), plain[at]);
     }
-    ASSERT_EQ(counts.FirstFrom(probe), first) << "step " << step;
   }
 }
 
@@ -110,7 +122,7 @@ TEST(FrozenTextTest, AnOperandIsReadAgainOnceAUnitOfItChanges) {
 // as a number.
 std::string Shown(bool pending, Unit op, const Text& left, const Text& right) {
   std::string shown = pending ? "pending" : "nothing pending";
-  if (op == 0) return shown;
+  if (op == Unit{}) return shown;
   const auto operand = [](const Text& t) {
     return "'" + ToBytes(t) + (ReadsAsNumber(t) || t.empty() ? "' (number)" : "'");
   };
@@ -119,16 +131,16 @@ std::string Shown(bool pending, Unit op, const Text& left, const Text& right) {
 
 // The same read straight from `live`.
 std::string FirstOperationOf(const Text& live) {
-  if (live.empty() || !HasPendingOperation(live)) return Shown(false, 0, {}, {});
+  if (live.empty() || !HasPendingOperation(live)) return Shown(false, Unit{}, {}, {});
   Text marked = live;
   MarkExponentSigns(marked);
   std::size_t p = 0;
-  for (int level = 4; level >= 1 && p == 0; --level) {
+  for (int level = kHighestLevel; level >= kLowestLevel && p == 0; --level) {
     for (std::size_t k = 1; k < marked.size() && p == 0; ++k) {
       if (IsOperatorOfLevel(marked[k], marked[k - 1], k, level)) p = k;
     }
   }
-  if (p == 0) return Shown(true, 0, {}, {});
+  if (p == 0) return Shown(true, Unit{}, {}, {});
   const OperationSpan<std::size_t> span = DelimitOperation(MarkedView{marked}, p);
   const std::size_t end = span.end == MarkedView::kNone ? marked.size() : span.end;
   return Shown(true, marked[p], live.substr(span.start, p - span.start),
@@ -139,7 +151,7 @@ std::string FirstOperationOf(const Text& live) {
 // checked against reading their units.
 std::string FirstOperationOf(const FrozenText& text, std::size_t from) {
   const FrozenText::FirstOperation first = text.Analyse(from);
-  if (!first.found) return Shown(first.pending, 0, {}, {});
+  if (!first.found) return Shown(first.pending, Unit{}, {}, {});
   const FrozenText::Span left = text.LeftOperand(first);
   const FrozenText::Span right = text.RightOperand(first);
   const Text left_units = text.UnitsIn(left);
@@ -209,7 +221,10 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
     for (std::size_t k = below(most + 1); k > 0; --k) text += kPieces[below(std::size(kPieces))];
     return text;
   };
-  for (int round = 0; round < 5000; ++round) {
+  // TALLIX_FROZEN_TEXT_ROUNDS=<n> for a longer run.
+  const char* rounds_text = std::getenv("TALLIX_FROZEN_TEXT_ROUNDS");
+  const long rounds = rounds_text != nullptr ? std::atol(rounds_text) : 5000;
+  for (long round = 0; round < rounds; ++round) {
     // Groups inside groups, with their own units before and after.
     std::string typed = pieces(6);
     for (std::size_t level = below(10); level > 0; --level) {
@@ -220,7 +235,7 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
     Text before = Units(typed.substr(0, split).c_str());
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < before.size(); ++i) {
-      if (before[i] == ')') before[i] = '1';  // the text before the first kept group is flat
+      if (before[i] == ')') before[i] = U('1');  // the text before the first kept group is flat
       if (before[i] == '(') open.push_back(i);
     }
     FrozenText text(before, 1);
@@ -256,8 +271,11 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
       const Text whole = text.Live();
       const Text kept = whole.substr(0, whole.size() - inside.size());
       if (below(4) == 0) {
+        // The inside gives way to a value, which takes the inside's positions.
         text.EraseFrom(start);
-        for (const Unit v : Units(below(2) ? "~2" : "7E-")) text.Append(v);
+        const Text value = Units(below(2) ? "~2" : "7E-");
+        for (const Unit v : value) text.Append(v);
+        ASSERT_EQ(text.Live(), kept + value) << "round " << round;
       } else {
         text.CombineLeadingSignsFrom(start);
         ASSERT_EQ(text.Live(), kept + CombineLeadingSigns(inside)) << "round " << round;
