@@ -51,7 +51,7 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
 bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (StoppedByError()) return false;
   CountWork(1);
-  const OpStatus status = Compute(left, static_cast<unsigned>(op), right, result);
+  const OpStatus status = Compute(left, CodeOf(op), right, result);
   if (status == OpStatus::kOk) return true;
   ReportOperationFailure(status);
   return false;

@@ -43,54 +43,52 @@ inline bool Less(Real a, Real b) { return RealLt(a, b); }
 // The Real 1, the result of a true comparison.
 constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
 
-// What the operator `op` computes from its operands (the table's
-// `computes` column): the status, and on kOk the stored result. EOverflow
-// (a store beyond the Real range) and EDivByZero (a remainder by zero)
-// leave it. Anything that is no operator gives `left`.
-// Inlined where it is called, so that the result goes on without a trip
-// through memory.
+// What the operator of code `op` (CodeOf) computes from its operands (the
+// table's `computes` column, by the codes taken from it): the status, and on kOk the stored result.
+// EOverflow (a store beyond the Real range) and EDivByZero (a remainder by zero) leave it. Anything
+// that is no operator gives `left`. Inlined where it is called, so that the result goes on without
+// a trip through memory.
 [[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
-  if (OperatorLevel(op) == 0) {
-    result = left;  // nothing to compute
-    return OpStatus::kOk;
-  }
-  switch (OperatorRow(op).computes) {
-    case Computes::kAdd:
+  switch (op) {
+    case CodeOf(Computes::kAdd):
       result = Add(left, right);
       break;
-    case Computes::kSubtract:
+    case CodeOf(Computes::kSubtract):
       result = Subtract(left, right);
       break;
-    case Computes::kMultiply:
+    case CodeOf(Computes::kMultiply):
       result = Multiply(left, right);
       break;
-    case Computes::kEqual:
+    case CodeOf(Computes::kEqual):
       result = Equal(left, right) ? RealOne() : Real{};
       break;
-    case Computes::kLess:
+    case CodeOf(Computes::kLess):
       result = Less(left, right) ? RealOne() : Real{};
       break;
-    case Computes::kGreater:
+    case CodeOf(Computes::kGreater):
       result = Less(right, left) ? RealOne() : Real{};
       break;
-    case Computes::kDivide:
+    case CodeOf(Computes::kDivide):
       if (right.IsZero()) return OpStatus::kDivideByZero;
       result = Divide(left, right);
       break;
-    case Computes::kPower: {
+    case CodeOf(Computes::kPower): {
       Real power;  // so that `result` need not live in memory on every path
       const OpStatus status = Power(left, right, power);
       result = power;
       return status;
     }
-    case Computes::kFactorial: {
+    case CodeOf(Computes::kFactorial): {
       Real product;
       const OpStatus status = Factorial(left, product);
       result = product;
       return status;
     }
-    case Computes::kRemainder:
+    case CodeOf(Computes::kRemainder):
       result = Remainder(left, right);
+      break;
+    default:
+      result = left;  // nothing to compute
       break;
   }
   return OpStatus::kOk;

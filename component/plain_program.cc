@@ -199,8 +199,8 @@ class Compiler {
       Real result;
       bool clean = false;
       try {
-        clean = Compute(ConstantValue(left, false), static_cast<unsigned char>(right.op),
-                        ConstantValue(right, true), result) == OpStatus::kOk;
+        clean = Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
+                        result) == OpStatus::kOk;
       } catch (const Exception&) {
       }
       if (clean) {

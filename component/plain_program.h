@@ -204,7 +204,7 @@ class PlainRun {
             return AfterError(k);
           }
           host_.CountWork(1);
-          const OpStatus status = Compute(a, static_cast<unsigned char>(in.op), b, result);
+          const OpStatus status = Compute(a, CodeOf(in.op), b, result);
           if (status != OpStatus::kOk) {
             host_.OperationFailed(status);
             return AfterError(k);

@@ -147,20 +147,63 @@ constexpr std::size_t OperatorIndex(auto c) {
              : kOperators.size();
 }
 
+// Returns the code of the operator that computes `c`, for a switch over
+// what an operator computes.
+constexpr unsigned CodeOf(Computes c) {
+  for (const OperatorInfo& op : kOperators) {
+    if (op.computes == c) return static_cast<unsigned char>(op.symbol);
+  }
+  return 0;
+}
+
 // Returns the row of the operator `c`; `c` must be an operator.
 constexpr const OperatorInfo& OperatorRow(auto c) { return kOperators[OperatorIndex(c)]; }
 
+namespace operator_table_internal {
+
+// The columns the predicates below ask about, one byte a character, so that
+// each question costs one load.
+enum : std::uint8_t { kIsPostfix = 1, kIsBinary = 2, kTakesSigned = 4, kIsComparison = 8 };
+constexpr std::array<std::uint8_t, 256> FlagsByByte() {
+  std::array<std::uint8_t, 256> flags{};
+  for (const OperatorInfo& op : kOperators) {
+    flags[static_cast<unsigned char>(op.symbol)] = static_cast<std::uint8_t>(
+        (op.postfix ? kIsPostfix : kIsBinary) | (op.signed_right ? kTakesSigned : 0) |
+        (op.comparison ? kIsComparison : 0));
+  }
+  return flags;
+}
+inline constexpr std::array<std::uint8_t, 256> kFlags = FlagsByByte();
+
+constexpr bool Has(auto c, std::uint8_t flag) {
+  const unsigned code = CodeOf(c);
+  return code < 256 && (kFlags[code] & flag) != 0;
+}
+
+}  // namespace operator_table_internal
+
 // Returns whether `c` is an operator that takes no right operand.
-constexpr bool IsPostfixOperator(auto c) { return OperatorLevel(c) != 0 && OperatorRow(c).postfix; }
+constexpr bool IsPostfixOperator(auto c) {
+  return operator_table_internal::Has(c, operator_table_internal::kIsPostfix);
+}
 // Returns whether `c` is an operator with a right operand.
-constexpr bool IsBinaryOperator(auto c) { return OperatorLevel(c) != 0 && !OperatorRow(c).postfix; }
+constexpr bool IsBinaryOperator(auto c) {
+  return operator_table_internal::Has(c, operator_table_internal::kIsBinary);
+}
 // Returns whether a sign right after the operator `c` stays with its right
 // operand ('2*-3', '2^-1'); false for anything that is no operator.
 constexpr bool TakesSignedOperand(auto c) {
-  return OperatorLevel(c) != 0 && OperatorRow(c).signed_right;
+  return operator_table_internal::Has(c, operator_table_internal::kTakesSigned);
 }
 // Returns whether `c` is a comparison.
-constexpr bool IsComparison(auto c) { return OperatorLevel(c) != 0 && OperatorRow(c).comparison; }
+constexpr bool IsComparison(auto c) {
+  return operator_table_internal::Has(c, operator_table_internal::kIsComparison);
+}
+
+// The level of '+' and '-', whose scan passes over the sign after a
+// comparison.
+inline constexpr int kSignLevel = OperatorLevel('+');
+static_assert(OperatorLevel('-') == kSignLevel);
 
 namespace operator_table_internal {
 
@@ -186,11 +229,6 @@ static_assert(kPostfixOperator != 0);
 constexpr bool IsOperatorChar(std::string_view S) {
   return !S.empty() && kOperatorText.find(S) != std::string_view::npos;
 }
-
-// The level of '+' and '-', whose scan passes over the sign after a
-// comparison.
-inline constexpr int kSignLevel = OperatorLevel('+');
-static_assert(OperatorLevel('-') == kSignLevel);
 
 // Returns whether `a` followed by `b` is one of the invalid pairs: an
 // operator that may not close a group before ')', one that may not open
