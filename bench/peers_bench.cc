@@ -102,7 +102,10 @@ std::string ProbeCompiled(CompiledEvaluator& evaluator, const Case& c) {
 }
 
 void RunCompiled(benchmark::State& state, CompiledEvaluator* evaluator, const Case* c) {
-  if (const std::string verdict = ProbeCompiled(*evaluator, *c); !verdict.empty()) {
+  static std::map<std::string, std::string> verdicts;
+  const std::string key = evaluator->Name() + '/' + c->name;
+  if (!verdicts.contains(key)) verdicts[key] = ProbeCompiled(*evaluator, *c);
+  if (const std::string& verdict = verdicts[key]; !verdict.empty()) {
     state.SkipWithError(("skipped: " + evaluator->Name() + ' ' + verdict).c_str());
     return;
   }
