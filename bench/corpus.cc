@@ -14,6 +14,18 @@ std::vector<Case> ShortCases() {
   };
 }
 
+Case MixCase() {
+  // Drawn once by a seeded generator from dyadic decimals, divisors that are
+  // powers of two and small bases under ^, so that every part and every
+  // order of summing them is exact in a Real and in a double.
+  std::string text =
+      "6.25+7+A/0.25+2+(A-3.5*((A*A/16-A/8+A+A/2/0.25)+2*A/2-(A*A-A*2.75)/16+6.25^2/16)-1.5*((12.5-"
+      "A/0.25+0.75*3)/4+(4.5/8-A+12.5/0.25*A+A*A)*(A-A/16/0.25+1.25/0.5)+(A*3.5*0.5-0.5/0.5/"
+      "0.5)*(A*"
+      "A*0.5+A/2/4+0.75^2*A+3.5/0.5)-(A*A*A-A*A)*0.375^3/2)/0.5)+(A-A-A)";
+  return {"mix_250", "mix", std::move(text), -3082805887.0 / 512};
+}
+
 Case SumCase(int bytes) {
   const std::string term = "+1.25*A-7/8*2+(A-3)/4";
   const int terms = (bytes - 1) / static_cast<int>(term.size());
@@ -37,6 +49,7 @@ Case NestedCase(int depth) {
 
 std::vector<Case> Corpus(bool short_mode) {
   std::vector<Case> cases = ShortCases();
+  cases.push_back(MixCase());
   for (const int bytes : {1000, 10'000, 100'000, 1'000'000}) {
     if (short_mode && bytes > 10'000) break;
     cases.push_back(SumCase(bytes));

@@ -10,13 +10,17 @@ namespace tallix::bench {
 
 struct Case {
   std::string name;   // "short_1", "sum_1KB", "nested_1000", ...
-  std::string group;  // "short", "sum" or "nested"
+  std::string group;  // "short", "mix", "sum" or "nested"
   std::string text;
   double expected;
 };
 
 // The five short texts.
 std::vector<Case> ShortCases();
+
+// A fixed mix of 250 characters: + - * / and ^ with whole exponents,
+// decimals, A and parentheses.
+Case MixCase();
 
 // "0" followed by repetitions of "+1.25*A-7/8*2+(A-3)/4" (147.5 each), about
 // `bytes` characters long.
@@ -25,7 +29,7 @@ Case SumCase(int bytes);
 // "(1+" `depth` times, then "A", then `depth` closing parentheses: A + depth.
 Case NestedCase(int depth);
 
-// The whole corpus: the short texts, the sums of 1 KB to 1 MB, nesting 100 to
+// The whole corpus: the short texts, the mix, the sums of 1 KB to 1 MB, nesting 100 to
 // 100,000. `short_mode` keeps the sums to 10 KB and the nesting to 1,000.
 std::vector<Case> Corpus(bool short_mode);
 

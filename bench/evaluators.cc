@@ -5,9 +5,12 @@
 
 #include <exception>
 #include <fparser.hh>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tallix/formula.h"
 #include "tallix/tallix.h"
 
 namespace tallix::bench {
@@ -100,7 +103,136 @@ class MuparserReusedEvaluator : public Evaluator {
   mu::Parser parser_;
 };
 
+class TallixAgainEvaluator : public CompiledEvaluator {
+ public:
+  TallixAgainEvaluator() : calc_(nullptr) {
+    calc_.OnGetVariable = [this](const std::string& name, Real& value, bool& accepted) {
+      accepted = name == "A";
+      if (accepted) value = RealFromDouble(a_);
+    };
+  }
+  std::string Name() const override { return "tallix_again"; }
+  bool Compile(const std::string& text) override {
+    calc_.Expression = text;
+    return true;
+  }
+  std::optional<double> Evaluate(double a) override {
+    a_ = a;
+    try {
+      calc_.Calculate();
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    if (calc_.ErrorFlag()) return std::nullopt;
+    return calc_.Value().ToDouble();
+  }
+
+ private:
+  double a_ = kA;
+  TTallix calc_;
+};
+
+// The explicit handle: values by position, no text written.
+class TallixFormulaEvaluator : public CompiledEvaluator {
+ public:
+  std::string Name() const override { return "tallix_formula"; }
+  bool Compile(const std::string& text) override {
+    formula_.emplace(text);
+    const std::vector<std::string>& names = formula_->Names();
+    return names.empty() || (names.size() == 1 && names[0] == "A");
+  }
+  std::optional<double> Evaluate(double a) override {
+    const Result r = formula_->Evaluate(std::span<const double>(&a, formula_->Names().size()));
+    if (r.failed) return std::nullopt;
+    return r.ToDouble();
+  }
+
+ private:
+  std::optional<Formula> formula_;
+};
+
+class FparserCompiledEvaluator : public CompiledEvaluator {
+ public:
+  std::string Name() const override { return "fparser"; }
+  bool Compile(const std::string& text) override { return parser_.Parse(text, "A") < 0; }
+  std::optional<double> Evaluate(double a) override {
+    a_ = a;
+    const double value = parser_.Eval(&a_);
+    if (parser_.EvalError() != 0) return std::nullopt;
+    return value;
+  }
+
+ private:
+  double a_ = kA;
+  FunctionParser parser_;
+};
+
+class MuparserCompiledEvaluator : public CompiledEvaluator {
+ public:
+  MuparserCompiledEvaluator() { parser_.DefineVar("A", &a_); }
+  std::string Name() const override { return "muparser"; }
+  bool Compile(const std::string& text) override {
+    try {
+      parser_.SetExpr(text);
+      parser_.Eval();  // muparser reads the text at its first evaluation
+      return true;
+    } catch (const mu::Parser::exception_type&) {
+      return false;
+    }
+  }
+  std::optional<double> Evaluate(double a) override {
+    a_ = a;
+    try {
+      return parser_.Eval();
+    } catch (const mu::Parser::exception_type&) {
+      return std::nullopt;
+    }
+  }
+
+ private:
+  double a_ = kA;
+  mu::Parser parser_;
+};
+
+class MathevalCompiledEvaluator : public CompiledEvaluator {
+ public:
+  MathevalCompiledEvaluator() = default;
+  MathevalCompiledEvaluator(const MathevalCompiledEvaluator&) = delete;
+  MathevalCompiledEvaluator& operator=(const MathevalCompiledEvaluator&) = delete;
+  ~MathevalCompiledEvaluator() override {
+    if (f_ != nullptr) evaluator_destroy(f_);
+  }
+  std::string Name() const override { return "libmatheval"; }
+  bool Compile(const std::string& text) override {
+    if (f_ != nullptr) evaluator_destroy(f_);
+    std::vector<char> copy(text.begin(), text.end());  // the API takes a char*
+    copy.push_back('\0');
+    f_ = evaluator_create(copy.data());
+    return f_ != nullptr;
+  }
+  std::optional<double> Evaluate(double a) override {
+    values_[0] = a;
+    return evaluator_evaluate(f_, 1, names_, values_);
+  }
+
+ private:
+  void* f_ = nullptr;
+  char name_[2] = "A";
+  char* names_[1] = {name_};
+  double values_[1] = {kA};
+};
+
 }  // namespace
+
+std::vector<std::unique_ptr<CompiledEvaluator>> AllCompiledEvaluators() {
+  std::vector<std::unique_ptr<CompiledEvaluator>> all;
+  all.push_back(std::make_unique<TallixAgainEvaluator>());
+  all.push_back(std::make_unique<TallixFormulaEvaluator>());
+  all.push_back(std::make_unique<FparserCompiledEvaluator>());
+  all.push_back(std::make_unique<MuparserCompiledEvaluator>());
+  all.push_back(std::make_unique<MathevalCompiledEvaluator>());
+  return all;
+}
 
 std::vector<std::unique_ptr<Evaluator>> AllEvaluators() {
   std::vector<std::unique_ptr<Evaluator>> all;

@@ -1,6 +1,8 @@
 // Tallix against general-purpose evaluators (fparser, GNU libmatheval,
 // muparser) on one corpus, each "evaluate once": make, set the text, supply
-// A = 100, evaluate, read the value, destroy. Before a case is timed it runs
+// A = 100, evaluate, read the value, destroy; and each "compiled": read the
+// text once, then evaluate it with A written before each call (Tallix twice:
+// Calculate again on one instance, and a Formula). Before a case is timed it runs
 // once in a forked child, so that a peer that crashes on it (fparser's
 // recursive parser overflows the stack on deep nesting) is reported and
 // skipped instead of ending the run; then it runs once here and its value is
@@ -70,6 +72,55 @@ void RunOnce(benchmark::State& state, Evaluator* evaluator, const Case* c) {
   state.counters["chars"] = static_cast<double>(c->text.size());
 }
 
+// The two values A takes by turns in the compiled mode's timed loop, so that
+// no evaluator can keep its last result.
+constexpr double kAs[2] = {100, 101};
+
+// As Probe, for reading the text once and evaluating it with A = 100.
+std::string ProbeCompiled(CompiledEvaluator& evaluator, const Case& c) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    if (!evaluator.Compile(c.text)) _exit(2);
+    const std::optional<double> value = evaluator.Evaluate(kAs[0]);
+    _exit(!value ? 2 : Matches(*value, c.expected) ? 0 : 3);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return "lost the probe";
+  if (WIFSIGNALED(status)) {
+    return "crashes (" + std::string(strsignal(WTERMSIG(status))) + "), not run";
+  }
+  switch (WEXITSTATUS(status)) {
+    case 0:
+      return "";
+    case 2:
+      return "refuses the text";
+    default:
+      return "gives a wrong value";
+  }
+}
+
+void RunCompiled(benchmark::State& state, CompiledEvaluator* evaluator, const Case* c) {
+  static std::map<std::string, std::string> verdicts;
+  const std::string key = evaluator->Name() + '/' + c->name;
+  if (!verdicts.contains(key)) verdicts[key] = ProbeCompiled(*evaluator, *c);
+  if (const std::string& verdict = verdicts[key]; !verdict.empty()) {
+    state.SkipWithError(("skipped: " + evaluator->Name() + ' ' + verdict).c_str());
+    return;
+  }
+  // Read once, outside the timing; the value checked before the loop.
+  std::optional<double> check;
+  if (evaluator->Compile(c->text)) check = evaluator->Evaluate(kAs[0]);
+  if (!check || !Matches(*check, c->expected)) {
+    FailCheck(state, "wrong value");
+    return;
+  }
+  std::size_t turn = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(evaluator->Evaluate(kAs[++turn & 1]));
+  state.counters["chars"] = static_cast<double>(c->text.size());
+}
+
 }  // namespace
 }  // namespace tallix::bench
 
@@ -91,11 +142,22 @@ int main(int argc, char** argv) {
   // Both live until the benchmarks have run.
   static const std::vector<Case> corpus = Corpus(short_mode);
   static const std::vector<std::unique_ptr<Evaluator>> evaluators = AllEvaluators();
+  static const std::vector<std::unique_ptr<CompiledEvaluator>> compiled = AllCompiledEvaluators();
   for (const Case& c : corpus) {
     for (const auto& evaluator : evaluators) {
       auto* b = benchmark::RegisterBenchmark(
           ("BM_Once/" + c.name + '/' + evaluator->Name()).c_str(), RunOnce, evaluator.get(), &c);
       b->Unit(c.group == "short" ? benchmark::kNanosecond : benchmark::kMicrosecond);
+      if (short_mode) b->Iterations(1);
+    }
+  }
+  for (const Case& c : corpus) {
+    for (const auto& evaluator : compiled) {
+      auto* b =
+          benchmark::RegisterBenchmark(("BM_Compiled/" + c.name + '/' + evaluator->Name()).c_str(),
+                                       RunCompiled, evaluator.get(), &c);
+      b->Unit(c.group == "short" || c.group == "mix" ? benchmark::kNanosecond
+                                                     : benchmark::kMicrosecond);
       if (short_mode) b->Iterations(1);
     }
   }

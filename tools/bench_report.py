@@ -18,7 +18,13 @@ SHORT_TEXTS = {
     "short_3": "`A*2+1`",
     "short_4": "`(1.5+2.25)*(3-0.5)/7`",
     "short_5": "`((((1+2)*3)+4)*5)`",
+    "mix_250": "a 250-character mix with A, whole exponents",
 }
+# The compiled mode: Tallix twice, then the peers that Tallix is set against.
+COMPILED_TALLIX = [("tallix_again", "Tallix, `Calculate` again", "again"),
+                   ("tallix_formula", "Tallix, `Formula`", "`Formula`")]
+COMPILED_PEERS = [("fparser", "fparser `Eval`"), ("muparser", "muparser `Eval`"),
+                  ("libmatheval", "libmatheval")]
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -60,12 +66,7 @@ def why(error):
 
 
 def once_table(runs):
-    cases = []
-    for name in runs:
-        if name.startswith("BM_Once/"):
-            case = name.split("/")[1]
-            if case not in cases:
-                cases.append(case)
+    cases = cases_of(runs, "BM_Once/")
     header = "| case | Tallix | fparser | " + " | ".join(
         f"Tallix ÷ {label}" for _, label in PEERS) + " |"
     lines = [header, "|" + "---|" * (3 + len(PEERS))]
@@ -75,7 +76,7 @@ def once_table(runs):
         if "error" in tallix:
             lines.append(f"| {label} | {why(tallix['error'])} |" + " |" * (1 + len(PEERS)))
             continue
-        long_text = not case.startswith("short")
+        long_text = not case.startswith(("short", "mix"))
         cell = duration(tallix["ns"])
         if long_text:
             cell += f" ({tallix['ns'] / tallix['chars']:.0f} ns/char)"
@@ -89,6 +90,40 @@ def once_table(runs):
             ratios.append(why(peer["error"]) if "error" in peer
                           else f"{tallix['ns'] / peer['ns']:.2f}")
         lines.append(f"| {label} | {cell} | {fp_cell} | " + " | ".join(ratios) + " |")
+    return lines
+
+
+def cases_of(runs, prefix):
+    cases = []
+    for name in runs:
+        if name.startswith(prefix):
+            case = name.split("/")[1]
+            if case not in cases:
+                cases.append(case)
+    return cases
+
+
+def compiled_table(runs):
+    engines = [(key, label) for key, label, _ in COMPILED_TALLIX] + COMPILED_PEERS
+    header = ("| case | " + " | ".join(label for _, label in engines) + " | "
+              + " | ".join(f"{short} ÷ {key}" for _, _, short in COMPILED_TALLIX
+                           for key, _ in COMPILED_PEERS if key != "muparser") + " |")
+    ratio_columns = len(COMPILED_TALLIX) * (len(COMPILED_PEERS) - 1)
+    lines = [header, "|" + "---|" * (1 + len(engines) + ratio_columns)]
+    for case in cases_of(runs, "BM_Compiled/"):
+        label = SHORT_TEXTS.get(case, case.replace("_", " "))
+        got = {key: runs.get(f"BM_Compiled/{case}/{key}", {"error": "missing"})
+               for key, _ in engines}
+        cells = [why(got[key]["error"]) if "error" in got[key] else duration(got[key]["ns"])
+                 for key, _ in engines]
+        for key, _, _ in COMPILED_TALLIX:
+            for peer, _ in COMPILED_PEERS:
+                if peer == "muparser":
+                    continue
+                ours, theirs = got[key], got[peer]
+                cells.append("" if "error" in ours or "error" in theirs
+                             else f"{ours['ns'] / theirs['ns']:.1f}")
+        lines.append(f"| {label} | " + " | ".join(cells) + " |")
     return lines
 
 
@@ -188,6 +223,12 @@ def main():
     out += ["Evaluate once (make, set the text, supply A = 100, evaluate, read the value, "
             "destroy); a ratio below 1 means Tallix is faster:", ""]
     out += once_table(runs)
+    out += ["", "Compiled: the text read once, then evaluated with A written before each call "
+            "(100 and 101 by turns); Tallix `Calculate` again on one instance with `Expression` "
+            "unchanged and A answered by the handler, and a `tallix::Formula` given A by "
+            "position. fparser and muparser rewrite the algebra when they read the text; "
+            "libmatheval, like Tallix, keeps every operation:", ""]
+    out += compiled_table(runs)
     out += ["", "Number text, 1,000 fixed Reals (magnitudes 1E-6 to 1E12), the 18-digit texts "
             "that `FormatNumber` writes:", ""]
     out += number_table(runs)

@@ -14,18 +14,27 @@ void ThrowStoreOverflow() { throw EOverflow(); }
 
 }  // namespace detail
 
+// As StoreReal of the double's exact extended value, read off the double's
+// bits: its 52-bit fraction holds the Real's 39 and, next below, the 41st
+// significant bit that the store adds.
 Real RealFromDouble(double d) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
-  const bool sign = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) {
-    throw EOverflow();
-  }
-  if (biased == 0) return Real{};  // zero or a denormal: far below 2^-128
-  const ExtF80 x =
-      PackExtF80(sign, biased - 1023 + kExtF80Bias, detail::kRealLeadingBit | fraction << 11);
-  return StoreReal(x);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  const std::uint64_t biased = magnitude >> 52;
+  if (biased == 0x7FF) throw EOverflow();
+  // The double's exponent bias 1023 less the Real's 129; from 2^-128 on.
+  constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
+  const bool below = biased < kRebias + 1;  // zeros and denormals too
+  constexpr int kDropped = 52 - Real::kFractionBits;
+  const std::uint64_t rounded = (magnitude + (std::uint64_t{1} << (kDropped - 1))) >> kDropped;
+  const std::uint64_t exponent = (rounded >> Real::kFractionBits) - kRebias;
+  if (!below && exponent > 255) throw EOverflow();
+  // One Real made from one word on every path, so that it leaves in a
+  // register rather than in pieces through memory.
+  const std::uint64_t word = (bits >> 16 & (std::uint64_t{1} << 47)) |
+                             (rounded & ((std::uint64_t{1} << Real::kFractionBits) - 1)) << 8 |
+                             exponent;
+  return Real::FromWord(word & (std::uint64_t{below} - 1));
 }
 
 }  // namespace tallix

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -140,7 +142,7 @@ std::string Show(const Outcome& o) {
   return os.str();
 }
 
-// sig is the whole 40-bit significand (2^39 <= sig < 2^40) or 0 for zero.
+// sig is the whole 40-bit significand, 2^39 <= sig < 2^40.
 Real R(bool negative, int biased, std::uint64_t sig) {
   return Real::FromWord(detail::Pack(negative, biased, sig));
 }
@@ -167,9 +169,10 @@ TEST_P(RealArithmeticHardCaseTest, MatchesTheExtendedPath) {
   }
 }
 
-// 2^39 + 2^38 - 2^14 + 1, so that a sum 41 places apart sits 2^-25 above the
-// 40-bit midpoint less 2^-25 (the 64-bit rounding lifts it to the midpoint).
-constexpr std::uint64_t kJustBelowHalf = kOnes - (std::uint64_t{1} << 15) + 1;
+// 2^40 - 2^15: 25 places below 2^64, the difference keeps exactly 64 bits,
+// the widest that the 64-bit rounding leaves as they are.
+constexpr std::uint64_t kSixtyFourBitsApart = kOnes - (std::uint64_t{1} << 15) + 1;
+// The bits below the 40th of a product at the lift boundary: 1/2 - 2^-25.
 constexpr std::uint64_t kThresholdLow40 = (std::uint64_t{1} << 39) - (std::uint64_t{1} << 15);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"DifferenceFromAPowerOfTwoFortyOneApart", Op::kSub, R(false, 170, kLead),
                  R(false, 129, kOnes), true},
         HardCase{"DifferenceFromAPowerOfTwoTwentyFiveApart", Op::kSub, R(false, 154, kLead),
-                 R(false, 129, kJustBelowHalf), true},
+                 R(false, 129, kSixtyFourBitsApart), true},
         HardCase{"ExactCancellationIsPlusZero", Op::kSub, R(true, 140, kOnes), R(true, 140, kOnes),
                  true},
         HardCase{"CancellationToFewBits", Op::kSub, R(false, 140, kLead + 3), R(false, 140, kLead),
@@ -239,8 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"QuotientBelowTheSmallestReal", Op::kDiv, R(false, 1, kLead), R(false, 131, kLead),
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-static_assert(kThresholdLow40 > 0);
 
 std::uint64_t EnvOr(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -466,6 +467,47 @@ TEST_F(RealArithmeticCrossCheckTest, PowerWithWholeExponentsAndRemainder) {
     }
     ASSERT_EQ(Show(remainder), Show(ExtendedRemainder(dividend, divisor)))
         << "seed " << seed_ << ": " << RealBytesHex(dividend) << " % " << RealBytesHex(divisor);
+  }
+}
+
+// RealFromDouble reads the double's bits directly; here against StoreReal of
+// the double's exact extended value, on every exponent a double has.
+TEST_F(RealArithmeticCrossCheckTest, RealFromDoubleStoresTheExactValue) {
+  std::mt19937_64 rng(seed_);
+  for (std::uint64_t i = 0; i < ops_ / 4; ++i) {
+    std::uint64_t bits = rng();
+    if ((i & 1) != 0) {
+      // Mostly the Real range and its edges: biased 1023 - 129 = 894 is zero.
+      const std::uint64_t biased = 890 + rng() % 266;
+      bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | biased << 52;
+    }
+    const double d = std::bit_cast<double>(bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    std::optional<Real> expected;
+    if (biased == 0) {
+      expected = Real{};  // zeros and denormals, far below 2^-128
+    } else if (biased != 0x7FF) {
+      const ExtF80 x =
+          PackExtF80(bits >> 63 != 0, biased - 1023 + kExtF80Bias,
+                     std::uint64_t{1} << 63 | (bits << 11 & ~(std::uint64_t{1} << 63)));
+      expected = Catching([&] { return StoreReal(x); });
+    }
+    const std::optional<Real> got = Catching([&] { return RealFromDouble(d); });
+    ASSERT_EQ(Show(got), Show(expected)) << "seed " << seed_ << ": " << d;
+  }
+}
+
+// ToDouble moves the fields; here against the value computed from them.
+TEST_F(RealArithmeticCrossCheckTest, ToDoubleIsTheExactValue) {
+  std::mt19937_64 rng(seed_);
+  for (std::uint64_t i = 0; i < ops_ / 4; ++i) {
+    const Real r = Real::FromWord(rng());
+    const double magnitude = r.IsZero() ? 0.0
+                                        : std::ldexp(static_cast<double>(kLead | r.Fraction()),
+                                                     r.BiasedExponent() - detail::kRealUnitBias);
+    const double expected = r.Sign() ? -magnitude : magnitude;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(r.ToDouble()), std::bit_cast<std::uint64_t>(expected))
+        << "seed " << seed_ << ": " << RealBytesHex(r);
   }
 }
 
