@@ -15,6 +15,7 @@
 #include "tallix/component_base.h"
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
+#include "tallix/formula.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/real.h"
