@@ -1,7 +1,8 @@
 // Writes the rows of the C++ Calculate tables as JSON, so that the Python
 // tests check the same cases against the same expected outcomes. It links the
 // table sources themselves with a CheckRow that records each row instead of
-// running it. Every text is written as hexadecimal bytes.
+// running it. Every text is written as hexadecimal bytes. It runs in every
+// build, so it prints nothing unless a row cannot be recorded.
 //
 //   tallix_table_dump OUT.json
 #include <gtest/gtest.h>
@@ -96,8 +97,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   ::testing::GTEST_FLAG(filter) = "*/Calculate*Test.Outcome/*_Tallix";
-  ::testing::GTEST_FLAG(brief) = true;
-  if (RUN_ALL_TESTS() != 0) return 1;
+  // GoogleTest's own printer would show every row it records.
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  delete listeners.Release(listeners.default_result_printer());
+  if (RUN_ALL_TESTS() != 0) {
+    std::cerr << "tallix_table_dump: a row could not be recorded\n";
+    return 1;
+  }
   std::ofstream out(argv[1], std::ios::binary);
   out << "[\n";
   for (std::size_t i = 0; i < tallix::testing::rows_json.size(); ++i) {

@@ -60,24 +60,43 @@ function separator(text, what, emptyAllowed) {
   return text;
 }
 
+// Significant digits of a result, 2 to 18.
+function digits(precision) {
+  if (!Number.isInteger(precision) || precision < 2 || precision > 18) {
+    throw new RangeError(`precision: '${precision}' is not a whole number from 2 to 18`);
+  }
+  return precision;
+}
+
+// A bound on the work: a whole number of work units, 0 for none (the
+// largest a double holds exactly is the largest there is).
+function workBound(maxWork) {
+  if (!Number.isSafeInteger(maxWork) || maxWork < 0) {
+    throw new RangeError(`max_work: '${maxWork}' is not a whole number of work units`);
+  }
+  return maxWork;
+}
+
 // Calculates `text` and returns { value, text, real, errors, failed,
 // expression_after, steps }: errors as [number, text] pairs in order, real the
 // value's 6 bytes. `variables` is an object or Map from name to number, or a
 // function name -> number; null (or a missing name) refuses the name.
+// `max_work` bounds the calculation's work as tallix --max-work does (0: none).
 // Throws TallixError for EOverflow and EDivByZero, and rethrows what a
 // variables function threw.
 export function evaluate(
   text,
   variables = null,
-  { precision = 12, decimal = '.', thousands = ',', steps = false } = {},
+  { precision = 12, decimal = '.', thousands = ',', max_work = 0, steps = false } = {},
 ) {
   const kept = [];
   const raw = wasm.evaluate(
     single(text, 'text'),
     lookupOf(variables, kept),
-    precision,
+    digits(precision),
     separator(decimal, 'decimal', false),
     separator(thousands, 'thousands', true),
+    workBound(max_work),
     Boolean(steps),
   );
   if (raw === null) throw kept[0];

@@ -3,10 +3,13 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "bindings/evaluation.h"
+#include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
@@ -18,15 +21,15 @@ using emscripten::val;
 // Thrown when the JavaScript lookup raised; tallix.js rethrows what it kept.
 struct CallbackRaised {};
 
-val ToJs(const bindings::Evaluation& e) {
+val ToJs(const Result& e) {
   val out = val::object();
-  out.set("value", e.value.ToDouble());
+  out.set("value", e.ToDouble());
   out.set("text", e.text);
   val real = val::array();
   for (const auto b : e.value.Bytes()) real.call<void>("push", static_cast<int>(b));
   out.set("real", real);
   val errors = val::array();
-  for (const bindings::Report& r : e.errors) {
+  for (const Report& r : e.reports) {
     val pair = val::array();
     pair.call<void>("push", r.number);
     pair.call<void>("push", r.text);
@@ -34,16 +37,15 @@ val ToJs(const bindings::Evaluation& e) {
   }
   out.set("errors", errors);
   out.set("failed", e.failed);
-  out.set("expression_after", e.expression_after);
+  out.set("expression_after", e.expression);
   val steps = val::array();
   for (const std::string& s : e.steps) steps.call<void>("push", s);
   out.set("steps", steps);
-  if (e.exception_class.empty()) {
-    out.set("exception", val::null());
-  } else {
+  out.set("exception", val::null());
+  if (e.exception) {
     val exception = val::object();
-    exception.set("type", e.exception_class);
-    exception.set("message", e.exception_message);
+    exception.set("type", e.exception->class_name);
+    exception.set("message", e.exception->message);
     out.set("exception", exception);
   }
   return out;
@@ -53,27 +55,35 @@ char Separator(const std::string& s, char if_empty) { return s.empty() ? if_empt
 
 // `lookup(name)` returns a number, null to refuse, or false when the host's
 // callback threw (tallix.js keeps the exception). Returns null in that case.
-val Evaluate(const std::string& text, val lookup, int precision, const std::string& decimal,
-             const std::string& thousands, bool steps) {
-  bindings::EvaluateOptions options;
+// `max_work` comes as a double, which holds every bound a page asks for.
+val EvaluateJs(const std::string& text, val lookup, int precision, const std::string& decimal,
+               const std::string& thousands, double max_work, bool steps) {
+  Options options;
   options.precision = precision;
-  options.decimal = Separator(decimal, '.');
-  options.thousands = Separator(thousands, ' ');
+  options.decimal_separator = Separator(decimal, '.');
+  options.thousands_separator = Separator(thousands, ' ');
+  options.max_work = static_cast<std::uint64_t>(max_work);
   options.steps = steps;
-  bindings::VariableLookup variables;
+  Variables variables;
   if (!lookup.isNull()) {
-    variables = [&lookup](const std::string& name) -> std::optional<Real> {
-      const val answer = lookup(name);
+    variables = Variables([&lookup](std::string_view name) -> std::optional<Real> {
+      const val answer = lookup(std::string(name));
       if (answer.isNumber()) return RealFromDouble(answer.as<double>());
       if (answer.isNull()) return std::nullopt;
       throw CallbackRaised{};
-    };
+    });
   }
-  try {
-    return ToJs(bindings::Evaluate(text, options, variables));
-  } catch (const CallbackRaised&) {
-    return val::null();
+  const Result result = Evaluate(text, variables, options);
+  if (result.exception) {
+    try {
+      std::rethrow_exception(result.exception->pointer);
+    } catch (const CallbackRaised&) {
+      return val::null();
+    } catch (...) {
+      // The calculator's own, returned as a value.
+    }
   }
+  return ToJs(result);
 }
 
 std::string FormatNumberJs(double value, int precision, const std::string& decimal) {
@@ -110,7 +120,7 @@ val Guarded(F f) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tallix) {
-  emscripten::function("evaluate", &Evaluate);
+  emscripten::function("evaluate", &EvaluateJs);
   emscripten::function(
       "formatNumber", +[](double value, int precision, std::string decimal) {
         return Guarded([&] { return val(FormatNumberJs(value, precision, decimal)); });

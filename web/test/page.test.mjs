@@ -1,12 +1,12 @@
 // The page in headless Chromium, served by a plain static file server:
 // types into the form, presses the button or Enter, and reads the result,
 // the reports and the steps for a table of cases. Then runs the rows of the
-// C++ Calculate tables through tallix.js in the same browser, and takes the
-// screenshot the README shows.
+// C++ Calculate tables through tallix.js in the same browser, checks the
+// layout at a phone's width and a desktop's, and takes their screenshots.
 //
 // TALLIX_WEB_SITE   the built site (build/web/web/site)
 // CHROMIUM          the browser; else chromium or chromium-browser on PATH
-// TALLIX_SCREENSHOT where to write the picture (optional)
+// TALLIX_SCREENSHOTS  the folder for page-390.png and page-900.png (optional)
 // TALLIX_CALCULATE_TABLES  the rows dumped by tallix_table_dump (optional)
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -61,6 +61,9 @@ let browser;
 let page;
 let profile;
 let origin;
+// What went wrong while the page ran: errors thrown or logged, and requests
+// that failed or were answered with an error status (a missing favicon).
+const problems = [];
 
 before(async () => {
   const port = await freePort();
@@ -81,13 +84,19 @@ before(async () => {
   });
   page = await browser.newPage();
   await page.setViewport({ width: 900, height: 340 });
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
+  watch(page);
   await page.goto(`${origin}/index.html`);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 }).catch((e) => {
     throw new Error(`the page did not start: ${problems.join('; ') || e.message}`);
   });
 });
+
+function watch(p) {
+  p.on('pageerror', (e) => problems.push(e.message));
+  p.on('console', (m) => m.type() === 'error' && problems.push(`console: ${m.text()}`));
+  p.on('requestfailed', (r) => problems.push(`failed: ${r.url()}`));
+  p.on('response', (r) => r.status() >= 400 && problems.push(`${r.status()}: ${r.url()}`));
+}
 
 after(async () => {
   await browser?.close();
@@ -120,10 +129,16 @@ async function calculate(expression, how, paste) {
   } else {
     await page.click('#button1');
   }
+  // The worker answers; then the button takes the next calculation.
+  await page.waitForFunction(() => !document.getElementById('button1').disabled);
   return page.evaluate(() => ({
     result: document.getElementById('edit2').value,
     reports: [...document.querySelectorAll('#reports li')].map((li) => li.textContent),
     steps: [...document.querySelectorAll('#steps li')].map((li) => li.textContent),
+    // The names whose value field is marked as one the calculator cannot read.
+    marked: [...document.querySelectorAll('#variables tbody tr')]
+      .filter((tr) => tr.querySelector('.value').getAttribute('aria-invalid') === 'true')
+      .map((tr) => tr.querySelector('.name').value),
   }));
 }
 
@@ -161,7 +176,9 @@ const cases = [
     expression: 'C+1',
     result: '0',
     reports: ['Tallix error: 3\nUnrecognized Variable C'],
+    marked: ['C'],
   },
+  { name: 'a mended value is no longer marked', variables: [['C', '2']], expression: 'C+1', result: '3' },
   { name: 'blanks and thousands separators', expression: '1,000 + 1', result: '1001' },
   { name: 'empty input', expression: '', result: '0' },
   {
@@ -179,6 +196,7 @@ test('the form calculates as the demo does', async (t) => {
       const seen = await calculate(c.expression, c.how, c.paste);
       assert.equal(seen.result, c.result);
       assert.deepEqual(seen.reports, c.reports ?? []);
+      assert.deepEqual(seen.marked, c.marked ?? []);
       if (c.steps) assert.deepEqual(seen.steps, c.steps);
     });
   }
@@ -195,6 +213,7 @@ test('the locale gives the separators', async () => {
       await german.keyboard.press('Backspace');
       await german.type('#edit1', expression);
       await german.keyboard.press('Enter');
+      await german.waitForFunction(() => !document.getElementById('button1').disabled);
       results.push(await german.$eval('#edit2', (e) => e.value));
     }
     // ',' shows the value; '.' is the thousands separator, removed from the text.
@@ -275,8 +294,104 @@ test('the Calculate tables through tallix.js', { skip: !process.env.TALLIX_CALCU
   assert.ok(outcome.checked > 200, `only ${outcome.checked} rows checked`);
 });
 
-test('screenshot', { skip: !process.env.TALLIX_SCREENSHOT }, async () => {
+// Options of tallix.js, run in the page: [text, options, [text, errors] it
+// gives, or the message of the RangeError it throws].
+const optionCases = [
+  ['1+2+3', { max_work: 0 }, ['6', []]],
+  ['1+2+3', { max_work: 1 }, ['0', [[7, 'Work limit exceeded']]]],
+  ['1+2+3', { max_work: -1 }, "max_work: '-1' is not a whole number of work units"],
+  ['1+2+3', { max_work: 1.5 }, "max_work: '1.5' is not a whole number of work units"],
+  ['1/3', { precision: 18 }, ['0.333333333333484916', []]],
+  ['1/3', { precision: 1 }, "precision: '1' is not a whole number from 2 to 18"],
+  ['1/3', { precision: 19 }, "precision: '19' is not a whole number from 2 to 18"],
+];
+
+test('tallix.js takes max_work and refuses bad options', async () => {
+  const seen = await page.evaluate(async (cases) => {
+    const { evaluate } = await import('./tallix.js');
+    return cases.map(([text, options]) => {
+      try {
+        const r = evaluate(text, null, options);
+        return [r.text, r.errors];
+      } catch (e) {
+        return e instanceof RangeError ? e.message : `${e.name}: ${e.message}`;
+      }
+    });
+  }, optionCases);
+  assert.deepEqual(seen, optionCases.map((c) => c[2]));
+});
+
+test('Stop ends a long calculation and the next one runs', async () => {
+  // About a second in the browser: nested groups around a negative value.
+  const long = '(x+'.repeat(120000) + ')'.repeat(120000);
+  await setVariables([['x', '-2.5']]);
+  await calculate('2+2');
+  await page.$eval('#edit1', (e, text) => (e.value = text), long);
+  await page.click('#button1');
+  const during = await page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    stop: !document.getElementById('stop').disabled,
+    evaluate: !document.getElementById('button1').disabled,
+  }));
+  assert.deepEqual(during, { status: 'Calculating…', stop: true, evaluate: false });
+  await page.click('#stop');
+  const stopped = await page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    result: document.getElementById('edit2').value,
+    reports: [...document.querySelectorAll('#reports li')].map((li) => li.textContent),
+    stop: !document.getElementById('stop').disabled,
+  }));
+  assert.deepEqual(stopped, {
+    status: 'Stopped.',
+    result: '4',
+    reports: ['The calculation was stopped.'],
+    stop: false,
+  });
+  const next = await calculate('A*3');
+  assert.deepEqual([next.result, next.reports], ['300', []]);
+});
+
+// Where the parts of the page are, in CSS pixels, at a viewport width.
+async function layout(width) {
+  await page.setViewport({ width, height: 800 });
+  return page.evaluate(() => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+    const window = box('.window');
+    const side = box('.side');
+    const controls = ['#edit1', '#button1', '#edit2', '#variables', '#add-variable'].map(box);
+    return {
+      scrollWidth: document.scrollingElement.scrollWidth,
+      sideBelowWindow: side.top >= window.bottom,
+      sideBesideWindow: side.left >= window.right,
+      rightmost: Math.max(window.right, side.right, ...controls.map((c) => c.right)),
+    };
+  });
+}
+
+test('the page stacks on a narrow screen and stands side by side on a wide one', async () => {
+  try {
+    const narrow = await layout(390);
+    assert.ok(narrow.scrollWidth <= 390, `scrolls sideways: ${narrow.scrollWidth} px`);
+    assert.ok(narrow.rightmost <= 390, `cut at the right: ${narrow.rightmost} px`);
+    assert.ok(narrow.sideBelowWindow, 'the panel is not below the window');
+    const wide = await layout(900);
+    assert.ok(wide.sideBesideWindow, 'the panel is not beside the window');
+    assert.ok(wide.scrollWidth <= 900);
+  } finally {
+    await page.setViewport({ width: 900, height: 340 });
+  }
+});
+
+test('nothing fails to load and nothing is logged as an error', () => {
+  assert.deepEqual(problems, []);
+});
+
+test('screenshots', { skip: !process.env.TALLIX_SCREENSHOTS }, async () => {
   await setVariables([['B', '7']]);
   await calculate('2*(3+4)^2+B', 'click');
-  await page.screenshot({ path: process.env.TALLIX_SCREENSHOT });
+  for (const [width, height] of [[900, 340], [390, 844]]) {
+    await page.setViewport({ width, height });
+    await page.screenshot({ path: join(process.env.TALLIX_SCREENSHOTS, `page-${width}.png`) });
+  }
+  await page.setViewport({ width: 900, height: 340 });
 });
