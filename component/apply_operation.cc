@@ -46,65 +46,25 @@ bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
     return false;
   }
   CountWork(1);
-  OpStatus status = OpStatus::kOk;
-  switch (op) {
-    case '+':
-      result = Add(left, right);
-      break;
-    case '-':
-      result = Subtract(left, right);
-      break;
-    case '*':
-      result = Multiply(left, right);
-      break;
-    case '=':
-      result = Equal(left, right) ? RealOne() : Real{};
-      break;
-    case '<':
-      result = Less(left, right) ? RealOne() : Real{};
-      break;
-    case '>':
-      result = Less(right, left) ? RealOne() : Real{};
-      break;
-    case '/':
-      if (right.IsZero()) {
-        status = OpStatus::kDivideByZero;
-      } else {
-        result = Divide(left, right);
-      }
-      break;
-    case '^':
-      status = Power(left, right, result);
-      break;
-    case '!':
-      status = Factorial(left, result);
-      break;
-    case '%':
-      result = Remainder(left, right);
-      break;
-    default:
-      result = left;
-      break;
-  }
-
-  switch (status) {
-    case OpStatus::kOk:
-      return true;
-    case OpStatus::kDivideByZero:
-      // Here the flag and Value are written before the handler runs.
-      t_.ErrorNumber_ = kErrorDivideByZero;
-      t_.ErrorText_ = "Divide by Zero";
-      t_.ErrorFlag_ = true;
-      t_.Value_ = Real{};
-      CountWork(t_.ErrorText_.size() + 1);
-      if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-      return false;
-    case OpStatus::kOverflow:
-      ReportError(kErrorOverflow, "Overflow");
-      t_.ErrorFlag_ = true;
-      return false;
-  }
+  const OpStatus status = Compute(left, op, right, result);
+  if (status == OpStatus::kOk) return true;
+  ReportOperationFailure(status);
   return false;
+}
+
+void TallixCore::ReportOperationFailure(OpStatus status) {
+  if (status == OpStatus::kDivideByZero) {
+    // Here the flag and Value are written before the handler runs.
+    t_.ErrorNumber_ = kErrorDivideByZero;
+    t_.ErrorText_ = "Divide by Zero";
+    t_.ErrorFlag_ = true;
+    t_.Value_ = Real{};
+    CountWork(t_.ErrorText_.size() + 1);
+    if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
+  } else {
+    ReportError(kErrorOverflow, "Overflow");
+    t_.ErrorFlag_ = true;
+  }
 }
 
 }  // namespace tallix::detail

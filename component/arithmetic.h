@@ -38,6 +38,46 @@ inline bool Less(Real a, Real b) { return ExtF80Lt(LoadReal(a), LoadReal(b)); }
 
 Real RealOne();
 
+// What the operator `op` computes from its operands: the status, and on
+// kOk the stored result. EOverflow (a store beyond the Real range) and
+// EDivByZero (a remainder by zero) leave it. Any other `op` gives `left`.
+inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
+  switch (op) {
+    case '+':
+      result = Add(left, right);
+      return OpStatus::kOk;
+    case '-':
+      result = Subtract(left, right);
+      return OpStatus::kOk;
+    case '*':
+      result = Multiply(left, right);
+      return OpStatus::kOk;
+    case '=':
+      result = Equal(left, right) ? RealOne() : Real{};
+      return OpStatus::kOk;
+    case '<':
+      result = Less(left, right) ? RealOne() : Real{};
+      return OpStatus::kOk;
+    case '>':
+      result = Less(right, left) ? RealOne() : Real{};
+      return OpStatus::kOk;
+    case '/':
+      if (right.IsZero()) return OpStatus::kDivideByZero;
+      result = Divide(left, right);
+      return OpStatus::kOk;
+    case '^':
+      return Power(left, right, result);
+    case '!':
+      return Factorial(left, result);
+    case '%':
+      result = Remainder(left, right);
+      return OpStatus::kOk;
+    default:
+      result = left;
+      return OpStatus::kOk;
+  }
+}
+
 }  // namespace tallix::detail
 
 #endif  // TALLIX_COMPONENT_ARITHMETIC_H_

@@ -101,14 +101,32 @@ void TallixCore::Calculate() {
 
 void TallixCore::CalculateSteps() {
   const char thousands = CurrentRegionalSettings().thousands_separator;
-  if (std::any_of(t_.Expression.begin(), t_.Expression.end(),
-                  [thousands](char c) { return c == ' ' || c == thousands; })) {
+  // A steps observer sees the rewriting itself.
+  const bool compile = plain_path_enabled && !t_.OnStep;
+  // The text of the last program has no blanks: Expression unchanged needs
+  // no stripping.
+  const CompiledText* kept = t_.compiled_.get();
+  const bool unchanged = compile && kept != nullptr && kept->thousands_separator == thousands &&
+                         t_.Expression == kept->text;
+  if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
+                                [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
   }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
-  // A plain text is balanced and not empty, which its tokens show.
-  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
+  if (compile) {
+    std::optional<PlainProgram> own;
+    if (const PlainProgram* program = CompiledProgram(thousands, own)) {
+      // A plain text is balanced and not empty, which its tokens show.
+      struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+      } running(t_.compiled_->running);
+      RunPlain(*program);
+      return;
+    }
+  }
   if (!ParenthesesBalanced(t_.Expression)) {
     ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
     MarkStopped();

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "component/arithmetic.h"
 #include "component/frozen_text.h"
+#include "component/plain_program.h"
 #include "component/plain_text.h"
 #include "component/text.h"
 #include "tallix/tallix.h"
@@ -24,6 +26,19 @@ bool ParenthesesBalanced(std::string_view S);
 
 // Leaves the stages of a calculation once its work passes TTallix::MaxWork.
 struct WorkLimitReached {};
+
+// The program of the last text a TTallix compiled, kept for the next
+// Calculate of the same text.
+struct CompiledText {
+  // The key: the text without blanks, and the thousands separator that
+  // was removed from it.
+  std::string text;
+  char thousands_separator = 0;
+  // None: the text is not plain, and is rewritten.
+  std::optional<PlainProgram> program;
+  // How many calculations run it now (a handler may calculate again).
+  int running = 0;
+};
 
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
@@ -55,10 +70,15 @@ class TallixCore {
   // a store-forwarding stall on every operation.)
   bool ApplyOperator(Real left, Unit op, Real right, Real& result);
 
-  // Calculates a plain text (plain_text.h) with its values kept as numbers,
-  // as Calculate would from its step on; false, having done nothing, for any
-  // other text.
-  bool CalculatePlain(std::string_view text);
+  // Runs the program of a plain text, as Calculate would calculate the
+  // text from its step on.
+  void RunPlain(const PlainProgram& program);
+  // The program of Expression (without blanks), compiled now or kept from
+  // the last call; null when the text is not plain. A program compiled
+  // while the kept one runs goes into `own`.
+  const PlainProgram* CompiledProgram(char thousands, std::optional<PlainProgram>& own);
+  // Reports a failed operation: error 1 with the flag set first, or 5.
+  void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it
   // is no number (error 4 "Invalid expression"). Nothing happens when an
   // error has already stopped the calculation.
@@ -79,17 +99,7 @@ class TallixCore {
   void ReportUnrecognizedVariable(TextView name);
   void ReportUnrecognizedVariable(std::string_view name);
 
-  // The plain path (calculate_plain.cc).
-  bool ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
-  // A name, or a number beyond the Real range.
-  bool ResolveRarePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
-  std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
-  void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
-  // Replaces the group, which ends at `end`, by its value (true) or keeps
-  // its inside (false).
-  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group);
-  // Shows the whole text while `flat` holds [0, kept) and [next, n).
-  void PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next, std::size_t n);
+  class PlainHost;  // the component as the host of a program run
 
   void MarkStopped();
   void Step(TextView text);
@@ -105,18 +115,13 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
-  // The plain path: its workspace, and for the steps observer the group
-  // being reduced and the index of its ')' among the tokens.
-  PlainWorkspace* plain_ = nullptr;
-  const PlainGroup* plain_group_ = nullptr;
-  std::size_t plain_rest_ = 0;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.
 extern thread_local bool VariableAccepted;
 
-// Whether plain texts are calculated on their values (the default) or
-// rewritten like every other text, on the calling thread. The tests compare
+// Whether plain texts are compiled and run (the default) or rewritten like
+// every other text, on the calling thread. The tests compare
 // the two ways.
 void SetPlainPathEnabled(bool enabled);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,8 @@ using TTallixSteptype = std::function<void(const std::string& Text)>;
 
 namespace detail {
 class TallixCore;
-}
+struct CompiledText;
+}  // namespace detail
 
 // The expression calculator. Put the text in Expression, call Calculate and
 // read Value; names in the text are asked of OnGetVariable, and every error
@@ -115,6 +117,8 @@ class TTallix : public TComponent {
   std::int16_t ErrorNumber_ = 0;
   bool ErrorFlag_ = false;
   std::string ErrorText_;
+  // The program of the last text calculated, while it stays the same.
+  std::unique_ptr<detail::CompiledText> compiled_;
 };
 
 }  // namespace tallix

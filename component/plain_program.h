@@ -1,0 +1,280 @@
+#ifndef TALLIX_COMPONENT_PLAIN_PROGRAM_H_
+#define TALLIX_COMPONENT_PLAIN_PROGRAM_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "component/arithmetic.h"
+#include "component/plain_text.h"
+#include "component/text.h"
+#include "tallix/exceptions.h"
+#include "tallix/real.h"
+
+// A plain text (plain_text.h) compiled: the operations that the rules
+// perform on it, in their order, on its numbers already read. Running the
+// program asks the host for the names, computes, reports and throws exactly
+// as the rewriting of the text does, step for step. An operation on two
+// constants is computed while compiling when it reports nothing and raises
+// nothing (the same operation on the same values, so the same bits); one
+// that would report or raise is left to run, so that its events come at
+// their moment. Only the work count of a folded operation remains, added
+// before the next thing the host can see.
+namespace tallix::detail {
+
+// An operand of an instruction: a constant, a register holding a value
+// computed earlier, a name, or a number of the text beyond the Real range
+// (which raises EOverflow when it is read); negated on reading, or not.
+class PlainRef {
+ public:
+  enum class Kind : std::uint32_t { kConstant, kRegister, kName, kOverflow };
+  // Indices reach 2^29 - 1; a longer text does not compile.
+  static constexpr std::uint32_t kMaxIndex = (std::uint32_t{1} << 29) - 1;
+
+  constexpr PlainRef() = default;
+  constexpr PlainRef(Kind kind, std::uint32_t index, bool negate)
+      : bits_(static_cast<std::uint32_t>(kind) << 30 | (negate ? kNegate : 0) | index) {}
+
+  constexpr Kind kind() const { return static_cast<Kind>(bits_ >> 30); }
+  constexpr std::uint32_t index() const { return bits_ & kMaxIndex; }
+  constexpr bool negate() const { return (bits_ & kNegate) != 0; }
+
+ private:
+  static constexpr std::uint32_t kNegate = std::uint32_t{1} << 29;
+  std::uint32_t bits_ = 0;
+};
+
+struct PlainInstruction {
+  enum class Code : std::uint8_t {
+    kOperate,   // dst = a op b, the left operand read first
+    kRead,      // reads a (a number beyond the Real range raises there)
+    kMessages,  // the end of a flat reduction: the host's message hook runs
+    kValue,     // the calculation gives a
+    kLoneName,  // the calculation gives the value of the lone name a
+  };
+  // kMessages: `dst` for the reduction of the whole text.
+  static constexpr std::uint32_t kWholeText = std::numeric_limits<std::uint32_t>::max();
+
+  Code code = Code::kOperate;
+  char op = 0;
+  // Work counted before the instruction runs: the groups reached and the
+  // operations folded since the one before.
+  std::uint32_t work = 0;
+  PlainRef a{};
+  PlainRef b{};
+  // kOperate: the register written. kMessages: the index of the group's
+  // ')' among the tokens of the text, or kWholeText.
+  std::uint32_t dst = 0;
+};
+
+struct PlainProgram {
+  // The text as it was tokenized (without a trailing '.', sign runs
+  // folded): the names' text, and the tokens read again after an error.
+  std::string text;
+  std::vector<PlainInstruction> code;
+  std::vector<Real> constants;
+  // The names, each once, in order of first appearance.
+  std::vector<std::string> names;
+  std::uint32_t registers = 0;
+};
+
+// Compiles `text` (without blanks and thousands separators); none when it
+// is not plain. Reports nothing and raises nothing: a number of the text
+// beyond the Real range raises when the program reads it.
+std::optional<PlainProgram> CompilePlain(std::string_view text);
+
+// The pass over groups of a plain text, shared by the compiler and by a
+// program run after an error: each group is reduced when its ')' is
+// reached, innermost first, by `reduce(tokens, end, group, close)` (the
+// group's tokens are [group.start, end), `close` the index of its ')'),
+// which gives true when the group left one token in its place and false
+// when it kept its inside. The tokens are compacted in place; returns how
+// many are left.
+template <typename Reduce>
+std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, Reduce reduce) {
+  std::vector<PlainGroup> groups(1);  // the whole text, then each open group
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const PlainToken t = tokens[i];
+    if (t.kind == PlainToken::Kind::kOpen) {
+      // What the group leaves in its place stands after the operator.
+      if (t.op != 0) groups.back().Note(t.op, end);
+      groups.push_back(PlainGroup::OpenedBy(t, end));
+    } else if (t.kind == PlainToken::Kind::kClose) {
+      const PlainGroup group = groups.back();
+      groups.pop_back();
+      if (reduce(tokens.data(), end, group, i)) {
+        end = group.start + 1;
+      } else {
+        groups.back().Adopt(group);  // a kept inside is part of the text around it now
+      }
+    } else {
+      if (t.op != 0) groups.back().Note(t.op, end);
+      if (end != i) tokens[end] = t;
+      ++end;
+    }
+  }
+  return end;
+}
+
+// What a group leaves for the text around it, `t` being its value or the
+// first token of its inside: the signs that lead it combine into its own
+// sign, and the sign before the '(' stands before it.
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open);
+
+// Runs `program` with `host` answering. The host gives
+//   CountWork(n)            adds to the work, throwing past the bound
+//   Ask(program, i, value)  asks for names[i]; false when it was refused,
+//                           after reporting it and stopping
+//   OperationFailed(s)      reports a failed operation and stops
+//   Messages()              runs the message hook
+//   Finish(value)           ends the calculation with a value, or none
+//   AskLoneName(program, i, negative)   the value of a lone name, or none
+template <typename Host>
+class PlainRun {
+ public:
+  PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
+
+  void Run() {
+    std::array<Real, 32> small;
+    std::vector<Real> large;
+    Real* registers = small.data();
+    if (p_.registers > small.size()) {
+      large.resize(p_.registers);
+      registers = large.data();
+    }
+    const PlainInstruction* const code = p_.code.data();
+    const std::size_t n = p_.code.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const PlainInstruction& in = code[k];
+      if (in.work != 0) host_.CountWork(in.work);
+      switch (in.code) {
+        case PlainInstruction::Code::kOperate: {
+          Real a;
+          Real b;
+          Real result;
+          if (!Read(registers, in.a, a) || !Read(registers, in.b, b)) {
+            return AfterError(k);
+          }
+          host_.CountWork(1);
+          const OpStatus status = Compute(a, static_cast<unsigned char>(in.op), b, result);
+          if (status != OpStatus::kOk) {
+            host_.OperationFailed(status);
+            return AfterError(k);
+          }
+          registers[in.dst] = result;
+          break;
+        }
+        case PlainInstruction::Code::kRead: {
+          Real ignored;
+          Read(registers, in.a, ignored);
+          break;
+        }
+        case PlainInstruction::Code::kMessages:
+          host_.Messages();
+          break;
+        case PlainInstruction::Code::kValue: {
+          Real value;
+          Read(registers, in.a, value);
+          host_.Finish(value);
+          return;
+        }
+        case PlainInstruction::Code::kLoneName:
+          host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
+          return;
+      }
+    }
+  }
+
+ private:
+  // A value as the text shows it: a zero is written "0" whatever its bytes.
+  static Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
+
+  bool Read(const Real* registers, PlainRef ref, Real& value) {
+    switch (ref.kind()) {
+      case PlainRef::Kind::kConstant:
+        value = p_.constants[ref.index()];
+        return true;
+      case PlainRef::Kind::kRegister:
+        value = registers[ref.index()];
+        break;
+      case PlainRef::Kind::kName: {
+        Real asked;
+        if (!host_.Ask(p_, ref.index(), asked)) return false;
+        value = Canonical(asked);
+        break;
+      }
+      case PlainRef::Kind::kOverflow:
+        throw EOverflow();
+    }
+    if (ref.negate()) value = Negate(value);
+    return true;
+  }
+
+  // The rest of the calculation once an error has stopped the operation
+  // code[k]: the group that holds it keeps its inside, and every group
+  // after it resolves the operands of its first operation, as the
+  // rewriting does; nothing more is computed.
+  void AfterError(std::size_t k) {
+    while (p_.code[k].code != PlainInstruction::Code::kMessages) ++k;
+    const std::uint32_t failed = p_.code[k].dst;
+    if (failed == PlainInstruction::kWholeText) return;
+    std::vector<PlainToken> tokens;
+    TokenizePlain(p_.text, tokens);
+    ReducePlainGroups(
+        tokens, [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
+          const std::size_t start = group.start;
+          if (close < failed) {
+            // Reduced before the error: a value, or a lone operand.
+            if (end - start > 1) {
+              t[start].kind = PlainToken::Kind::kNumber;
+              t[start].overflows = false;
+            }
+            return true;
+          }
+          if (close == failed) return false;
+          host_.CountWork(1);
+          if (end - start == 1) {
+            if (t[start].kind == PlainToken::Kind::kNumber && t[start].overflows) throw EOverflow();
+            return true;
+          }
+          // The first operation of the highest level present: its operands are
+          // resolved, then the flag stops it.
+          std::size_t i = 0;
+          for (int level = kHighestLevel; level >= 1 && i == 0; --level)
+            i = group.FirstOperator(level);
+          if (ResolveAfterError(t[i - 1])) ResolveAfterError(t[i]);
+          return false;
+        });
+  }
+
+  bool ResolveAfterError(const PlainToken& t) {
+    if (t.kind != PlainToken::Kind::kNumber) {
+      Real ignored;
+      return host_.Ask(p_, NameIndex(t), ignored);
+    }
+    if (t.overflows) throw EOverflow();
+    return true;
+  }
+
+  std::uint32_t NameIndex(const PlainToken& t) {
+    if (index_.empty()) {
+      for (std::uint32_t i = 0; i < p_.names.size(); ++i) index_.emplace(p_.names[i], i);
+    }
+    return index_.find(PlainOperandText(p_.text, t))->second;
+  }
+
+  const PlainProgram& p_;
+  Host& host_;
+  std::unordered_map<std::string_view, std::uint32_t> index_;  // built after an error
+};
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_PLAIN_PROGRAM_H_
