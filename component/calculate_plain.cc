@@ -25,7 +25,7 @@ class TallixCore::PlainHost {
   }
 
   void OperationFailed(OpStatus status) { core_.ReportOperationFailure(status); }
-  static void Messages() { ProcessMessages(); }
+  void Messages() { core_.ProcessMessagesTurn(); }
   void Finish(std::optional<Real> value) { core_.Finish(value); }
   std::optional<Real> AskLoneName(const PlainProgram& program, std::uint32_t name, bool negative) {
     return core_.AskLoneName(program.names[name], negative);

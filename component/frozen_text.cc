@@ -54,56 +54,6 @@ constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
 
 }  // namespace
 
-void PositionCounts::Grow(std::size_t size) {
-  const std::size_t old_size = Size();
-  if (size <= old_size) return;
-  tree_.resize(std::max(size, 2 * old_size) + 1, 0);
-  // A new node sums the counts of its range; those that reach back into the
-  // old positions take their part from the old nodes.
-  for (std::size_t i = old_size + 1; i < tree_.size(); ++i) {
-    const std::size_t low = i - (i & (~i + 1));
-    if (low < old_size) {
-      tree_[i] = static_cast<std::int32_t>(Before(std::min(i, old_size)) - Before(low));
-    }
-  }
-}
-
-void PositionCounts::Add(std::size_t position, int delta) {
-  for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
-}
-
-std::size_t PositionCounts::Before(std::size_t position) const {
-  std::int64_t sum = 0;
-  for (std::size_t i = std::min(position, tree_.size() - 1); i > 0; i -= i & (~i + 1)) {
-    sum += tree_[i];
-  }
-  return static_cast<std::size_t>(sum);
-}
-
-std::size_t PositionCounts::Kth(std::size_t k) const {
-  std::size_t remaining = k;
-  std::size_t at = 0;
-  std::size_t step = 1;
-  while (step * 2 < tree_.size()) step *= 2;
-  for (; step > 0; step /= 2) {
-    const std::size_t next = at + step;
-    if (next < tree_.size() && static_cast<std::size_t>(tree_[next]) < remaining) {
-      at = next;
-      remaining -= static_cast<std::size_t>(tree_[next]);
-    }
-  }
-  return at + 1 < tree_.size() ? at : kNone;
-}
-
-std::size_t PositionCounts::FirstFrom(std::size_t position) const {
-  return Kth(Before(position) + 1);
-}
-
-std::size_t PositionCounts::LastBefore(std::size_t position) const {
-  const std::size_t before = Before(position);
-  return before == 0 ? kNone : Kth(before);
-}
-
 std::size_t FrozenText::Head::IndexOf(std::size_t p) const {
   if (end != kNone && p >= end) return kFar;
   return static_cast<std::size_t>(std::lower_bound(position.begin(), position.end(), p) -
@@ -132,10 +82,11 @@ struct FrozenText::LiveView {
 };
 
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
-    : by_char_(kOperators.size(), PositionCounts(capacity)),
-      by_level_(4, PositionCounts(capacity)),
-      chained_operators_{PositionCounts(capacity), PositionCounts(capacity)},
-      chained_exponent_signs_{PositionCounts(capacity), PositionCounts(capacity)},
+    : live_(capacity),
+      by_char_(kOperators.size(), PositionSet(capacity)),
+      by_level_(4, PositionSet(capacity)),
+      chained_operators_{PositionSet(capacity), PositionSet(capacity)},
+      chained_exponent_signs_{PositionSet(capacity), PositionSet(capacity)},
       chain_ends_(capacity),
       non_signs_(capacity),
       non_digits_(capacity),
@@ -148,9 +99,6 @@ FrozenText::FrozenText(const Text& text, std::size_t capacity)
   run_.reserve(capacity);
   chained_.reserve(capacity);
   comparison_sign_.reserve(capacity);
-  live_.reserve(capacity);
-  next_.reserve(capacity);
-  prev_.reserve(capacity);
   for (const Unit u : text) Append(u);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '(') Erase(i);
@@ -158,30 +106,12 @@ FrozenText::FrozenText(const Text& text, std::size_t capacity)
 }
 
 std::size_t FrozenText::NextLive(std::size_t position) const {
-  if (position >= End()) return kNone;
-  std::size_t root = position;
-  while (!live_[root]) {
-    root = next_[root];
-    if (root >= End()) break;
-  }
-  for (std::size_t i = position; i != root && i < End();) {
-    const std::size_t up = next_[i];
-    next_[i] = root;
-    i = up;
-  }
-  return root >= End() ? kNone : root;
+  return position >= End() ? kNone : live_.FirstFrom(position);
 }
 
 std::size_t FrozenText::PrevLive(std::size_t position) const {
   if (position == kNone) return kNone;
-  std::size_t root = position;
-  while (root != kNone && !live_[root]) root = prev_[root];
-  for (std::size_t i = position; i != root && i != kNone;) {
-    const std::size_t down = prev_[i];
-    prev_[i] = root;
-    i = down;
-  }
-  return root;
+  return live_.LastBefore(std::min(position, End() - 1) + 1);
 }
 
 void FrozenText::Count(std::size_t position, int delta) {
@@ -239,16 +169,17 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
 void FrozenText::Append(Unit u) {
   const std::size_t position = End();
   if (position == by_char_[0].Size()) {
-    for (PositionCounts& counts : by_char_) counts.Grow(position + 1);
-    for (PositionCounts& counts : by_level_) counts.Grow(position + 1);
-    for (PositionCounts& counts : chained_operators_) counts.Grow(position + 1);
-    for (PositionCounts& counts : chained_exponent_signs_) counts.Grow(position + 1);
+    for (PositionSet& counts : by_char_) counts.Grow(position + 1);
+    for (PositionSet& counts : by_level_) counts.Grow(position + 1);
+    for (PositionSet& counts : chained_operators_) counts.Grow(position + 1);
+    for (PositionSet& counts : chained_exponent_signs_) counts.Grow(position + 1);
     chain_ends_.Grow(position + 1);
     non_signs_.Grow(position + 1);
     non_digits_.Grow(position + 1);
     non_number_.Grow(position + 1);
     hex_letters_.Grow(position + 1);
     dollars_.Grow(position + 1);
+    live_.Grow(position + 1);
   }
   units_.push_back(u);
   marked_.push_back(Unit{0});
@@ -256,9 +187,7 @@ void FrozenText::Append(Unit u) {
   run_.emplace_back();
   chained_.push_back(false);
   comparison_sign_.push_back(false);
-  live_.push_back(true);
-  next_.push_back(position);
-  prev_.push_back(position);
+  live_.Add(position, +1);
   CountKinds(position, u, +1);
   const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
   // The unit before may change: its exponent sign depends on what follows.
@@ -273,7 +202,7 @@ void FrozenText::CountKinds(std::size_t position, Unit u, int delta) {
   if (u == '$') dollars_.Add(position, delta);
 }
 
-std::size_t FrozenText::Between(const PositionCounts& counts, std::size_t from,
+std::size_t FrozenText::Between(const PositionSet& counts, std::size_t from,
                                 std::size_t end) const {
   return counts.Before(end == kNone ? End() : end) - counts.Before(from);
 }
@@ -290,9 +219,7 @@ void FrozenText::Erase(std::size_t position) {
   CountKinds(position, units_[position], -1);
   marked_[position] = Unit{0};
   chained_[position] = false;
-  live_[position] = false;
-  next_[position] = position + 1;
-  prev_[position] = position == 0 ? kNone : position - 1;
+  live_.Add(position, -1);
   const std::size_t before = PrevLive(position);
   Remark(before == kNone ? position : before, position + 1);
 }
@@ -339,13 +266,27 @@ void FrozenText::EraseFrom(std::size_t from) {
     Erase(i);
     if (i == 0) break;
   }
+  if (from >= End()) return;
+  // Only gaps are left from `from` on, counted nowhere: their positions go
+  // to what is appended next, so that a text whose groups give way to their
+  // values reuses the positions of the insides. A reading that reaches into
+  // them would meet other units there.
+  units_.resize(from);
+  marked_.resize(from);
+  scanner_.resize(from);
+  run_.resize(from);
+  chained_.resize(from);
+  comparison_sign_.resize(from);
+  for (NumberReading& r : readings_) {
+    if (r.from != kNone && r.to > from) r = NumberReading{};
+  }
 }
 
 Text FrozenText::Live() const {
   Text text;
   text.reserve(units_.size());
   for (std::size_t i = 0; i < units_.size(); ++i) {
-    if (live_[i]) text.push_back(units_[i]);
+    if (live_.Contains(i)) text.push_back(units_[i]);
   }
   return text;
 }

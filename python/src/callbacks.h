@@ -24,9 +24,15 @@ class CallbackGate {
     try {
       return std::forward<F>(f)();
     } catch (py::error_already_set& e) {
-      raised_.emplace(std::move(e));
+      Keep(std::move(e));
       throw CallbackRaised{};
     }
+  }
+
+  // Keeps `e` to be raised once Calculate has returned; the first one kept
+  // is the one raised. Called with the GIL held.
+  void Keep(py::error_already_set&& e) {
+    if (!raised_) raised_.emplace(std::move(e));
   }
 
   // Whether a callback raised since the last Rethrow.

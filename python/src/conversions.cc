@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
 
 namespace tallix::python {
 
@@ -34,8 +36,15 @@ py::object TextToPython(std::string_view bytes, TextKind kind) {
 char SeparatorFromPython(py::handle object, const char* what, char if_empty) {
   const Text text = TextFromPython(object, what);
   if (text.bytes.empty() && if_empty != 0) return if_empty;
-  if (text.bytes.size() != 1) {
-    throw py::value_error(std::string(what) + " must be one single-byte character");
+  // One character: one byte, or one character of a str, which the rule
+  // then refuses as no ASCII character.
+  const bool one = text.bytes.size() == 1 ||
+                   (text.kind == TextKind::kStr && PyUnicode_GetLength(object.ptr()) == 1);
+  const std::string shown = py::repr(object);
+  if (!one) throw py::value_error(std::string(what) + " expects one character, not " + shown);
+  if (const std::optional<std::string> why = SeparatorError(text.bytes[0])) {
+    throw py::value_error(std::string(what) + " " + shown + " cannot be a separator: it is " +
+                          *why);
   }
   return text.bytes[0];
 }

@@ -29,8 +29,10 @@ struct Text {
 Text TextFromPython(py::handle object, const char* what);
 py::object TextToPython(std::string_view bytes, TextKind kind);
 
-// Reads a one-character separator (str or bytes of one byte); an empty one
-// gives `if_empty` when that is not 0, and ValueError otherwise.
+// Reads a separator: one character (str or bytes) that SeparatorError
+// accepts; an empty one gives `if_empty` when that is not 0. Raises
+// ValueError otherwise, with the message of the command line's option
+// (`thousands '1' cannot be a separator: it is a digit`).
 char SeparatorFromPython(py::handle object, const char* what, char if_empty = 0);
 
 // Reads a value for the calculator: 6 bytes are the Real's own bytes;

@@ -2,6 +2,7 @@
 // a frozen EvaluateResult.
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "python/src/conversions.h"
 #include "python/src/evaluate_result.h"
 #include "python/src/exceptions.h"
+#include "python/src/interrupt_watch.h"
 #include "python/src/module.h"
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
@@ -115,6 +117,9 @@ py::object EvaluatePy(py::handle text_object, py::object variables, int precisio
     });
   }
 
+  std::atomic<bool> cancel{false};
+  options.cancel = &cancel;
+  const InterruptWatch interrupts(gate, [&cancel] { cancel.store(true); });
   Result outcome;
   {
     py::gil_scoped_release release;
@@ -205,7 +210,8 @@ variables  a mapping from name to number, or a callable name -> number; None
            refused. A number is a float, an int or anything with __float__
            (not a str), or the 6 bytes of a Real.
 precision  significant digits of result.text, 2 to 18 (ValueError outside).
-decimal    decimal separator of result.text.
+decimal    decimal separator of result.text: one ASCII character that the
+           calculator does not read as part of an expression.
 thousands  removed from the text before it is calculated; '' removes none.
 max_work   the bound on the calculation's work, as Tallix.max_work; 0: none.
 steps      also record the text after each rewrite in result.steps (a copy
@@ -215,6 +221,9 @@ Errors the calculator reports do not raise: they are in result.errors. A
 number beyond the range of Real raises tallix.EOverflow and a remainder by
 zero tallix.EDivByZero; the exception's `result` attribute holds the outcome
 so far. An exception raised by `variables` leaves evaluate unchanged.
+Ctrl-C (a KeyboardInterrupt) on the main thread cancels the calculation and
+raises. A separator that `tallix --thousands` or `--decimal` refuses raises
+ValueError with its message.
 
 >>> tallix.evaluate('2*(3+4)^2').value
 98.0

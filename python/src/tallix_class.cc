@@ -9,6 +9,7 @@
 #include "platform/thread_regional_settings.h"
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
+#include "python/src/interrupt_watch.h"
 #include "python/src/module.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
@@ -191,6 +192,7 @@ void PyTallix::Calculate() {
       t.calc_.OnStep = nullptr;
     }
   } idle{*this};
+  const InterruptWatch interrupts(gate, [this] { calc_.Cancel(); });
   try {
     py::gil_scoped_release release;
     RegionalSettings separators = CurrentRegionalSettings();
@@ -200,6 +202,8 @@ void PyTallix::Calculate() {
   } catch (const CallbackGate::CallbackRaised&) {
     gate.Rethrow();
   }
+  // A Ctrl-C that cancelled the calculation.
+  if (gate.Raised()) gate.Rethrow();
 }
 
 }  // namespace
@@ -238,7 +242,9 @@ Errors are reported through on_error and leave value at 0 with error_flag
 set. A number beyond the range of Real raises tallix.EOverflow, a remainder
 by zero tallix.EDivByZero; an exception raised in a callback leaves
 calculate() unchanged. After any of these value is 0 and the instance is
-ready for the next calculation.)doc")
+ready for the next calculation. Ctrl-C (a KeyboardInterrupt) on the main
+thread cancels the calculation (on_error receives 8 "Calculation cancelled")
+and then raises.)doc")
       .def_property_readonly("value", &PyTallix::Value,
                              "The result of the last calculation as a float (exact); 0.0 after "
                              "an error that stopped it.")

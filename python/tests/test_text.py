@@ -97,6 +97,29 @@ def test_thousands_separator_of_the_component():
     assert calc.thousands == ""
 
 
+# What `tallix --thousands` and `--decimal` refuse, refused with their message.
+@pytest.mark.parametrize("option,value,message", [
+    ("thousands", "1", "thousands '1' cannot be a separator: it is a digit"),
+    ("thousands", "(", "thousands '(' cannot be a separator: it is a parenthesis"),
+    ("thousands", "^", "thousands '^' cannot be a separator: it is an operator"),
+    ("thousands", "e", "thousands 'e' cannot be a separator: it is part of a number's exponent"),
+    ("thousands", " ", "thousands ' ' cannot be a separator: it is a blank"),
+    ("thousands", "\u00e9", "thousands '\u00e9' cannot be a separator: it is not an ASCII character"),
+    ("thousands", b"\xc3", "thousands b'\\xc3' cannot be a separator: it is not an ASCII character"),
+    ("thousands", "ab", "thousands expects one character, not 'ab'"),
+    ("decimal", "\n", "decimal '\\n' cannot be a separator: it is a control character"),
+    ("decimal", "", "decimal expects one character, not ''"),
+])
+def test_separators_the_command_line_refuses(option, value, message):
+    with pytest.raises(ValueError) as info:
+        tallix.evaluate("1", **{option: value})
+    assert str(info.value) == message
+    if option == "thousands":
+        with pytest.raises(ValueError) as info:
+            tallix.Tallix().thousands = value
+        assert str(info.value) == message
+
+
 @pytest.mark.parametrize("call,error", [
     (lambda: tallix.evaluate(5), TypeError),
     (lambda: tallix.evaluate(None), TypeError),

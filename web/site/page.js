@@ -3,7 +3,7 @@
 // separator, and the reports the demo shows in message boxes are listed
 // beside the form. The calculation runs in a worker, which "Stop" ends.
 import { attachPlot } from './plot.js';
-import { parseNumber } from './tallix.js';
+import { parseNumber, separatorError } from './tallix.js';
 
 const $ = (id) => document.getElementById(id);
 const edit1 = $('edit1');
@@ -20,14 +20,17 @@ const variableRows = $('variables').tBodies[0];
 const kStepsUpTo = 2000;
 
 // The user's separators, as the demo takes them from the regional settings:
-// those of the browser's locale, or of ?locale=... in the address. The
-// calculator takes one ASCII character, so others fall back to '.' ','.
+// those of the browser's locale, or of ?locale=... in the address. One the
+// calculator refuses (not one ASCII character, or one it reads as part of an
+// expression) falls back to '.' or ','.
 function userSeparators() {
   const locale = new URLSearchParams(window.location.search).get('locale') ?? undefined;
   const parts = new Intl.NumberFormat(locale, { useGrouping: true }).formatToParts(12345.5);
   const pick = (type, fallback) => {
     const part = parts.find((p) => p.type === type);
-    return part && /^[\x21-\x7e]$/.test(part.value) ? part.value : fallback;
+    return part && [...part.value].length === 1 && separatorError(part.value) === null
+      ? part.value
+      : fallback;
   };
   return { decimal: pick('decimal', '.'), thousands: pick('group', ',') };
 }

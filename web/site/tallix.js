@@ -52,11 +52,23 @@ function single(text, what) {
   return text;
 }
 
-// A separator is one ASCII character; '' for the thousands means none.
+// Returns why `c` (one character) cannot be a thousands or decimal
+// separator ('a digit', 'an operator', 'a parenthesis', 'part of a
+// number's exponent', 'a blank', 'a control character', 'not an ASCII
+// character'), or null when it can: the rule of the C++ SeparatorError and
+// of `tallix --thousands`.
+export function separatorError(c) {
+  return wasm.separatorError(single(c, 'c'));
+}
+
+// Checks a separator option; '' is allowed for the thousands (none), which
+// the calculator takes as a blank.
 function separator(text, what, emptyAllowed) {
-  if (!(emptyAllowed ? /^[\x00-\x7f]?$/ : /^[\x00-\x7f]$/).test(single(text, what))) {
-    throw new RangeError(`${what} must be one ASCII character`);
-  }
+  single(text, what);
+  if (text === '' && emptyAllowed) return ' ';
+  if ([...text].length !== 1) throw new RangeError(`${what} expects one character, not '${text}'`);
+  const why = separatorError(text);
+  if (why !== null) throw new RangeError(`${what} '${text}' cannot be a separator: it is ${why}`);
   return text;
 }
 

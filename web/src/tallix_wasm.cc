@@ -12,6 +12,7 @@
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
 #include "web/src/result_js.h"
 
 namespace tallix::web {
@@ -88,6 +89,14 @@ val Guarded(F f) {
   return out;
 }
 
+// Why the first byte of `c` (a one-character string, as UTF-8) cannot be a
+// separator, or null when it can.
+val SeparatorErrorJs(const std::string& c) {
+  if (c.empty()) return val::null();
+  const std::optional<std::string> why = SeparatorError(c[0]);
+  return why ? val(*why) : val::null();
+}
+
 }  // namespace
 
 val ResultToJs(const Result& e) {
@@ -121,6 +130,7 @@ val ResultToJs(const Result& e) {
 }
 
 EMSCRIPTEN_BINDINGS(tallix) {
+  emscripten::function("separatorError", &SeparatorErrorJs);
   emscripten::function("evaluate", &EvaluateJs);
   emscripten::function(
       "formatNumber", +[](double value, int precision, std::string decimal) {

@@ -304,9 +304,18 @@ const optionCases = [
   ['1/3', { precision: 18 }, ['0.333333333333484916', []]],
   ['1/3', { precision: 1 }, "precision: '1' is not a whole number from 2 to 18"],
   ['1/3', { precision: 19 }, "precision: '19' is not a whole number from 2 to 18"],
+  // The separators `tallix --thousands` and `--decimal` refuse, with their messages.
+  ['1', { thousands: '1' }, "thousands '1' cannot be a separator: it is a digit"],
+  ['1', { thousands: '(' }, "thousands '(' cannot be a separator: it is a parenthesis"],
+  ['1', { thousands: '\u00e9' }, "thousands '\u00e9' cannot be a separator: it is not an ASCII character"],
+  ['1', { thousands: 'ab' }, "thousands expects one character, not 'ab'"],
+  ['1', { decimal: '\n' }, "decimal '\n' cannot be a separator: it is a control character"],
+  ['1', { decimal: '' }, "decimal expects one character, not ''"],
+  ["1'000 000", { thousands: "'" }, ['1000000', []]],
+  ['1,5', { thousands: '' }, ['0', [[3, 'Unrecognized Variable 1,5']]]],
 ];
 
-test('tallix.js takes max_work and refuses bad options', async () => {
+test('tallix.js takes max_work and separators and refuses bad options', async () => {
   const seen = await page.evaluate(async (cases) => {
     const { evaluate } = await import('./tallix.js');
     return cases.map(([text, options]) => {
