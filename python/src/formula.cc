@@ -3,6 +3,7 @@
 #include "tallix/formula.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "python/src/conversions.h"
 #include "python/src/evaluate_result.h"
 #include "python/src/exceptions.h"
+#include "python/src/interrupt_watch.h"
 #include "python/src/module.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
@@ -173,12 +175,15 @@ class PyFormula {
       return CallLookup(values, is_callable);
     }
     for (const auto& [key, value] : keywords) row[KeywordPosition(key)] = ValueFromPython(value);
+    CallbackGate gate;
     Result outcome;
     {
+      const InterruptWatch interrupts(gate, [] {});
       py::gil_scoped_release release;
       std::vector<Real> reals;
       outcome = EvaluateRow(formula_, row, others, reals);
     }
+    if (gate.Raised()) gate.Rethrow();
     py::object result = ResultToPython(outcome, text_.kind);
     RaiseKeptException(outcome, result);
     return result;
@@ -219,12 +224,16 @@ class PyFormula {
 
     std::vector<Result> outcomes(rows);
     std::size_t done = 0;
+    CallbackGate gate;
     {
+      // Ctrl-C stops the rows after the one being calculated.
+      std::atomic<bool> interrupted{false};
+      const InterruptWatch interrupts(gate, [&interrupted] { interrupted.store(true); });
       py::gil_scoped_release release;
       std::vector<Value> row(width);
       const OtherValues none;
       std::vector<Real> reals;
-      for (; done < rows; ++done) {
+      for (; done < rows && !interrupted.load(); ++done) {
         for (std::size_t i = 0; i < width; ++i) {
           row[i] = by_name[i] ? (*by_name[i])[done] : Value();
         }
@@ -232,6 +241,7 @@ class PyFormula {
         if (outcomes[done].exception) break;
       }
     }
+    if (gate.Raised()) gate.Rethrow();
     if (done < rows) {
       py::object result = ResultToPython(outcomes[done], text_.kind);
       try {
@@ -333,6 +343,7 @@ class PyFormula {
     });
     Result outcome;
     {
+      const InterruptWatch interrupts(gate, [] {});
       py::gil_scoped_release release;
       outcome = formula_.Evaluate(variables, true);
     }

@@ -1,9 +1,11 @@
 """tallix.compile: a Formula gives what evaluate gives, by a call or over columns."""
 
+import _thread
 import array
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
@@ -230,3 +232,21 @@ def test_eight_threads_on_one_formula_give_what_one_gives():
         for n, got in enumerate(rows):
             want = expected if n % 2 == 0 else expected[k::97]
             assert got == want, (k, n)
+
+
+def test_ctrl_c_stops_the_rows_and_raises():
+    # About a second of rows, each long enough to take message-hook turns.
+    formula = tallix.compile("+".join(["A*2"] * 200))
+    column = [1.5] * 20_000
+    start = time.monotonic()
+    assert formula.columns(A=column)[-1].value == 600
+    whole = time.monotonic() - start
+    timer = threading.Timer(0.05, _thread.interrupt_main)
+    timer.start()
+    start = time.monotonic()
+    with pytest.raises(KeyboardInterrupt):
+        formula.columns(A=column)
+    stopped = time.monotonic() - start
+    timer.join()
+    assert stopped < whole / 2, (stopped, whole)
+    assert formula(A=1).value == 400
