@@ -269,7 +269,10 @@ class PyFormula {
 
  private:
   static bool IsMapping(py::handle object) {
-    static const py::object mapping = py::module_::import("collections.abc").attr("Mapping");
+    // Kept to the end of the process: a static py::object would be released
+    // after the interpreter has gone.
+    static const py::handle mapping =
+        py::object(py::module_::import("collections.abc").attr("Mapping")).release();
     return PyDict_Check(object.ptr()) || py::isinstance(object, mapping);
   }
 
