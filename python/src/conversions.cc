@@ -40,11 +40,13 @@ char SeparatorFromPython(py::handle object, const char* what, char if_empty) {
   // then refuses as no ASCII character.
   const bool one = text.bytes.size() == 1 ||
                    (text.kind == TextKind::kStr && PyUnicode_GetLength(object.ptr()) == 1);
-  const std::string shown = py::repr(object);
-  if (!one) throw py::value_error(std::string(what) + " expects one character, not " + shown);
+  if (!one) {
+    throw py::value_error(std::string(what) + " expects one character, not " +
+                          std::string(py::repr(object)));
+  }
   if (const std::optional<std::string> why = SeparatorError(text.bytes[0])) {
-    throw py::value_error(std::string(what) + " " + shown + " cannot be a separator: it is " +
-                          *why);
+    throw py::value_error(std::string(what) + " " + std::string(py::repr(object)) +
+                          " cannot be a separator: it is " + *why);
   }
   return text.bytes[0];
 }

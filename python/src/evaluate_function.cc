@@ -134,12 +134,15 @@ py::object EvaluatePy(py::handle text_object, py::object variables, int precisio
 }  // namespace
 
 py::object ResultToPython(const Result& outcome, TextKind kind) {
-  py::list errors;
-  for (const Report& report : outcome.reports) {
-    errors.append(py::make_tuple(report.number, TextToPython(report.text, kind)));
+  py::tuple errors(outcome.reports.size());
+  for (std::size_t i = 0; i < outcome.reports.size(); ++i) {
+    const Report& report = outcome.reports[i];
+    errors[i] = py::make_tuple(report.number, TextToPython(report.text, kind));
   }
-  py::list steps;
-  for (const std::string& step : outcome.steps) steps.append(TextToPython(step, kind));
+  py::tuple steps(outcome.steps.size());
+  for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
+    steps[i] = TextToPython(outcome.steps[i], kind);
+  }
   return py::cast(
       EvaluateResult(py::float_(outcome.ToDouble()), TextToPython(outcome.text, TextKind::kStr),
                      RealToBytes(outcome.value), std::move(errors), py::bool_(outcome.failed),

@@ -17,22 +17,37 @@ bool OnMainThread() {
   return PyThread_get_thread_ident() == main_thread;
 }
 
+// The watch of the calculation running on the main thread, or null. The
+// hook stays installed there, so that a calculation only sets this pointer.
+InterruptWatch* current_watch = nullptr;
+
 }  // namespace
 
 InterruptWatch::InterruptWatch(CallbackGate& gate, std::function<void()> cancel)
     : gate_(gate), cancel_(std::move(cancel)) {
   if (!OnMainThread()) return;
+  static const bool hook_installed = [] {
+    SetProcessMessagesHook([] {
+      if (current_watch != nullptr) current_watch->Turn();
+    });
+    return true;
+  }();
+  (void)hook_installed;
   active_ = true;
-  next_check_ = std::chrono::steady_clock::now() + kInterval;
-  SetProcessMessagesHook([this] { Turn(); });
+  previous_ = current_watch;
+  current_watch = this;
 }
 
 InterruptWatch::~InterruptWatch() {
-  if (active_) SetProcessMessagesHook({});
+  if (active_) current_watch = previous_;
 }
 
 void InterruptWatch::Turn() {
+  // The clock starts at the second turn: a short calculation has one, and
+  // reading the clock would cost it more than all the rest of the watch.
+  if (++turns_ == 1) return;
   const auto now = std::chrono::steady_clock::now();
+  if (next_check_ == std::chrono::steady_clock::time_point()) next_check_ = now + kInterval;
   if (now < next_check_) return;
   next_check_ = now + kInterval;
   py::gil_scoped_acquire gil;

@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "python/src/callbacks.h"
@@ -13,16 +14,18 @@ namespace tallix::python {
 namespace py = pybind11;
 
 // Lets Ctrl-C stop a calculation that runs with the GIL released. While it
-// lives, the calling thread's message hook, at most every kInterval, takes
-// the GIL and runs Python's signal handlers; when one raises (a
+// lives, the message hook of Python's main thread, at most every kInterval,
+// takes the GIL and runs Python's signal handlers; when one raises (a
 // KeyboardInterrupt), the exception goes to `gate`, to be raised once the
 // calculation has returned, and `cancel` asks the calculation to stop.
-// Signals reach Python's main thread only, so elsewhere it does nothing.
+// Signals reach the main thread only, so elsewhere it does nothing. The
+// main thread's hook is set on first use and stays; it does nothing while
+// no watch lives.
 class InterruptWatch {
  public:
   // Made with the GIL held.
   InterruptWatch(CallbackGate& gate, std::function<void()> cancel);
-  // Restores the thread's default hook.
+  // Hands the hook back to the watch before it, if any.
   ~InterruptWatch();
 
   InterruptWatch(const InterruptWatch&) = delete;
@@ -38,6 +41,8 @@ class InterruptWatch {
   CallbackGate& gate_;
   std::function<void()> cancel_;
   bool active_ = false;
+  InterruptWatch* previous_ = nullptr;
+  std::uint64_t turns_ = 0;
   std::chrono::steady_clock::time_point next_check_;
 };
 
