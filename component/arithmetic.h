@@ -3,6 +3,8 @@
 
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
+#include "component/rules/errors.h"
+#include "component/rules/operator_table.h"
 #include "tallix/real.h"
 
 // The computing steps of the operators, on Real values in extended precision.
@@ -38,44 +40,52 @@ inline bool Less(Real a, Real b) { return ExtF80Lt(LoadReal(a), LoadReal(b)); }
 
 Real RealOne();
 
-// What the operator `op` computes from its operands: the status, and on
-// kOk the stored result. EOverflow (a store beyond the Real range) and
-// EDivByZero (a remainder by zero) leave it. Any other `op` gives `left`.
+// What the operator `op` computes from its operands (the table's
+// `computes` column): the status, and on kOk the stored result. EOverflow
+// (a store beyond the Real range) and EDivByZero (a remainder by zero)
+// leave it. Anything that is no operator gives `left`.
 inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
-  switch (op) {
-    case '+':
+  if (OperatorLevel(op) == 0) {
+    result = left;  // nothing to compute
+    return OpStatus::kOk;
+  }
+  switch (OperatorRow(op).computes) {
+    case Computes::kAdd:
       result = Add(left, right);
-      return OpStatus::kOk;
-    case '-':
+      break;
+    case Computes::kSubtract:
       result = Subtract(left, right);
-      return OpStatus::kOk;
-    case '*':
+      break;
+    case Computes::kMultiply:
       result = Multiply(left, right);
-      return OpStatus::kOk;
-    case '=':
+      break;
+    case Computes::kEqual:
       result = Equal(left, right) ? RealOne() : Real{};
-      return OpStatus::kOk;
-    case '<':
+      break;
+    case Computes::kLess:
       result = Less(left, right) ? RealOne() : Real{};
-      return OpStatus::kOk;
-    case '>':
+      break;
+    case Computes::kGreater:
       result = Less(right, left) ? RealOne() : Real{};
-      return OpStatus::kOk;
-    case '/':
+      break;
+    case Computes::kDivide:
       if (right.IsZero()) return OpStatus::kDivideByZero;
       result = Divide(left, right);
-      return OpStatus::kOk;
-    case '^':
+      break;
+    case Computes::kPower:
       return Power(left, right, result);
-    case '!':
+    case Computes::kFactorial:
       return Factorial(left, result);
-    case '%':
+    case Computes::kRemainder:
       result = Remainder(left, right);
-      return OpStatus::kOk;
-    default:
-      result = left;
-      return OpStatus::kOk;
+      break;
   }
+  return OpStatus::kOk;
+}
+
+// The error that a failed operation reports.
+constexpr ErrorKind OperationError(OpStatus status) {
+  return status == OpStatus::kDivideByZero ? ErrorKind::kDivideByZero : ErrorKind::kOverflow;
 }
 
 }  // namespace tallix::detail

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "component/operators.h"
 #include "component/tallix_core.h"
 
 namespace tallix {
@@ -57,18 +56,6 @@ void TallixCore::CountWork(std::size_t amount) {
   if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
 }
 
-void TallixCore::ReportError(int n, std::string text) {
-  CountWork(text.size() + 1);
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = std::move(text);
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-}
-
-void TallixCore::MarkStopped() {
-  t_.ErrorFlag_ = true;
-  t_.Value_ = Real{};
-}
-
 bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name)); }
 
 bool TallixCore::AskVariable(std::string_view name) {
@@ -77,17 +64,6 @@ bool TallixCore::AskVariable(std::string_view name) {
   CountWork(name.size() + 1);
   t_.OnGetVariable(std::string(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
-}
-
-void TallixCore::ReportUnrecognizedVariable(TextView name) {
-  ReportUnrecognizedVariable(ToBytes(name));
-}
-
-void TallixCore::ReportUnrecognizedVariable(std::string_view name) {
-  std::string text = "Unrecognized Variable ";
-  text.append(name);
-  ReportError(kErrorUnrecognizedVariable, std::move(text));
-  MarkStopped();
 }
 
 void TallixCore::Step(TextView text) {
@@ -106,18 +82,11 @@ void TallixCore::Calculate() {
   try {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
-    Stop(kErrorWorkLimit, "Work limit exceeded");
+    // Stopped from deep inside a step; nothing of the step is kept.
+    Report(ErrorKind::kWorkLimit);
   } catch (const CancelRequested&) {
-    Stop(kErrorCancelled, "Calculation cancelled");
+    Report(ErrorKind::kCancelled);
   }
-}
-
-void TallixCore::Stop(int n, const char* text) {
-  // Stopped from deep inside a step; nothing of the step is kept.
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = text;
-  MarkStopped();
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
 }
 
 void TallixCore::CalculateSteps() {
@@ -136,7 +105,7 @@ void TallixCore::CalculateSteps() {
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (compile) {
-    std::optional<PlainProgram> own;
+    PlainProgram own;
     if (const PlainProgram* program = CompiledProgram(thousands, own)) {
       // A plain text is balanced and not empty, which its tokens show.
       struct Running {
@@ -149,8 +118,7 @@ void TallixCore::CalculateSteps() {
     }
   }
   if (!ParenthesesBalanced(t_.Expression)) {
-    ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
-    MarkStopped();
+    Report(ErrorKind::kUnbalancedParentheses);
     return;
   }
   if (t_.Expression.empty()) return;
@@ -169,8 +137,7 @@ void TallixCore::Finish(std::optional<Real> value) {
     return;
   }
   t_.Value_ = Real{};
-  ReportError(kErrorInvalidExpression, "Invalid expression");
-  MarkStopped();
+  Report(ErrorKind::kNoNumber);
 }
 
 std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative) {
@@ -191,7 +158,9 @@ TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {
   interval = 50;
 }
 
-TTallix::~TTallix() = default;
+TTallix::~TTallix() {
+  if (compiled_) detail::CompiledText::Leave(std::move(compiled_));
+}
 
 void TTallix::Loaded() { TComponent::Loaded(); }
 

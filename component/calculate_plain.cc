@@ -40,22 +40,44 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   PlainRun<PlainHost>(program, host).Run();
 }
 
-const PlainProgram* TallixCore::CompiledProgram(char thousands, std::optional<PlainProgram>& own) {
-  if (!t_.compiled_) t_.compiled_ = std::make_unique<CompiledText>();
+const PlainProgram* TallixCore::CompiledProgram(char thousands, PlainProgram& own) {
+  if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
   CompiledText& kept = *t_.compiled_;
   if (kept.thousands_separator == thousands && kept.text == t_.Expression) {
-    return kept.program ? &*kept.program : nullptr;
+    return kept.plain ? &kept.program : nullptr;
   }
   if (kept.running != 0) {
     // A handler calculates on this instance meanwhile: the program that
     // runs outside stays as it is.
-    own = CompilePlain(t_.Expression);
-    return own ? &*own : nullptr;
+    return CompilePlain(t_.Expression, own) ? &own : nullptr;
   }
   kept.text = t_.Expression;
   kept.thousands_separator = thousands;
-  kept.program = CompilePlain(kept.text);
-  return kept.program ? &*kept.program : nullptr;
+  kept.plain = CompilePlain(kept.text, kept.program);
+  return kept.plain ? &kept.program : nullptr;
+}
+
+namespace {
+thread_local std::unique_ptr<CompiledText> left_behind;
+}  // namespace
+
+std::unique_ptr<CompiledText> CompiledText::Take() {
+  if (!left_behind) return std::make_unique<CompiledText>();
+  std::unique_ptr<CompiledText> taken = std::move(left_behind);
+  taken->text.clear();
+  taken->thousands_separator = 0;
+  taken->plain = false;
+  return taken;
+}
+
+void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
+  // What a text of about a megabyte needs, as the compiler's workspace.
+  constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  const PlainProgram& p = gone->program;
+  const std::size_t bytes =
+      gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
+      p.constants.capacity() * sizeof(Real) + p.names.capacity() * sizeof(std::string);
+  if (bytes <= kKeptBytes && gone->running == 0) left_behind = std::move(gone);
 }
 
 }  // namespace tallix::detail

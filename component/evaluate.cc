@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "component/caught_exception.h"
 #include "component/tallix_core.h"
 #include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
@@ -27,6 +28,10 @@ auto TableLookup(Map values) {
   };
 }
 
+}  // namespace
+
+namespace detail {
+
 CaughtException CurrentException() {
   CaughtException caught;
   caught.pointer = std::current_exception();
@@ -43,6 +48,10 @@ CaughtException CurrentException() {
   }
   return caught;
 }
+
+}  // namespace detail
+
+namespace {
 
 // Why the separator `which` of the options cannot be used, or nullopt.
 std::optional<std::string> SeparatorProblem(const char* which, std::optional<char> separator) {
@@ -114,7 +123,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
     }
     calc.Calculate();
   } catch (...) {
-    result.exception = CurrentException();
+    result.exception = detail::CurrentException();
   }
   result.value = calc.Value();
   result.failed = calc.ErrorFlag() || result.exception.has_value();

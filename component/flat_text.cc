@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "component/numbers/load_store.h"
-#include "component/numbers/scan_number.h"
-#include "component/operators.h"
-#include "component/pending_operation.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/read_number.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
 
-FlatText::FlatText(const Text& marked) {
+FlatText::FlatText(const MarkedText& text) {
+  const Text& marked = text.Units();
   rest_.reserve(marked.size());
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     PushRest(*it);
@@ -34,24 +35,24 @@ unsigned char Shown(Unit u) {
 }  // namespace
 
 void FlatText::PushDone(Unit u) {
-  if (u == '!') done_bangs_.push_back(done_.size());
+  if (IsPostfixOperator(u)) done_bangs_.push_back(done_.size());
   ++shown_before_[Shown(u)];
   done_.push_back(u);
 }
 
 void FlatText::PopDone() {
-  if (done_.back() == '!') done_bangs_.pop_back();
+  if (IsPostfixOperator(done_.back())) done_bangs_.pop_back();
   --shown_before_[Shown(done_.back())];
   done_.pop_back();
 }
 
 void FlatText::PushRest(Unit u) {
-  if (u == '!') rest_bangs_.push_back(rest_.size());
+  if (IsPostfixOperator(u)) rest_bangs_.push_back(rest_.size());
   rest_.push_back(u);
 }
 
 void FlatText::PopRest() {
-  if (rest_.back() == '!') rest_bangs_.pop_back();
+  if (IsPostfixOperator(rest_.back())) rest_bangs_.pop_back();
   rest_.pop_back();
 }
 
@@ -99,8 +100,8 @@ void FlatText::Replace(std::size_t start, std::size_t after_cursor, TextView val
     Count(rest_.back(), -1);
     PopRest();
   }
-  Text marked(value);
-  MarkExponentSigns(marked);
+  const MarkedText value_text(Text{value});
+  const Text& marked = value_text.Units();
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     PushRest(*it);
     Count(*it, +1);
@@ -125,37 +126,28 @@ void FlatText::Reexamine(std::size_t value_length) {
   }
 }
 
-Text FlatText::Marked() const {
+MarkedText FlatText::Marked() const {
   Text text = done_;
   text.append(rest_.rbegin(), rest_.rend());
-  return text;
+  return MarkedText::AlreadyMarked(std::move(text));
 }
 
 bool FlatText::ReadsAsNumber() {
   if (not_number_below_ != 0) return false;
-  // Read a prefix only: once reading fails inside it, the rest of the text
-  // cannot change the answer.
-  const std::size_t size = Size();
-  for (std::size_t length = std::min<std::size_t>(size, 16);; length = std::min(size, length * 2)) {
-    Text prefix;
-    prefix.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) prefix.push_back(At(i));
-    const std::string plain = NumberTextOf(prefix);
-    const ScanResult scan = ScanNumber(plain);
-    if (length == size) {
-      if (scan.code == 0) {
-        StoreReal(scan.value);  // a number beyond the Real range throws here
-        return true;
-      }
-      // Leading signs may have shortened the plain text by up to two units.
-      not_number_below_ = std::min(size, static_cast<std::size_t>(scan.code) + 2);
-      return false;
-    }
-    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= plain.size()) {
-      not_number_below_ = static_cast<std::size_t>(scan.code) + 2;
-      return false;
-    }
+  struct Units {
+    const FlatText& text;
+    std::size_t next = 0;
+    bool Done() const { return next == text.Size(); }
+    Unit Take() { return text.At(next++); }
+  } units{*this};
+  const ScanResult scan = ReadNumberByPrefixes(units);
+  if (scan.code == 0) {
+    StoreReal(scan.value);  // a number beyond the Real range throws here
+    return true;
   }
+  // Leading signs may have shortened the plain text by up to two units.
+  not_number_below_ = std::min(Size(), static_cast<std::size_t>(scan.code) + 2);
+  return false;
 }
 
 bool FlatText::HasPendingOperation() {

@@ -1,5 +1,5 @@
-// Formula: a text compiled once, evaluated with values by position or by a
-// lookup.
+// Formula: the program of a plain text, run with values by position or by a
+// lookup, giving what Evaluate gives; any other text goes to Evaluate.
 #include "tallix/formula.h"
 
 #include <algorithm>
@@ -7,45 +7,39 @@
 #include <string>
 #include <utility>
 
+#include "component/caught_exception.h"
+#include "component/numbers/scan_number.h"
+#include "component/plain_program.h"
+#include "component/rules/errors.h"
 #include "component/tallix_core.h"
+#include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tallix/tallix.h"
 
 namespace tallix {
 namespace detail {
 
 struct FormulaData {
-  std::string text;
-  Options options;
+  std::string text;        // as given, for Evaluate
+  std::string expression;  // without blanks: Result::expression of a program run
+  Options options;         // with both separators set
   std::vector<std::string> names;
   bool compiled = false;
+  PlainProgram program;
 };
 
 namespace {
 
-constexpr bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-constexpr bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
-
-// The names standing in `text`, in order of first appearance, each once;
-// an exponent letter belongs to its number.
+// The names standing in a text that does not compile, in order of first
+// appearance, each once; an exponent letter belongs to its number.
 std::vector<std::string> NamesIn(std::string_view text) {
   std::vector<std::string> names;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if ((c >= '0' && c <= '9') || c == '.') {
-      while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-      std::size_t k = i;
-      if (k < text.size() && (text[k] == 'E' || text[k] == 'e')) {
-        ++k;
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        if (k < text.size() && text[k] >= '0' && text[k] <= '9') {
-          while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
-          i = k;
-        }
-      }
+    if (const std::size_t reach = NumberReach(text.substr(i)); reach != 0) {
+      i += reach;
     } else if (IsNameStart(c)) {
       const std::size_t begin = i;
       while (i < text.size() && IsNameChar(text[i])) ++i;
@@ -60,11 +54,87 @@ std::vector<std::string> NamesIn(std::string_view text) {
   return names;
 }
 
-// The index of `name` among `names`, or none.
-std::optional<std::size_t> Position(const std::vector<std::string>& names, std::string_view name) {
-  const auto it = std::find(names.begin(), names.end(), name);
-  if (it == names.end()) return std::nullopt;
-  return static_cast<std::size_t>(it - names.begin());
+// A program run for a Formula: the reports go into the Result, and the
+// names are answered by `answer(index, name, value)`, true to accept.
+template <typename Answer>
+class FormulaHost {
+ public:
+  FormulaHost(std::uint64_t max_work, Result& result, Answer answer)
+      : max_work_(max_work), result_(result), answer_(std::move(answer)) {}
+
+  void CountWork(std::size_t amount) {
+    work_ += amount;
+    if (max_work_ != 0 && work_ > max_work_) throw WorkLimitReached{};
+  }
+
+  bool Ask(const PlainProgram& program, std::uint32_t name, Real& value) {
+    const std::string& text = program.names[name];
+    CountWork(text.size() + 1);
+    if (answer_(name, text, value)) return true;
+    Report(ErrorKind::kUnrecognizedVariable, text);
+    return false;
+  }
+
+  void OperationFailed(OpStatus status) { Report(OperationError(status)); }
+
+  static void Messages() { ProcessMessages(); }
+
+  void Finish(std::optional<Real> value) {
+    if (stopped_) return;
+    if (value) {
+      result_.value = *value;
+      return;
+    }
+    Report(ErrorKind::kNoNumber);
+  }
+
+  std::optional<Real> AskLoneName(const PlainProgram& program, std::uint32_t name, bool negative) {
+    Real value;
+    if (!Ask(program, name, value)) return std::nullopt;
+    // As the text of the value reads back: a zero is "0" whatever its bytes.
+    if (negative) value = Negate(value);
+    return value.IsZero() ? Real{} : value;
+  }
+
+ private:
+  // As TallixCore::Report: counted, then delivered; every report stops.
+  void Report(ErrorKind kind, std::string_view name = {}) {
+    const ErrorInfo& row = ErrorRow(kind);
+    std::string text(row.text);
+    text.append(name);
+    if (row.counted) CountWork(text.size() + 1);
+    result_.reports.push_back(tallix::Report{row.number, std::move(text)});
+    stopped_ = true;
+  }
+
+  std::uint64_t max_work_;
+  std::uint64_t work_ = 0;
+  Result& result_;
+  Answer answer_;
+  bool stopped_ = false;
+};
+
+template <typename Answer>
+Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
+  Result result;
+  try {
+    FormulaHost<Answer> host(data.options.max_work, result, std::move(answer));
+    PlainRun<FormulaHost<Answer>>(data.program, host).Run();
+  } catch (const WorkLimitReached&) {
+    const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
+    result.reports.push_back(Report{row.number, std::string(row.text)});
+  } catch (...) {
+    result.exception = CurrentException();
+  }
+  result.failed = !result.reports.empty() || result.exception.has_value();
+  if (result.failed) result.value = Real{};
+  // A program leaves the text as Calculate does a plain one: without blanks.
+  result.expression = data.expression;
+  if (with_text) {
+    result.text =
+        FormatNumber(result.value, data.options.precision, *data.options.decimal_separator);
+  }
+  return result;
 }
 
 }  // namespace
@@ -81,7 +151,15 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->options.thousands_separator = regional.thousands_separator;
   }
   data->text = std::string(text);
-  data->names = detail::NamesIn(detail::StripBlanks(text, *data->options.thousands_separator));
+  const std::string stripped = detail::StripBlanks(text, *data->options.thousands_separator);
+  data->compiled = detail::CompilePlain(stripped, data->program);
+  if (data->compiled) {
+    data->names = data->program.names;
+    data->expression = stripped;
+  } else {
+    data->program = {};
+    data->names = detail::NamesIn(stripped);
+  }
   data_ = std::move(data);
 }
 
@@ -90,27 +168,53 @@ const std::vector<std::string>& Formula::Names() const { return data_->names; }
 bool Formula::Compiled() const { return data_->compiled; }
 
 Result Formula::Evaluate(const Variables& variables, bool with_text) const {
+  if (data_->compiled) {
+    return detail::RunFormula(*data_, with_text,
+                              [&variables](std::uint32_t, const std::string& name, Real& value) {
+                                const std::optional<Real> found = variables.Find(name);
+                                if (found) value = *found;
+                                return found.has_value();
+                              });
+  }
   Result result = tallix::Evaluate(data_->text, variables, data_->options);
   if (!with_text) result.text.clear();
   return result;
 }
 
 Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
+  if (data_->compiled) {
+    return detail::RunFormula(*data_, with_text,
+                              [values](std::uint32_t i, const std::string&, Real& value) {
+                                if (i >= values.size()) return false;
+                                value = values[i];
+                                return true;
+                              });
+  }
   const std::vector<std::string>& names = data_->names;
   return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<Real> {
-                    const std::optional<std::size_t> i = detail::Position(names, name);
-                    if (!i || *i >= values.size()) return std::nullopt;
-                    return values[*i];
+                    const auto it = std::find(names.begin(), names.end(), name);
+                    const auto i = static_cast<std::size_t>(it - names.begin());
+                    if (i >= values.size()) return std::nullopt;
+                    return values[i];
                   }),
                   with_text);
 }
 
 Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
+  if (data_->compiled) {
+    return detail::RunFormula(*data_, with_text,
+                              [values](std::uint32_t i, const std::string&, Real& value) {
+                                if (i >= values.size()) return false;
+                                value = RealFromDouble(values[i]);
+                                return true;
+                              });
+  }
   const std::vector<std::string>& names = data_->names;
   return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<double> {
-                    const std::optional<std::size_t> i = detail::Position(names, name);
-                    if (!i || *i >= values.size()) return std::nullopt;
-                    return values[*i];
+                    const auto it = std::find(names.begin(), names.end(), name);
+                    const auto i = static_cast<std::size_t>(it - names.begin());
+                    if (i >= values.size()) return std::nullopt;
+                    return values[i];
                   }),
                   with_text);
 }

@@ -7,46 +7,57 @@
 #include <unordered_map>
 #include <utility>
 
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
+#include "component/rules/trailing_point.h"
 #include "component/text.h"
 
 namespace tallix::detail {
 namespace {
 
-// The levels that operators of the flat text have, one bit each.
-unsigned LevelsPresent(const PlainToken* tokens, std::size_t n) {
-  unsigned levels = 0;
-  for (std::size_t i = 1; i < n; ++i) levels |= 1u << PlainGroup::Level(tokens[i].op);
-  return levels;
-}
-
-// What an operation's value is while compiling: a constant, or a register.
-struct Value {
-  bool constant = true;
-  Real real{};
-  std::uint32_t reg = 0;
-};
-
 // Puts what an operation leaves in place of its span into its left
 // operand's token: the span starts after a sign that only the operator
 // before it takes. While compiling, `begin` holds a register's number, and
 // a name's index among the names.
-void BecomeResult(PlainToken& left, const Value& v) {
+void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t reg) {
   left.kind = PlainToken::Kind::kNumber;
   left.computed = true;
   left.overflows = false;
   left.own_minus = false;
-  left.in_register = !v.constant;
-  left.value = v.real;
-  if (!v.constant) left.begin = v.reg;
+  left.in_register = in_register;
+  left.value = value;
+  if (in_register) left.begin = reg;
   if (!left.sign_after_operator) left.sign = 0;
 }
 
+// What compiling reuses from one text to the next on a thread. It keeps
+// what a text of about a megabyte needs: fresh pages on every call cost a
+// long text more than a third of its calculation.
+struct CompileWorkspace {
+  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+
+  std::vector<PlainToken> tokens;
+  std::vector<PlainGroup> groups;
+  std::vector<std::uint32_t> free_registers;
+
+  void Trim() {
+    if (tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
+            free_registers.capacity() * sizeof(std::uint32_t) >
+        kKeptBytes) {
+      *this = CompileWorkspace{};
+    }
+  }
+};
+
 class Compiler {
  public:
-  explicit Compiler(PlainProgram& program) : p_(program) {}
+  Compiler(PlainProgram& program, CompileWorkspace& workspace)
+      : p_(program), ws_(workspace), free_(workspace.free_registers) {
+    free_.clear();
+  }
 
   bool Compile() {
-    std::vector<PlainToken> tokens;
+    std::vector<PlainToken>& tokens = ws_.tokens;
     if (!TokenizePlain(p_.text, tokens)) {
       // Sign runs are folded before anything else reads the text; a text
       // with one is not plain as it stands.
@@ -55,16 +66,25 @@ class Compiler {
       if (!TokenizePlain(p_.text, tokens)) return false;
     }
     if (tokens.size() > PlainRef::kMaxIndex) return false;
-    NameTokens(tokens);
+    // At most an instruction for each operator and group, and one more.
+    std::size_t at_most = 2;
+    bool names = false;
+    for (const PlainToken& t : tokens) {
+      at_most += t.op != 0 || t.kind == PlainToken::Kind::kClose;
+      names = names || t.kind == PlainToken::Kind::kName;
+    }
+    p_.code.reserve(at_most);
+    if (names) NameTokens(tokens);
     const std::size_t end = ReducePlainGroups(
-        tokens, [this](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
+        tokens, ws_.groups,
+        [this](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
           ReduceGroup(t, end, group, close);
           return true;  // while compiling, every group succeeds
         });
     if (end > 1) {
-      const Value last = ReduceFlat(tokens.data(), end);
+      ReduceFlat(tokens.data(), end);
       Emit({.code = PlainInstruction::Code::kMessages, .dst = PlainInstruction::kWholeText});
-      Emit({.code = PlainInstruction::Code::kValue, .a = Ref(last, false)});
+      Emit({.code = PlainInstruction::Code::kValue, .a = Operand(tokens.front(), false)});
     } else if (tokens.front().kind == PlainToken::Kind::kNumber) {
       Emit({.code = PlainInstruction::Code::kValue, .a = Operand(tokens.front(), false)});
     } else {
@@ -77,15 +97,26 @@ class Compiler {
 
  private:
   // Gives each name its index among the names, by first appearance, in
-  // place of where it starts.
+  // place of where it starts. A few names are found by looking at each.
   void NameTokens(std::vector<PlainToken>& tokens) {
-    std::unordered_map<std::string_view, std::uint32_t> index;
+    constexpr std::size_t kLookedAt = 8;
+    std::unordered_map<std::string, std::uint32_t> index;
     for (PlainToken& t : tokens) {
       if (t.kind != PlainToken::Kind::kName) continue;
       const std::string_view name = PlainOperandText(p_.text, t);
-      const auto [it, added] = index.emplace(name, static_cast<std::uint32_t>(p_.names.size()));
-      if (added) p_.names.emplace_back(name);
-      t.begin = it->second;
+      const auto count = static_cast<std::uint32_t>(p_.names.size());
+      std::uint32_t i = 0;
+      if (count <= kLookedAt) {
+        while (i < count && p_.names[i] != name) ++i;
+        if (i == count && count == kLookedAt) {
+          for (std::uint32_t k = 0; k < count; ++k) index.emplace(p_.names[k], k);
+          index.emplace(name, count);
+        }
+      } else {
+        i = index.emplace(name, count).first->second;
+      }
+      if (i == count) p_.names.emplace_back(name);
+      t.begin = i;
     }
   }
 
@@ -93,11 +124,6 @@ class Compiler {
     in.work = static_cast<std::uint32_t>(pending_work_);
     pending_work_ = 0;
     p_.code.push_back(in);
-  }
-
-  PlainRef Ref(const Value& v, bool negate) {
-    if (!v.constant) return PlainRef(PlainRef::Kind::kRegister, v.reg, negate);
-    return Constant(negate ? Negate(v.real) : v.real);
   }
 
   PlainRef Constant(Real r) {
@@ -118,9 +144,11 @@ class Compiler {
     return Constant(negate ? Negate(t.value) : t.value);
   }
 
-  // The constant an operand reads as, if it is one.
-  std::optional<Real> ConstantOperand(const PlainToken& t, bool with_sign_after_operator) const {
-    if (t.kind != PlainToken::Kind::kNumber || t.overflows || t.in_register) return std::nullopt;
+  // Whether the operand `t` is a constant; its value as an operation reads it.
+  static bool IsConstant(const PlainToken& t) {
+    return t.kind == PlainToken::Kind::kNumber && !t.overflows && !t.in_register;
+  }
+  static Real ConstantValue(const PlainToken& t, bool with_sign_after_operator) {
     return t.Negative(with_sign_after_operator) ? Negate(t.value) : t.value;
   }
 
@@ -137,38 +165,40 @@ class Compiler {
     if (ref.kind() == PlainRef::Kind::kRegister) free_.push_back(ref.index());
   }
 
-  // One operation of the flat reduction, folded when it can be.
-  Value Operate(const PlainToken& left, char op, const PlainToken& right) {
-    const std::optional<Real> a = ConstantOperand(left, false);
-    const std::optional<Real> b = ConstantOperand(right, true);
-    if (a && b) {
+  // One operation of the flat reduction, folded when it can be; its
+  // result goes into `left`.
+  void Operate(PlainToken& left, const PlainToken& right) {
+    if (IsConstant(left) && IsConstant(right)) {
       Real result;
       bool clean = false;
       try {
-        clean = Compute(*a, static_cast<unsigned char>(op), *b, result) == OpStatus::kOk;
+        clean = Compute(ConstantValue(left, false), static_cast<unsigned char>(right.op),
+                        ConstantValue(right, true), result) == OpStatus::kOk;
       } catch (const Exception&) {
       }
       if (clean) {
         ++pending_work_;  // the operation's own count
-        return Value{.constant = true, .real = result};
+        BecomeResult(left, false, result, 0);
+        return;
       }
     }
-    const PlainRef ra = Operand(left, false);
-    const PlainRef rb = Operand(right, true);
-    Release(ra);
-    Release(rb);
+    const PlainRef a = Operand(left, false);
+    const PlainRef b = Operand(right, true);
+    Release(a);
+    Release(b);
     const std::uint32_t dst = NewRegister();
-    Emit({.code = PlainInstruction::Code::kOperate, .op = op, .a = ra, .b = rb, .dst = dst});
-    return Value{.constant = false, .reg = dst};
+    Emit({.code = PlainInstruction::Code::kOperate, .op = right.op, .a = a, .b = b, .dst = dst});
+    BecomeResult(left, true, Real{}, dst);
   }
 
-  // The flat reduction of tokens[0, n): the operators level by level, left
-  // to right. tokens[i].op stands between tokens[i - 1] and tokens[i].
-  Value ReduceFlat(PlainToken* tokens, std::size_t n) {
-    Value last;
-    const unsigned levels = LevelsPresent(tokens, n);
-    for (int level = kHighestLevel; level >= 1; --level) {
-      if ((levels & (1u << level)) == 0) continue;
+  // The flat reduction of tokens[0, n), its value left in tokens[0]: the
+  // operators level by level, left to right. tokens[i].op stands between
+  // tokens[i - 1] and tokens[i].
+  void ReduceFlat(PlainToken* tokens, std::size_t n) {
+    LevelSet levels;
+    for (std::size_t i = 1; i < n; ++i) levels.Add(static_cast<unsigned char>(tokens[i].op));
+    for (int level = levels.Starting(); level >= kLowestLevel; --level) {
+      if (!levels.Has(level)) continue;
       std::size_t kept = 1;
       for (std::size_t i = 1; i < n; ++i) {
         const PlainToken& right = tokens[i];
@@ -176,13 +206,10 @@ class Compiler {
           tokens[kept++] = right;
           continue;
         }
-        PlainToken& left = tokens[kept - 1];
-        last = Operate(left, right.op, right);
-        BecomeResult(left, last);
+        Operate(tokens[kept - 1], right);
       }
       n = kept;
     }
-    return last;
   }
 
   void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
@@ -196,17 +223,17 @@ class Compiler {
         Emit({.code = PlainInstruction::Code::kRead, .a = Operand(tokens[start], false)});
       }
     } else {
-      const Value value = ReduceFlat(tokens + start, end - start);
+      ReduceFlat(tokens + start, end - start);
       Emit({.code = PlainInstruction::Code::kMessages, .dst = static_cast<std::uint32_t>(close)});
-      BecomeResult(tokens[start], value);  // its first token, so no sign after an operator
     }
     TakeGroupSigns(tokens[start], group);
   }
 
   PlainProgram& p_;
+  CompileWorkspace& ws_;
+  std::vector<std::uint32_t>& free_;
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
-  std::vector<std::uint32_t> free_;
 };
 
 }  // namespace
@@ -227,14 +254,16 @@ void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
   t.implicit = open.implicit;
 }
 
-std::optional<PlainProgram> CompilePlain(std::string_view text) {
-  if (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  PlainProgram program;
-  program.text.assign(text);
-  if (!Compiler(program).Compile()) return std::nullopt;
-  program.code.shrink_to_fit();
-  program.constants.shrink_to_fit();
-  return program;
+bool CompilePlain(std::string_view text, PlainProgram& program) {
+  program.text.assign(WithoutTrailingPoint(text));
+  program.code.clear();
+  program.constants.clear();
+  program.names.clear();
+  program.registers = 0;
+  thread_local CompileWorkspace workspace;
+  const bool compiled = Compiler(program, workspace).Compile();
+  workspace.Trim();
+  return compiled;
 }
 
 }  // namespace tallix::detail

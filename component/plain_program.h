@@ -13,6 +13,9 @@
 
 #include "component/arithmetic.h"
 #include "component/plain_text.h"
+#include "component/rules/group_pass.h"
+#include "component/rules/operands.h"
+#include "component/rules/operator_table.h"
 #include "component/text.h"
 #include "tallix/exceptions.h"
 #include "tallix/real.h"
@@ -84,43 +87,61 @@ struct PlainProgram {
   std::uint32_t registers = 0;
 };
 
-// Compiles `text` (without blanks and thousands separators); none when it
-// is not plain. Reports nothing and raises nothing: a number of the text
-// beyond the Real range raises when the program reads it.
-std::optional<PlainProgram> CompilePlain(std::string_view text);
+// Compiles `text` (without blanks and thousands separators) into
+// `program`, reusing its storage; false when the text is not plain, and
+// `program` is then unspecified. Reports nothing and raises nothing: a
+// number of the text beyond the Real range raises when the program reads it.
+bool CompilePlain(std::string_view text, PlainProgram& program);
 
-// The pass over groups of a plain text, shared by the compiler and by a
-// program run after an error: each group is reduced when its ')' is
-// reached, innermost first, by `reduce(tokens, end, group, close)` (the
+// The pass over groups (rules/group_pass.h) on the tokens of a plain text,
+// shared by the compiler and by a program run after an error: the group
+// that a ')' closes is reduced by `reduce(tokens, end, group, close)` (the
 // group's tokens are [group.start, end), `close` the index of its ')'),
 // which gives true when the group left one token in its place and false
 // when it kept its inside. The tokens are compacted in place; returns how
 // many are left.
 template <typename Reduce>
-std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, Reduce reduce) {
-  std::vector<PlainGroup> groups(1);  // the whole text, then each open group
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const PlainToken t = tokens[i];
-    if (t.kind == PlainToken::Kind::kOpen) {
-      // What the group leaves in its place stands after the operator.
-      if (t.op != 0) groups.back().Note(t.op, end);
-      groups.push_back(PlainGroup::OpenedBy(t, end));
-    } else if (t.kind == PlainToken::Kind::kClose) {
-      const PlainGroup group = groups.back();
-      groups.pop_back();
-      if (reduce(tokens.data(), end, group, i)) {
-        end = group.start + 1;
-      } else {
-        groups.back().Adopt(group);  // a kept inside is part of the text around it now
-      }
-    } else {
-      if (t.op != 0) groups.back().Note(t.op, end);
-      if (end != i) tokens[end] = t;
-      ++end;
+std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups,
+                              Reduce reduce) {
+  class Pass {
+   public:
+    Pass(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups, Reduce& reduce)
+        : tokens_(tokens), groups_(groups), reduce_(reduce) {
+      groups_.assign(1, PlainGroup{});  // the whole text, then each open group
     }
-  }
-  return end;
+    static bool Opens(const PlainToken& t) { return t.kind == PlainToken::Kind::kOpen; }
+    static bool Closes(const PlainToken& t) { return t.kind == PlainToken::Kind::kClose; }
+    bool AnyOpen() const { return groups_.size() > 1; }
+    void Open(const PlainToken& t) {
+      // What the group leaves in its place stands after the operator.
+      if (t.op != 0) groups_.back().Note(t.op, end_);
+      groups_.push_back(PlainGroup::OpenedBy(t, end_));
+    }
+    void Keep(const PlainToken& t) {
+      if (t.op != 0) groups_.back().Note(t.op, end_);
+      tokens_[end_++] = t;
+    }
+    bool Close(std::size_t i) {
+      const PlainGroup group = groups_.back();
+      groups_.pop_back();
+      if (reduce_(tokens_.data(), end_, group, i)) {
+        end_ = group.start + 1;
+      } else {
+        groups_.back().Adopt(group);  // a kept inside is part of the text around it now
+      }
+      return true;
+    }
+    std::size_t end() const { return end_; }
+
+   private:
+    std::vector<PlainToken>& tokens_;
+    std::vector<PlainGroup>& groups_;
+    Reduce& reduce_;
+    std::size_t end_ = 0;
+  };
+  Pass pass(tokens, groups, reduce);
+  PassOverGroups(tokens, 0, pass);
+  return pass.end();
 }
 
 // What a group leaves for the text around it, `t` being its value or the
@@ -159,7 +180,9 @@ class PlainRun {
           Real a;
           Real b;
           Real result;
-          if (!Read(registers, in.a, a) || !Read(registers, in.b, b)) {
+          if (!ResolveOperands(
+                  static_cast<unsigned char>(in.op), [&] { return Read(registers, in.a, a); },
+                  [&] { return Read(registers, in.b, b); })) {
             return AfterError(k);
           }
           host_.CountWork(1);
@@ -226,9 +249,11 @@ class PlainRun {
     const std::uint32_t failed = p_.code[k].dst;
     if (failed == PlainInstruction::kWholeText) return;
     std::vector<PlainToken> tokens;
+    std::vector<PlainGroup> groups;
     TokenizePlain(p_.text, tokens);
     ReducePlainGroups(
-        tokens, [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
+        tokens, groups,
+        [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
           const std::size_t start = group.start;
           if (close < failed) {
             // Reduced before the error: a value, or a lone operand.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/operator_table.h"
+#include "component/rules/operator_table.h"
 #include "tallix/real.h"
 
 // A speed structure, not a rule: the tokens of a "plain" expression, on
@@ -80,6 +80,12 @@ struct PlainToken {
 };
 
 static_assert(sizeof(PlainToken) <= 16);
+
+// The characters of a name: [A-Za-z_][A-Za-z0-9_]*.
+constexpr bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
 // The text of a name or of a number read from the text, `t` being its token.
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t);

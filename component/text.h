@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "component/operator_table.h"
+#include "component/rules/operator_table.h"
 #include "tallix/real.h"
 
 // The working text of a calculation. Each unit is either a byte of the
@@ -37,52 +37,10 @@ constexpr bool IsDigitUnit(Unit u) { return u >= '0' && u <= '9'; }
 constexpr bool IsTypedSign(Unit u) { return u == '+' || u == '-'; }
 // One of the ten operator characters, typed (marks are not operators).
 constexpr bool IsOperatorUnit(Unit u) { return OperatorLevel(u) != 0; }
-constexpr bool IsComparisonUnit(Unit u) { return OperatorLevel(u) == 1; }
-
-// Every maximal run of typed signs as one: '-' for an odd number of '-',
-// '+' otherwise. This is what replacing the pairs "++", "+-", "--", "-+" one
-// at a time comes to, in one pass.
-template <typename String>
-String FoldSignRuns(const String& text) {
-  String out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (!IsTypedSign(static_cast<Unit>(text[i]))) {
-      out.push_back(text[i++]);
-      continue;
-    }
-    bool negative = false;
-    for (; i < text.size() && IsTypedSign(static_cast<Unit>(text[i])); ++i) {
-      negative ^= text[i] == '-';
-    }
-    out.push_back(negative ? '-' : '+');
-  }
-  return out;
-}
-
-// Whether FoldSignRuns changes the text.
-template <typename String>
-bool HasSignRun(const String& text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (IsTypedSign(static_cast<Unit>(text[i])) && IsTypedSign(static_cast<Unit>(text[i + 1]))) {
-      return true;
-    }
-  }
-  return false;
-}
 
 Text ToText(std::string_view bytes);
 // The text as the host sees it: every mark shown as its sign.
 std::string ToBytes(TextView text);
-
-// The leading signs of a value: at most one typed sign, then at most one own
-// sign, each taken only when something follows it.
-struct LeadingSigns {
-  std::size_t length = 0;  // units taken
-  bool negative = false;   // odd number of minus signs
-  bool has_own = false;
-};
-LeadingSigns ReadLeadingSigns(TextView text);
 
 // The plain text that the number reader is to read for a unit text: leading
 // signs combined, marks shown as their signs, an own sign elsewhere kept as a
@@ -98,15 +56,9 @@ bool ReadsAsNumber(TextView text);
 // The number text of v (FormatNumber with '.') as it is written back into an
 // expression: its '-' becomes the value's own sign.
 Text WriteValue(Real v, int precision);
-// Whether what follows the leading signs of a group's value text, starting
-// with `u`, can carry their sign: a number, a name or a kept inside can, an
-// operator cannot ('(+*2)' holds no value whose sign could be kept).
-constexpr bool CanCarrySigns(Unit u) { return !IsOperatorUnit(u); }
-
-// A value text with its leading signs combined into one own sign (odd number
-// of minus signs) or none. A text of signs alone, or of signs followed by an
-// operator, holds no value: it is returned as it is, typed.
-Text CombineLeadingSigns(Text value);
+// S with the first occurrence of OldText replaced by NewText; S itself when
+// OldText is empty, absent or longer.
+Text ReplaceFirst(TextView S, TextView NewText, TextView OldText);
 
 // Real negation (a zero stays zero).
 Real Negate(Real r);

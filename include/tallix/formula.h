@@ -37,7 +37,9 @@ class Formula {
   explicit Formula(std::string_view text, const Options& options = {});
 
   // Returns the names that stand in the text, in order of first appearance,
-  // each once: the positions of the values that Evaluate takes.
+  // each once: the positions of the values that Evaluate takes. (A text
+  // that does not compile may ask for names that the rewriting makes, such
+  // as "1E" in "2*1E"; by position, those are refused.)
   const std::vector<std::string>& Names() const;
 
   // Returns whether the text compiled into a program; false for a text that

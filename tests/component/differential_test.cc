@@ -1,6 +1,8 @@
 // Compares TTallix with the step-by-step reference on generated expressions:
 // value, every event in order (including the message hook), Expression
-// afterwards, the exception and the error fields must all agree.
+// afterwards, the exception and the error fields must all agree, and again
+// when the instance calculates the same text a second time with other
+// answers from the host.
 //
 // Environment:
 //   TALLIX_DIFFERENTIAL_COUNT  number of expressions (default 100000), and
@@ -52,6 +54,17 @@ std::string Difference(const GeneratedCase& c, const std::vector<std::string>& b
   const Outcome expected = RunReference(c.expression, c.host, before);
   const Outcome actual = RunTallix(c.expression, c.host, before);
   if (actual != expected) return "TTallix:" + Describe(actual) + "reference:" + Describe(expected);
+  // Twice on one instance, the second time with other answers: the kept
+  // program of the text runs again.
+  const std::vector<Host> hosts = {c.host, WithOtherValues(c.host, 1)};
+  const std::vector<Outcome> again = RunTallixAgain(c.expression, hosts, before);
+  const std::vector<Outcome> reference = RunReferenceAgain(c.expression, hosts, before);
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    if (again[i] != reference[i]) {
+      return "TTallix, call " + std::to_string(i + 1) + " on one instance:" + Describe(again[i]) +
+             "reference:" + Describe(reference[i]);
+    }
+  }
   Outcome observed = RunTallix(c.expression, c.host, before, {.observe_steps = true});
   if (check == Check::kValues) {
     observed.steps.clear();

@@ -1,0 +1,228 @@
+#ifndef TALLIX_COMPONENT_RULES_OPERATOR_TABLE_H_
+#define TALLIX_COMPONENT_RULES_OPERATOR_TABLE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The ten operators, one table: every operator test, every level, every list
+// of operators and the help text's table derive from it (as Lua's
+// lparser.c keeps every binary priority in one table).
+namespace tallix::detail {
+
+// What an operator computes (arithmetic.h holds how).
+enum class Computes : std::uint8_t {
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kPower,
+  kRemainder,
+  kFactorial,
+  kEqual,
+  kGreater,
+  kLess,
+};
+
+struct OperatorInfo {
+  char symbol;
+  Computes computes;
+  // The precedence level: the flat reduction computes the operators of the
+  // highest level present first.
+  int level;
+  // Takes no right operand: the operator ends its operation ('3!').
+  bool postfix;
+  // A '+' or '-' right after it belongs to its right operand and stays
+  // there ('2*-3'); after '+' or '-' a sign folds with it, after a
+  // comparison it has rules of its own.
+  bool signed_right;
+  // Gives 1 or 0; a sign right after it goes with the operand after it
+  // through the level of the signs.
+  bool comparison;
+  // Invalid pairs: the operator right before a ')' ('2*)'), right after a
+  // '(' ('(*2)').
+  bool invalid_before_close;
+  bool invalid_after_open;
+  // What it computes, as the help text lists it.
+  std::string_view name;
+};
+
+// In the order of the operator text "+-*/^%!=><", which IsOperatorChar
+// searches as a whole.
+inline constexpr std::array<OperatorInfo, 10> kOperators = {{
+    // symbol, computes, level, postfix, signed_right, comparison,
+    // invalid_before_close, invalid_after_open, name
+    {'+', Computes::kAdd, 2, false, false, false, false, false, "add"},
+    {'-', Computes::kSubtract, 2, false, false, false, false, false, "subtract"},
+    {'*', Computes::kMultiply, 3, false, true, false, true, true, "multiply"},
+    {'/', Computes::kDivide, 3, false, true, false, true, true, "divide"},
+    {'^', Computes::kPower, 4, false, true, false, true, true, "power"},
+    {'%', Computes::kRemainder, 3, false, true, false, false, false, "remainder"},
+    {'!', Computes::kFactorial, 3, true, false, false, false, true, "factorial"},
+    {'=', Computes::kEqual, 1, false, false, true, false, false, "equal"},
+    {'>', Computes::kGreater, 1, false, false, true, false, false, "greater than"},
+    {'<', Computes::kLess, 1, false, false, true, false, false, "less than"},
+}};
+
+namespace operator_table_internal {
+
+constexpr int HighestLevel() {
+  int level = kOperators[0].level;
+  for (const OperatorInfo& op : kOperators) level = op.level > level ? op.level : level;
+  return level;
+}
+constexpr int LowestLevel() {
+  int level = kOperators[0].level;
+  for (const OperatorInfo& op : kOperators) level = op.level < level ? op.level : level;
+  return level;
+}
+
+}  // namespace operator_table_internal
+
+inline constexpr int kHighestLevel = operator_table_internal::HighestLevel();
+// The level every flat text has, operators or not.
+inline constexpr int kLowestLevel = operator_table_internal::LowestLevel();
+
+namespace operator_table_internal {
+
+constexpr std::array<char, kOperators.size()> Symbols() {
+  std::array<char, kOperators.size()> symbols{};
+  for (std::size_t i = 0; i < kOperators.size(); ++i) symbols[i] = kOperators[i].symbol;
+  return symbols;
+}
+
+// One more than the index in kOperators of each byte that is an operator.
+constexpr std::array<std::uint8_t, 256> IndexByByte() {
+  std::array<std::uint8_t, 256> index{};
+  for (std::size_t i = 0; i < kOperators.size(); ++i) {
+    index[static_cast<unsigned char>(kOperators[i].symbol)] = static_cast<std::uint8_t>(i + 1);
+  }
+  return index;
+}
+
+constexpr std::array<std::int8_t, 256> LevelsByByte() {
+  std::array<std::int8_t, 256> levels{};
+  for (const OperatorInfo& op : kOperators) {
+    levels[static_cast<unsigned char>(op.symbol)] = static_cast<std::int8_t>(op.level);
+  }
+  return levels;
+}
+
+inline constexpr std::array<char, kOperators.size()> kSymbols = Symbols();
+inline constexpr std::array<std::uint8_t, 256> kIndex = IndexByByte();
+inline constexpr std::array<std::int8_t, 256> kLevels = LevelsByByte();
+
+}  // namespace operator_table_internal
+
+// "+-*/^%!=><".
+inline constexpr std::string_view kOperatorText(operator_table_internal::kSymbols.data(),
+                                                operator_table_internal::kSymbols.size());
+
+// Returns the level of the operator `c` (a byte, or a wider unit of the
+// working text), 0 for anything that is no operator.
+constexpr int OperatorLevel(unsigned c) {
+  return c < 256 ? operator_table_internal::kLevels[c] : 0;
+}
+
+// Returns the index of the operator `c` in kOperators; kOperators.size() for
+// anything that is no operator.
+constexpr std::size_t OperatorIndex(unsigned c) {
+  return c < 256 && operator_table_internal::kIndex[c] != 0
+             ? operator_table_internal::kIndex[c] - std::size_t{1}
+             : kOperators.size();
+}
+
+// Returns the row of the operator `c`; `c` must be an operator.
+constexpr const OperatorInfo& OperatorRow(unsigned c) { return kOperators[OperatorIndex(c)]; }
+
+// Returns whether `c` is an operator that takes no right operand.
+constexpr bool IsPostfixOperator(unsigned c) {
+  return OperatorLevel(c) != 0 && OperatorRow(c).postfix;
+}
+// Returns whether `c` is an operator with a right operand.
+constexpr bool IsBinaryOperator(unsigned c) {
+  return OperatorLevel(c) != 0 && !OperatorRow(c).postfix;
+}
+// Returns whether a sign right after the operator `c` stays with its right
+// operand ('2*-3', '2^-1'); false for anything that is no operator.
+constexpr bool TakesSignedOperand(unsigned c) {
+  return OperatorLevel(c) != 0 && OperatorRow(c).signed_right;
+}
+// Returns whether `c` is a comparison.
+constexpr bool IsComparison(unsigned c) {
+  return OperatorLevel(c) != 0 && OperatorRow(c).comparison;
+}
+
+namespace operator_table_internal {
+
+constexpr char OnlyPostfixOperator() {
+  char symbol = 0;
+  int count = 0;
+  for (const OperatorInfo& op : kOperators) {
+    if (op.postfix) symbol = op.symbol, ++count;
+  }
+  return count == 1 ? symbol : 0;
+}
+
+}  // namespace operator_table_internal
+
+// The one postfix operator, '!': the structures that keep the position of
+// its first occurrence rely on there being one.
+inline constexpr char kPostfixOperator = operator_table_internal::OnlyPostfixOperator();
+static_assert(kPostfixOperator != 0);
+
+// Returns whether the operator text `S` is a contiguous part of
+// "+-*/^%!=><" (for one character: whether it is an operator). The empty
+// text is not.
+constexpr bool IsOperatorChar(std::string_view S) {
+  return !S.empty() && kOperatorText.find(S) != std::string_view::npos;
+}
+
+// The level of '+' and '-', whose scan passes over the sign after a
+// comparison.
+inline constexpr int kSignLevel = OperatorLevel('+');
+static_assert(OperatorLevel('-') == kSignLevel);
+
+// Returns whether `a` followed by `b` is one of the invalid pairs: an
+// operator that may not close a group before ')', one that may not open
+// it after '(', and the empty group "()".
+constexpr bool IsInvalidPair(unsigned a, unsigned b) {
+  if (a == '(' && b == ')') return true;
+  if (b == ')') return OperatorLevel(a) != 0 && OperatorRow(a).invalid_before_close;
+  if (a == '(') return OperatorLevel(b) != 0 && OperatorRow(b).invalid_after_open;
+  return false;
+}
+
+// The levels of the operators met, for the level a flat text starts its
+// scan at.
+class LevelSet {
+ public:
+  // Notes `c` when it is an operator.
+  constexpr void Add(unsigned c) { levels_ |= 1u << OperatorLevel(c); }
+  constexpr bool Has(int level) const { return (levels_ & (1u << level)) != 0; }
+  // The highest level met; the lowest level when no operator was.
+  constexpr int Starting() const {
+    for (int level = kHighestLevel; level > kLowestLevel; --level) {
+      if (Has(level)) return level;
+    }
+    return kLowestLevel;
+  }
+
+ private:
+  unsigned levels_ = 0;
+};
+static_assert(kHighestLevel < 32);
+
+// Returns the level at which the scan of a flat text starts: the highest
+// level of the operators among `units`, the lowest level without any.
+template <typename Units>
+constexpr int StartingLevel(const Units& units) {
+  LevelSet levels;
+  for (const auto u : units) levels.Add(static_cast<unsigned>(u));
+  return levels.Starting();
+}
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_RULES_OPERATOR_TABLE_H_
