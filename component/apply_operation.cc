@@ -16,7 +16,7 @@ OperationParts SplitOperation(const MarkedText& operation) {
   const TextView marked(operation.Units());
   std::size_t p = 1;
   while (p < marked.size() && !IsOperatorUnit(marked[p])) ++p;
-  if (p >= marked.size()) return {marked, 0, {}};
+  if (p >= marked.size()) return {marked, Unit{}, {}};
   return {marked.substr(0, p), marked[p], marked.substr(p + 1)};
 }
 
@@ -24,7 +24,7 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
   value = Real{};
   if (StoppedByError()) return {};
   MarkedText operation;
-  if (left_text.empty() && op != 0) {
+  if (left_text.empty() && op != Unit{}) {
     Text units(1, op);
     units.append(right_text);
     operation = MarkedText(std::move(units));
@@ -51,7 +51,7 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
 bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (StoppedByError()) return false;
   CountWork(1);
-  const OpStatus status = Compute(left, op, right, result);
+  const OpStatus status = Compute(left, static_cast<unsigned>(op), right, result);
   if (status == OpStatus::kOk) return true;
   ReportOperationFailure(status);
   return false;

@@ -44,7 +44,9 @@ Real RealOne();
 // `computes` column): the status, and on kOk the stored result. EOverflow
 // (a store beyond the Real range) and EDivByZero (a remainder by zero)
 // leave it. Anything that is no operator gives `left`.
-inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
+// Inlined where it is called, so that the result goes on without a trip
+// through memory.
+[[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
   if (OperatorLevel(op) == 0) {
     result = left;  // nothing to compute
     return OpStatus::kOk;
@@ -72,10 +74,18 @@ inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
       if (right.IsZero()) return OpStatus::kDivideByZero;
       result = Divide(left, right);
       break;
-    case Computes::kPower:
-      return Power(left, right, result);
-    case Computes::kFactorial:
-      return Factorial(left, result);
+    case Computes::kPower: {
+      Real power;  // so that `result` need not live in memory on every path
+      const OpStatus status = Power(left, right, power);
+      result = power;
+      return status;
+    }
+    case Computes::kFactorial: {
+      Real product;
+      const OpStatus status = Factorial(left, product);
+      result = product;
+      return status;
+    }
     case Computes::kRemainder:
       result = Remainder(left, right);
       break;

@@ -105,14 +105,10 @@ void TallixCore::CalculateSteps() {
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (compile) {
-    PlainProgram own;
-    if (const PlainProgram* program = CompiledProgram(thousands, own)) {
+    // A handler cannot calculate on this instance meanwhile (Calculate
+    // refuses), so the kept program stays as it is while it runs.
+    if (const PlainProgram* program = CompiledProgram(thousands)) {
       // A plain text is balanced and not empty, which its tokens show.
-      struct Running {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
-      } running(t_.compiled_->running);
       RunPlain(*program);
       return;
     }

@@ -40,16 +40,11 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   PlainRun<PlainHost>(program, host).Run();
 }
 
-const PlainProgram* TallixCore::CompiledProgram(char thousands, PlainProgram& own) {
+const PlainProgram* TallixCore::CompiledProgram(char thousands) {
   if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
   CompiledText& kept = *t_.compiled_;
   if (kept.thousands_separator == thousands && kept.text == t_.Expression) {
     return kept.plain ? &kept.program : nullptr;
-  }
-  if (kept.running != 0) {
-    // A handler calculates on this instance meanwhile: the program that
-    // runs outside stays as it is.
-    return CompilePlain(t_.Expression, own) ? &own : nullptr;
   }
   kept.text = t_.Expression;
   kept.thousands_separator = thousands;
@@ -77,7 +72,7 @@ void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
       p.constants.capacity() * sizeof(Real) + p.names.capacity() * sizeof(std::string);
-  if (bytes <= kKeptBytes && gone->running == 0) left_behind = std::move(gone);
+  if (bytes <= kKeptBytes) left_behind = std::move(gone);
 }
 
 }  // namespace tallix::detail

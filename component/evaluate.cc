@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "component/caught_exception.h"
+#include "component/evaluate_internal.h"
 #include "component/tallix_core.h"
 #include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
@@ -49,8 +49,6 @@ CaughtException CurrentException() {
   return caught;
 }
 
-}  // namespace detail
-
 namespace {
 
 // Why the separator `which` of the options cannot be used, or nullopt.
@@ -63,6 +61,20 @@ std::optional<std::string> SeparatorProblem(const char* which, std::optional<cha
 }
 
 }  // namespace
+
+std::optional<CaughtException> InvalidOptions(const Options& options) {
+  // A blank thousands separator is none: the blanks go anyway.
+  std::optional<std::string> problem =
+      options.thousands_separator == ' '
+          ? std::nullopt
+          : SeparatorProblem("thousands", options.thousands_separator);
+  if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
+  if (!problem) return std::nullopt;
+  return CaughtException{"std::invalid_argument", *problem,
+                         std::make_exception_ptr(std::invalid_argument(*problem))};
+}
+
+}  // namespace detail
 
 Variables::Variables(std::initializer_list<std::pair<const std::string, double>> values)
     : Variables(std::map<std::string, double>(values)) {}
@@ -86,15 +98,8 @@ std::optional<Real> Variables::FromDouble(std::optional<double> value) {
 
 Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
   Result result;
-  // A blank thousands separator is none: the blanks go anyway.
-  std::optional<std::string> problem =
-      options.thousands_separator == ' '
-          ? std::nullopt
-          : SeparatorProblem("thousands", options.thousands_separator);
-  if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
-  if (problem) {
-    result.exception = CaughtException{"std::invalid_argument", *problem,
-                                       std::make_exception_ptr(std::invalid_argument(*problem))};
+  if (std::optional<CaughtException> invalid = detail::InvalidOptions(options)) {
+    result.exception = std::move(invalid);
     result.failed = true;
     result.text = "0";
     return result;

@@ -20,7 +20,7 @@ FlatText::FlatText(const MarkedText& text) {
 }
 
 void FlatText::Count(Unit u, int delta) {
-  if (IsOperatorUnit(u)) count_[u] += static_cast<std::size_t>(delta);
+  if (IsOperatorUnit(u)) count_[CodeOf(u)] += static_cast<std::size_t>(delta);
 }
 
 namespace {
@@ -29,7 +29,7 @@ namespace {
 // sign, which stays a mark, and for units beyond ASCII.
 unsigned char Shown(Unit u) {
   if (u == kExpPlus || u == kExpMinus) return static_cast<unsigned char>(RawChar(u));
-  return u < 0x80 ? static_cast<unsigned char>(u) : 0;
+  return CodeOf(u) < 0x80 ? static_cast<unsigned char>(u) : 0;
 }
 
 }  // namespace
@@ -57,12 +57,12 @@ void FlatText::PopRest() {
 }
 
 bool FlatText::MayHoldBeforeCursor(TextView span) const {
-  const std::size_t candidates = shown_before_[span.front()];
+  const std::size_t candidates = shown_before_[CodeOf(span.front())];
   if (candidates == 0) return false;
   // The scan never stops at the first unit, so an operator there can stay
   // before the cursor for the whole level; it is the one candidate that is
   // cheap to check.
-  if (candidates == 1 && Shown(At(0)) == span.front()) return HoldsAt(0, span);
+  if (candidates == 1 && Shown(At(0)) == CodeOf(span.front())) return HoldsAt(0, span);
   return true;
 }
 
@@ -120,7 +120,7 @@ void FlatText::Reexamine(std::size_t value_length) {
   done_.back() = sign == '+' ? kExpPlus : kExpMinus;
   for (std::size_t i = rest_.size() - value_length; i < rest_.size(); ++i) {
     if (rest_[i] == kExpPlus || rest_[i] == kExpMinus) {
-      rest_[i] = RawChar(rest_[i]);
+      rest_[i] = U(RawChar(rest_[i]));
       Count(rest_[i], +1);
     }
   }

@@ -3,11 +3,12 @@
 #include "tallix/formula.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "component/caught_exception.h"
+#include "component/evaluate_internal.h"
 #include "component/numbers/scan_number.h"
 #include "component/plain_program.h"
 #include "component/rules/errors.h"
@@ -24,6 +25,8 @@ struct FormulaData {
   std::string text;        // as given, for Evaluate
   std::string expression;  // without blanks: Result::expression of a program run
   Options options;         // with both separators set
+  // What every evaluation gives when a separator of the options is none.
+  std::optional<CaughtException> invalid;
   std::vector<std::string> names;
   bool compiled = false;
   PlainProgram program;
@@ -59,10 +62,14 @@ std::vector<std::string> NamesIn(std::string_view text) {
 template <typename Answer>
 class FormulaHost {
  public:
-  FormulaHost(std::uint64_t max_work, Result& result, Answer answer)
-      : max_work_(max_work), result_(result), answer_(std::move(answer)) {}
+  FormulaHost(const Options& options, Result& result, Answer answer)
+      : max_work_(options.max_work),
+        cancel_(options.cancel),
+        result_(result),
+        answer_(std::move(answer)) {}
 
   void CountWork(std::size_t amount) {
+    CheckCancel();
     work_ += amount;
     if (max_work_ != 0 && work_ > max_work_) throw WorkLimitReached{};
   }
@@ -77,7 +84,10 @@ class FormulaHost {
 
   void OperationFailed(OpStatus status) { Report(OperationError(status)); }
 
-  static void Messages() { ProcessMessages(); }
+  void Messages() {
+    ProcessMessages();
+    CheckCancel();
+  }
 
   void Finish(std::optional<Real> value) {
     if (stopped_) return;
@@ -107,7 +117,12 @@ class FormulaHost {
     stopped_ = true;
   }
 
+  void CheckCancel() const {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
+  }
+
   std::uint64_t max_work_;
+  const std::atomic<bool>* cancel_;
   std::uint64_t work_ = 0;
   Result& result_;
   Answer answer_;
@@ -118,10 +133,13 @@ template <typename Answer>
 Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
   Result result;
   try {
-    FormulaHost<Answer> host(data.options.max_work, result, std::move(answer));
+    FormulaHost<Answer> host(data.options, result, std::move(answer));
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
   } catch (const WorkLimitReached&) {
     const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
+    result.reports.push_back(Report{row.number, std::string(row.text)});
+  } catch (const CancelRequested&) {
+    const ErrorInfo& row = ErrorRow(ErrorKind::kCancelled);
     result.reports.push_back(Report{row.number, std::string(row.text)});
   } catch (...) {
     result.exception = CurrentException();
@@ -144,6 +162,7 @@ Formula::Formula(std::string_view text, const Options& options) {
   auto data = std::make_shared<detail::FormulaData>();
   const RegionalSettings regional = CurrentRegionalSettings();
   data->options = options;
+  data->invalid = detail::InvalidOptions(options);
   if (!data->options.decimal_separator) {
     data->options.decimal_separator = regional.decimal_separator;
   }
@@ -151,9 +170,16 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->options.thousands_separator = regional.thousands_separator;
   }
   data->text = std::string(text);
+  if (data->invalid) {
+    data_ = std::move(data);
+    return;
+  }
   const std::string stripped = detail::StripBlanks(text, *data->options.thousands_separator);
   data->compiled = detail::CompilePlain(stripped, data->program);
   if (data->compiled) {
+    // Kept as long as the formula: no room beyond what it holds.
+    data->program.code.shrink_to_fit();
+    data->program.constants.shrink_to_fit();
     data->names = data->program.names;
     data->expression = stripped;
   } else {
@@ -168,6 +194,13 @@ const std::vector<std::string>& Formula::Names() const { return data_->names; }
 bool Formula::Compiled() const { return data_->compiled; }
 
 Result Formula::Evaluate(const Variables& variables, bool with_text) const {
+  if (data_->invalid) {
+    Result result;
+    result.exception = data_->invalid;
+    result.failed = true;
+    if (with_text) result.text = FormatNumber(result.value, data_->options.precision, '.');
+    return result;
+  }
   if (data_->compiled) {
     return detail::RunFormula(*data_, with_text,
                               [&variables](std::uint32_t, const std::string& name, Real& value) {

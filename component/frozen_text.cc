@@ -1,46 +1,40 @@
 #include "component/frozen_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 
-#include "component/level_scan.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
-#include "component/pending_operation.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/read_number.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
 namespace {
 
-bool IsSignUnit(Unit u) { return IsTypedSign(u) || u == kOwnMinus; }
+bool IsHexLetter(Unit u) { return IsByte(u) && IsHexLetterDigit(static_cast<char>(u)); }
 
-// Whether `u` is a hex digit that is no decimal digit nor exponent letter:
-// a number's text holds one only after a '$'.
-bool IsHexLetter(Unit u) {
-  return (u >= 'A' && u <= 'F' && u != 'E') || (u >= 'a' && u <= 'f' && u != 'e');
-}
-
-// Whether `u` may stand in a number's text: digits, '.', an exponent letter,
-// '$', the hex letters, signs and spaces. A text with any other unit does
-// not read as a number.
+// Whether `u` may stand in a number's text: what ScanNumber can accept, and
+// the marks, which read as signs.
 bool IsNumberUnit(Unit u) {
   if (u == kOwnMinus || u == kExpPlus || u == kExpMinus) return true;
-  return IsDigitUnit(u) || IsHexLetter(u) || u == '.' || u == 'E' || u == 'e' || u == '$' ||
-         IsTypedSign(u) || u == ' ';
+  return IsByte(u) && CanStandInNumber(static_cast<char>(u));
 }
 
 // A chained unit read the other way.
 Unit Flipped(Unit m) {
   switch (m) {
-    case '+':
+    case U('+'):
       return kExpPlus;
-    case '-':
+    case U('-'):
       return kExpMinus;
     case kExpPlus:
-      return '+';
+      return U('+');
     case kExpMinus:
-      return '-';
+      return U('-');
     default:
       return m;
   }
@@ -48,9 +42,17 @@ Unit Flipped(Unit m) {
 
 std::size_t SignIndex(Unit m) { return m == '-' || m == kExpMinus ? 1 : 0; }
 
-// What the flat reduction reads as a unit's position among the live units is
-// only ever compared with 0, 1 and 2; past the head it is "far".
+// The head reads the units whose index the rules tell apart (kFurtherIn and
+// below) and at least one more, so that every unit past it stands further
+// in, where the rules read the text as stored; each unit past the head is
+// given the index kFar, which reads as every index from kFurtherIn on does.
+constexpr std::size_t kHeadLength = kFurtherIn + 1;
 constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
+static_assert(kFar >= kHeadLength);
+
+// A debug build checks each analysis against a reading from scratch when
+// the text from its start is at most this long.
+[[maybe_unused]] constexpr std::size_t kCheckedLength = 4096;
 
 }  // namespace
 
@@ -84,7 +86,7 @@ struct FrozenText::LiveView {
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
     : live_(capacity),
       by_char_(kOperators.size(), PositionSet(capacity)),
-      by_level_(4, PositionSet(capacity)),
+      by_level_(kHighestLevel - kLowestLevel + 1, PositionSet(capacity)),
       chained_operators_{PositionSet(capacity), PositionSet(capacity)},
       chained_exponent_signs_{PositionSet(capacity), PositionSet(capacity)},
       chain_ends_(capacity),
@@ -124,9 +126,9 @@ void FrozenText::Count(std::size_t position, int delta) {
   }
   if (!IsOperatorUnit(m)) return;
   by_char_[OperatorIndex(m)].Add(position, delta);
-  const int level = OperatorPrecedence(m);
-  if (level == 2 && comparison_sign_[position]) return;
-  by_level_[static_cast<std::size_t>(level - 1)].Add(position, delta);
+  const int level = OperatorLevel(m);
+  if (level == kSignLevel && comparison_sign_[position]) return;
+  by_level_[static_cast<std::size_t>(level - kLowestLevel)].Add(position, delta);
 }
 
 void FrozenText::Remark(std::size_t from, std::size_t settled) {
@@ -143,11 +145,10 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
     const Unit m = after.Feed(units_[i], next_unit);
     ExponentScanner run_after = run;
     run_after.Feed(units_[i], Unit{0});
-    const bool chained =
-        run.AtLetter() && IsTypedSign(units_[i]) && (IsDigitUnit(next_unit) || next_unit == '$');
+    const bool chained = run.TakesExponentSign(units_[i], next_unit);
     // As stored, for a unit past the first two of any text read from here;
     // the head reads those again.
-    const bool comparison_sign = IsComparisonSign(m, previous, 2);
+    const bool comparison_sign = IsComparisonSign(m, previous, kFurtherIn);
     if (i >= settled && m == marked_[i] && after == scanner_[i] &&
         comparison_sign == comparison_sign_[i] && run_after == run_[i] && chained == chained_[i]) {
       break;
@@ -195,7 +196,7 @@ void FrozenText::Append(Unit u) {
 }
 
 void FrozenText::CountKinds(std::size_t position, Unit u, int delta) {
-  if (!IsSignUnit(u)) non_signs_.Add(position, delta);
+  if (!IsLeadingSign(u)) non_signs_.Add(position, delta);
   if (!IsDigitUnit(u)) non_digits_.Add(position, delta);
   if (!IsNumberUnit(u)) non_number_.Add(position, delta);
   if (IsHexLetter(u)) hex_letters_.Add(position, delta);
@@ -240,12 +241,13 @@ void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
   const std::size_t carrier = non_signs_.FirstFrom(from);
   if (carrier == kNone || !CanCarrySigns(units_[carrier])) return;
   std::vector<std::size_t> signs;
-  bool negative = false;
+  Text sign_units;
   for (std::size_t i = NextLive(from); i != carrier; i = NextLive(i + 1)) {
-    if (units_[i] != '+') negative = !negative;
     signs.push_back(i);
+    sign_units.push_back(units_[i]);
   }
   if (signs.empty()) return;
+  const bool negative = SignsNegative(sign_units);
   for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
   if (negative) {
     Put(signs.back(), kOwnMinus);
@@ -304,56 +306,55 @@ Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
   return in_chain && chained_[position] ? Flipped(marked_[position]) : marked_[position];
 }
 
-FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
-  FirstOperation result;
+FrozenText::Head FrozenText::ReadHead(std::size_t from) const {
   Head head;
-  {
-    ExponentScanner scanner;
-    Unit previous = 0;
-    std::size_t i = NextLive(from);
-    for (std::size_t k = 0; i != kNone; ++k) {
-      if (k >= 3 && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
-        // The digits read as they stand and leave the scanner as it is.
-        i = non_digits_.FirstFrom(i);
-        previous = '0';
-        continue;
-      }
-      const std::size_t next = NextLive(i + 1);
-      ExponentScanner after = scanner;
-      const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
-      const bool comparison_sign = IsComparisonSign(m, previous, k);
-      if (k >= 3 && m == marked_[i] && after == scanner_[i] &&
-          comparison_sign == comparison_sign_[i]) {
-        break;
-      }
-      head.position.push_back(i);
-      head.marked.push_back(m);
-      scanner = after;
-      previous = units_[i];
-      i = next;
-      if (k >= 3 && chained_[head.position.back()] && m != marked_[head.position.back()]) {
-        // Read the other way at a chained unit, the text goes on the other
-        // way until its chain ends, and as stored after that.
-        head.flipped = true;
-        break;
-      }
+  ExponentScanner scanner;
+  Unit previous{};
+  std::size_t i = NextLive(from);
+  for (std::size_t k = 0; i != kNone; ++k) {
+    const bool further_in = k >= kHeadLength;
+    if (further_in && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
+      // The digits read as they stand and leave the scanner as it is.
+      i = non_digits_.FirstFrom(i);
+      previous = U('0');
+      continue;
     }
-    head.end = i;
-    if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
+    const std::size_t next = NextLive(i + 1);
+    ExponentScanner after = scanner;
+    const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    const bool comparison_sign = IsComparisonSign(m, previous, k);
+    if (further_in && m == marked_[i] && after == scanner_[i] &&
+        comparison_sign == comparison_sign_[i]) {
+      break;  // from here on the text reads as stored
+    }
+    head.position.push_back(i);
+    head.marked.push_back(m);
+    scanner = after;
+    previous = units_[i];
+    i = next;
+    if (further_in && chained_[head.position.back()] && m != marked_[head.position.back()]) {
+      // Read the other way at a chained unit, the text goes on the other
+      // way until its chain ends, and as stored after that.
+      head.flipped = true;
+      break;
+    }
   }
-  if (head.marked.empty()) return result;
+  head.end = i;
+  if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
+  return head;
+}
 
-  // The operators of the text by character, the head as the text alone
-  // marks it.
-  std::array<std::size_t, kOperators.size()> count{};
-  for (std::size_t c = 0; c < count.size(); ++c) {
-    count[c] = by_char_[c].Before(End()) - by_char_[c].Before(from);
-  }
+FrozenText::OperatorCounts FrozenText::CountOperators(const Head& head, std::size_t from) const {
+  OperatorCounts count{};
+  for (std::size_t c = 0; c < count.size(); ++c) count[c] = Between(by_char_[c], from, kNone);
+  // The head as the text alone marks it.
   for (std::size_t k = 0; k < head.marked.size(); ++k) {
-    if (IsOperatorUnit(marked_[head.position[k]]))
-      --count[OperatorIndex(marked_[head.position[k]])];
+    const Unit stored = marked_[head.position[k]];
+    if (IsOperatorUnit(stored)) --count[OperatorIndex(stored)];
     if (IsOperatorUnit(head.marked[k])) ++count[OperatorIndex(head.marked[k])];
   }
+  // The chain read the other way: its operators are exponent signs, and
+  // its exponent signs operators.
   if (head.flipped && head.end != kNone) {
     for (const char sign : {'+', '-'}) {
       const std::size_t s = SignIndex(static_cast<Unit>(sign));
@@ -362,13 +363,16 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       n += Between(chained_exponent_signs_[s], head.end, head.chain_end);
     }
   }
+  return count;
+}
 
-  // HasPendingOperation, as the flat reduction asks it.
+bool FrozenText::HasPendingOperationFrom(const Head& head, std::size_t from,
+                                         const OperatorCounts& count) const {
   struct View {
     const FrozenText& t;
     const Head& head;
     std::size_t from;
-    const std::array<std::size_t, kOperators.size()>& count;
+    const OperatorCounts& count;
     bool Empty() const { return false; }
     bool ReadsAsNumber() const { return t.ReadsAsNumber(Span{from, kNone}); }
     Unit First() const { return head.marked[0]; }
@@ -378,54 +382,82 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       return count[OperatorIndex(static_cast<unsigned char>(op))];
     }
     Unit AfterFirstBang() const {
-      const std::size_t bang = t.by_char_[OperatorIndex('!')].FirstFrom(from);
+      const std::size_t bang = t.by_char_[OperatorIndex(kPostfixOperator)].FirstFrom(from);
       const std::size_t after = t.NextLive(bang + 1);
       return after == kNone ? Unit{0} : t.MarkedAt(head, after);
     }
   } view{*this, head, from, count};
-  const bool pending = HasPendingOperationIn(view);
-  if (!pending) return result;
-  result.pending = true;
+  return HasPendingOperationIn(view);
+}
 
-  // The level scan: the first operator of the highest level present, from
-  // the second unit on.
-  int starting_level = 1;
+std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts& count) const {
+  // The first operator of the highest level present, from the second unit
+  // on: in the head as it reads, then past it from the counts.
+  LevelSet levels;
   for (std::size_t c = 0; c < count.size(); ++c) {
-    if (count[c] != 0) {
-      starting_level = std::max(starting_level, kOperators[c].level);
-    }
+    if (count[c] != 0) levels.Add(static_cast<unsigned char>(kOperators[c].symbol));
   }
-  std::size_t p = kNone;
-  for (int level = starting_level; level >= 1 && p == kNone; --level) {
+  for (int level = levels.Starting(); level >= kLowestLevel; --level) {
     for (std::size_t k = 1; k < head.marked.size(); ++k) {
       if (IsOperatorOfLevel(head.marked[k], head.marked[k - 1], k, level)) {
-        p = head.position[k];
-        break;
+        return head.position[k];
       }
     }
-    if (p == kNone && head.end != kNone) {
-      std::size_t from_stored = head.end;
-      if (level == 2 && head.flipped) {
-        // In the chain read the other way, its operators are the units
-        // stored as exponent signs; it holds no operator of another level.
-        p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
-                     chained_exponent_signs_[1].FirstFrom(head.end));
-        if (head.chain_end != kNone && p != kNone && p >= head.chain_end) p = kNone;
-        from_stored = head.chain_end;
-      }
-      if (p == kNone && from_stored != kNone) {
-        p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
-      }
+    if (head.end == kNone) continue;
+    std::size_t from_stored = head.end;
+    if (level == kSignLevel && head.flipped) {
+      // In the chain read the other way, its operators are the units
+      // stored as exponent signs; it holds no operator of another level.
+      std::size_t p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
+                               chained_exponent_signs_[1].FirstFrom(head.end));
+      if (p != kNone && (head.chain_end == kNone || p < head.chain_end)) return p;
+      from_stored = head.chain_end;
+    }
+    if (from_stored != kNone) {
+      const std::size_t p =
+          by_level_[static_cast<std::size_t>(level - kLowestLevel)].FirstFrom(from_stored);
+      if (p != kNone) return p;
     }
   }
+  return kNone;
+}
+
+FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
+  FirstOperation result;
+  Head head = ReadHead(from);
+  if (head.marked.empty()) return result;
+  const OperatorCounts count = CountOperators(head, from);
+  CheckReading(head, from, count);
+  if (!HasPendingOperationFrom(head, from, count)) return result;
+  result.pending = true;
+  const std::size_t p = FindFirstOperator(head, count);
   if (p == kNone) return result;
   result.found = true;
   result.op = MarkedAt(head, p);
-
   result.from = from;
   result.at = p;
   result.head = std::move(head);
   return result;
+}
+
+void FrozenText::CheckReading([[maybe_unused]] const Head& head, [[maybe_unused]] std::size_t from,
+                              [[maybe_unused]] const OperatorCounts& count) const {
+#ifndef NDEBUG
+  // The chain invariant and the counts, against the text from `from` read
+  // alone, unit by unit. Only near the end of the text, so that a debug
+  // build stays linear.
+  if (End() - from > kCheckedLength) return;
+  ExponentScanner scanner;
+  OperatorCounts alone{};
+  for (std::size_t i = NextLive(from); i != kNone;) {
+    const std::size_t next = NextLive(i + 1);
+    const Unit m = scanner.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    assert(MarkedAt(head, i) == m);
+    if (IsOperatorUnit(m)) ++alone[OperatorIndex(m)];
+    i = next;
+  }
+  assert(alone == count);
+#endif
 }
 
 FrozenText::Span FrozenText::LeftOperand(const FirstOperation& first) const {
@@ -483,20 +515,18 @@ bool FrozenText::ReadsAsNumber(Span span) const {
 }
 
 ScanResult FrozenText::ReadPrefixes(std::size_t from, std::size_t to) const {
-  // Longer and longer prefixes: once the reading fails inside one, the
-  // rest cannot change the answer.
-  Text prefix;
-  std::size_t i = NextLive(from);
-  for (std::size_t length = 16;; length *= 2) {
-    for (; i != kNone && i < to && prefix.size() < length; i = NextLive(i + 1)) {
-      prefix.push_back(units_[i]);
+  struct Units {
+    const FrozenText& text;
+    std::size_t next;
+    std::size_t to;
+    bool Done() const { return next == kNone || next >= to; }
+    Unit Take() {
+      const Unit u = text.units_[next];
+      next = text.NextLive(next + 1);
+      return u;
     }
-    const std::string text = NumberTextOf(prefix);
-    const ScanResult scan = ScanNumber(text);
-    if (i == kNone || i >= to) return scan;
-    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= text.size())
-      return {scan.code, {}};
-  }
+  } units{*this, NextLive(from), to};
+  return ReadNumberByPrefixes(units);
 }
 
 }  // namespace tallix::detail

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "component/numbers/scan_number.h"
-#include "component/operators.h"
 #include "component/position_set.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
 #include "component/text.h"
 
 namespace tallix::detail {
@@ -66,11 +68,13 @@ class FrozenText {
   struct FirstOperation {
     bool pending = false;  // HasPendingOperation
     bool found = false;    // an operator the level scan stops at
-    Unit op = 0;
+    Unit op{};
     std::size_t from = 0;
     std::size_t at = 0;  // the operator's position
     Head head;
   };
+  // Reads the head, counts the operators as the text from `from` reads,
+  // asks whether anything is pending, and finds the first operator.
   FirstOperation Analyse(std::size_t from) const;
 
   // The positions of an operand: from its first unit to the one after it.
@@ -106,6 +110,21 @@ class FrozenText {
   std::size_t Between(const PositionSet& counts, std::size_t from, std::size_t end) const;
   // The unit as the text analysed marks it: as the head has it, or as stored.
   Unit MarkedAt(const Head& head, std::size_t position) const;
+
+  // The steps of Analyse. The operators by character (in the order of
+  // kOperators), as the text from an analysed start reads.
+  using OperatorCounts = std::array<std::size_t, kOperators.size()>;
+  // The units from `from` on that read otherwise than as stored.
+  Head ReadHead(std::size_t from) const;
+  OperatorCounts CountOperators(const Head& head, std::size_t from) const;
+  // HasPendingOperation of the text from `from`.
+  bool HasPendingOperationFrom(const Head& head, std::size_t from,
+                               const OperatorCounts& count) const;
+  // Where the level scan stops, or kNone.
+  std::size_t FindFirstOperator(const Head& head, const OperatorCounts& count) const;
+  // In a debug build, asserts the head, the chain read the other way and the
+  // counts against the text read alone.
+  void CheckReading(const Head& head, std::size_t from, const OperatorCounts& count) const;
 
   static constexpr std::size_t kNone = PositionSet::kNone;
 

@@ -38,12 +38,12 @@ Text TallixCore::NormaliseOperators(Text S) {
       // Rule order puts the sign folds between the implied operator's
       // cases, but their conditions never overlap.
       out.push_back(here);
-      out.push_back(kImpliedOperator);
+      out.push_back(U(kImpliedOperator));
       ++i;
       continue;
     }
     if (IsTypedSign(here) && IsTypedSign(next)) {
-      out.push_back(FoldSignPair(here, next));
+      out.push_back(U(FoldSignPair(here, next)));
       i += 2;
       continue;
     }

@@ -76,20 +76,19 @@ class Compiler {
     p_.code.reserve(at_most);
     if (names) NameTokens(tokens);
     const std::size_t end = ReducePlainGroups(
-        tokens, ws_.groups,
-        [this](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
-          ReduceGroup(t, end, group, close);
+        tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
+          ReduceGroup(t, end, group);
           return true;  // while compiling, every group succeeds
         });
     if (end > 1) {
       ReduceFlat(tokens.data(), end);
-      Emit({.code = PlainInstruction::Code::kMessages, .dst = PlainInstruction::kWholeText});
-      Emit({.code = PlainInstruction::Code::kValue, .a = Operand(tokens.front(), false)});
+      EndFlat();
+      Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
     } else if (tokens.front().kind == PlainToken::Kind::kNumber) {
-      Emit({.code = PlainInstruction::Code::kValue, .a = Operand(tokens.front(), false)});
+      Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
     } else {
       // A lone name left by its groups is asked of the host as a whole.
-      Emit({.code = PlainInstruction::Code::kLoneName, .a = Operand(tokens.front(), false)});
+      Emit(PlainInstruction::Code::kLoneName, Operand(tokens.front(), false));
     }
     p_.registers = static_cast<std::uint32_t>(registers_used_);
     return true;
@@ -120,10 +119,36 @@ class Compiler {
     }
   }
 
-  void Emit(PlainInstruction in) {
-    in.work = static_cast<std::uint32_t>(pending_work_);
+  // Writes an instruction where it stays, field by field: one built
+  // elsewhere and copied in whole would be read back before its narrow
+  // stores had landed.
+  void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
+            std::uint32_t dst = 0) {
+    if (pending_work_ > PlainInstruction::kMaxWork) {
+      PlainInstruction& work = p_.code.emplace_back();
+      work.code = PlainInstruction::Code::kWork;
+      work.dst = static_cast<std::uint32_t>(pending_work_);
+      pending_work_ = 0;
+    }
+    PlainInstruction& in = p_.code.emplace_back();
+    in.code = code;
+    in.op = op;
+    in.work = static_cast<std::uint16_t>(pending_work_);
+    in.a = a;
+    in.b = b;
+    in.dst = dst;
     pending_work_ = 0;
-    p_.code.push_back(in);
+  }
+
+  // The end of a flat reduction: the operation just written ends it, or,
+  // when work was counted since or no operation was written, a kMessages.
+  void EndFlat() {
+    if (pending_work_ == 0 && p_.code.size() > flat_begin_ &&
+        p_.code.back().code == PlainInstruction::Code::kOperate) {
+      p_.code.back().ends_flat = true;
+    } else {
+      Emit(PlainInstruction::Code::kMessages);
+    }
   }
 
   PlainRef Constant(Real r) {
@@ -187,7 +212,7 @@ class Compiler {
     Release(a);
     Release(b);
     const std::uint32_t dst = NewRegister();
-    Emit({.code = PlainInstruction::Code::kOperate, .op = right.op, .a = a, .b = b, .dst = dst});
+    Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst);
     BecomeResult(left, true, Real{}, dst);
   }
 
@@ -195,6 +220,7 @@ class Compiler {
   // operators level by level, left to right. tokens[i].op stands between
   // tokens[i - 1] and tokens[i].
   void ReduceFlat(PlainToken* tokens, std::size_t n) {
+    flat_begin_ = p_.code.size();
     LevelSet levels;
     for (std::size_t i = 1; i < n; ++i) levels.Add(static_cast<unsigned char>(tokens[i].op));
     for (int level = levels.Starting(); level >= kLowestLevel; --level) {
@@ -212,19 +238,18 @@ class Compiler {
     }
   }
 
-  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group,
-                   std::size_t close) {
+  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group) {
     ++pending_work_;  // the group reached
     const std::size_t start = group.start;
     if (end - start == 1) {
       // Nothing to calculate: a number stays as it is, after its first
       // reading; a name stays in the text.
       if (tokens[start].kind == PlainToken::Kind::kNumber && tokens[start].overflows) {
-        Emit({.code = PlainInstruction::Code::kRead, .a = Operand(tokens[start], false)});
+        Emit(PlainInstruction::Code::kRead, Operand(tokens[start], false));
       }
     } else {
       ReduceFlat(tokens + start, end - start);
-      Emit({.code = PlainInstruction::Code::kMessages, .dst = static_cast<std::uint32_t>(close)});
+      EndFlat();
     }
     TakeGroupSigns(tokens[start], group);
   }
@@ -234,6 +259,7 @@ class Compiler {
   std::vector<std::uint32_t>& free_;
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
+  std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,23 +57,35 @@ struct PlainInstruction {
     kOperate,   // dst = a op b, the left operand read first
     kRead,      // reads a (a number beyond the Real range raises there)
     kMessages,  // the end of a flat reduction: the host's message hook runs
+    kWork,      // counts dst units of work
     kValue,     // the calculation gives a
     kLoneName,  // the calculation gives the value of the lone name a
   };
-  // kMessages: `dst` for the reduction of the whole text.
-  static constexpr std::uint32_t kWholeText = std::numeric_limits<std::uint32_t>::max();
+  // The most work one instruction counts before it runs; more goes into a
+  // kWork before it.
+  static constexpr std::uint32_t kMaxWork = 0xFFFF;
 
-  Code code = Code::kOperate;
+  Code code : 7 = Code::kOperate;
+  // kOperate: the operation ends its flat reduction (the message hook
+  // runs after it), in place of a kMessages.
+  bool ends_flat : 1 = false;
   char op = 0;
   // Work counted before the instruction runs: the groups reached and the
   // operations folded since the one before.
-  std::uint32_t work = 0;
+  std::uint16_t work = 0;
   PlainRef a{};
   PlainRef b{};
-  // kOperate: the register written. kMessages: the index of the group's
-  // ')' among the tokens of the text, or kWholeText.
+  // kOperate: the register written. kWork: the work.
   std::uint32_t dst = 0;
+
+  // Whether the message hook runs once this instruction has run: the end
+  // of a flat reduction.
+  bool EndsFlat() const { return code == Code::kMessages || ends_flat; }
 };
+
+// 16 bytes an instruction: a compiled text stays within a few bytes a
+// character.
+static_assert(sizeof(PlainInstruction) == 16);
 
 struct PlainProgram {
   // The text as it was tokenized (without a trailing '.', sign runs
@@ -95,11 +106,9 @@ bool CompilePlain(std::string_view text, PlainProgram& program);
 
 // The pass over groups (rules/group_pass.h) on the tokens of a plain text,
 // shared by the compiler and by a program run after an error: the group
-// that a ')' closes is reduced by `reduce(tokens, end, group, close)` (the
-// group's tokens are [group.start, end), `close` the index of its ')'),
-// which gives true when the group left one token in its place and false
-// when it kept its inside. The tokens are compacted in place; returns how
-// many are left.
+// that a ')' closes is reduced by `reduce(tokens, end, group)` (the group's
+// tokens are [group.start, end)), which gives true when the group left one token in its place and
+// false when it kept its inside. The tokens are compacted in place; returns how many are left.
 template <typename Reduce>
 std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups,
                               Reduce reduce) {
@@ -121,10 +130,10 @@ std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<Plain
       if (t.op != 0) groups_.back().Note(t.op, end_);
       tokens_[end_++] = t;
     }
-    bool Close(std::size_t i) {
+    bool Close(std::size_t) {
       const PlainGroup group = groups_.back();
       groups_.pop_back();
-      if (reduce_(tokens_.data(), end_, group, i)) {
+      if (reduce_(tokens_.data(), end_, group)) {
         end_ = group.start + 1;
       } else {
         groups_.back().Adopt(group);  // a kept inside is part of the text around it now
@@ -163,7 +172,7 @@ class PlainRun {
   PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
 
   void Run() {
-    std::array<Real, 32> small;
+    std::array<Real, 8> small;
     std::vector<Real> large;
     Real* registers = small.data();
     if (p_.registers > small.size()) {
@@ -177,12 +186,21 @@ class PlainRun {
       if (in.work != 0) host_.CountWork(in.work);
       switch (in.code) {
         case PlainInstruction::Code::kOperate: {
+          // Values travel in registers, not through memory: a Real written
+          // in halves and read back whole would wait for the stores.
           Real a;
           Real b;
           Real result;
           if (!ResolveOperands(
-                  static_cast<unsigned char>(in.op), [&] { return Read(registers, in.a, a); },
-                  [&] { return Read(registers, in.b, b); })) {
+                  U(in.op),
+                  [&] {
+                    a = Read(registers, in.a);
+                    return accepted_;
+                  },
+                  [&] {
+                    b = Read(registers, in.b);
+                    return accepted_;
+                  })) {
             return AfterError(k);
           }
           host_.CountWork(1);
@@ -192,22 +210,21 @@ class PlainRun {
             return AfterError(k);
           }
           registers[in.dst] = result;
+          if (in.ends_flat) host_.Messages();
           break;
         }
-        case PlainInstruction::Code::kRead: {
-          Real ignored;
-          Read(registers, in.a, ignored);
+        case PlainInstruction::Code::kRead:
+          Read(registers, in.a);
           break;
-        }
         case PlainInstruction::Code::kMessages:
           host_.Messages();
           break;
-        case PlainInstruction::Code::kValue: {
-          Real value;
-          Read(registers, in.a, value);
-          host_.Finish(value);
+        case PlainInstruction::Code::kWork:
+          host_.CountWork(in.dst);
+          break;
+        case PlainInstruction::Code::kValue:
+          host_.Finish(Read(registers, in.a));
           return;
-        }
         case PlainInstruction::Code::kLoneName:
           host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
           return;
@@ -219,85 +236,94 @@ class PlainRun {
   // A value as the text shows it: a zero is written "0" whatever its bytes.
   static Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
 
-  bool Read(const Real* registers, PlainRef ref, Real& value) {
+  // The value of an operand; a name the host refuses clears accepted_.
+  // Constants and registers are read here; names and numbers beyond the
+  // Real range out of line.
+  [[gnu::always_inline]] Real Read(const Real* registers, PlainRef ref) {
     switch (ref.kind()) {
       case PlainRef::Kind::kConstant:
-        value = p_.constants[ref.index()];
-        return true;
-      case PlainRef::Kind::kRegister:
-        value = registers[ref.index()];
-        break;
-      case PlainRef::Kind::kName: {
-        Real asked;
-        if (!host_.Ask(p_, ref.index(), asked)) return false;
-        value = Canonical(asked);
-        break;
+        return p_.constants[ref.index()];
+      case PlainRef::Kind::kRegister: {
+        const Real value = registers[ref.index()];
+        return ref.negate() ? Negate(value) : value;
       }
+      case PlainRef::Kind::kName:
       case PlainRef::Kind::kOverflow:
-        throw EOverflow();
+        break;
     }
-    if (ref.negate()) value = Negate(value);
-    return true;
+    return ReadRare(ref);
+  }
+
+  Real ReadRare(PlainRef ref) {
+    if (ref.kind() == PlainRef::Kind::kOverflow) throw EOverflow();
+    Real asked;
+    accepted_ = host_.Ask(p_, ref.index(), asked);
+    if (!accepted_) return Real{};
+    const Real value = Canonical(asked);
+    return ref.negate() ? Negate(value) : value;
   }
 
   // The rest of the calculation once an error has stopped the operation
   // code[k]: the group that holds it keeps its inside, and every group
   // after it resolves the operands of its first operation, as the
-  // rewriting does; nothing more is computed.
+  // rewriting does; nothing more is computed. The failed group is found by
+  // its place among the flat reductions that ended before it (only a group
+  // with an operator has one); an error in the whole text's leaves nothing
+  // to do.
   void AfterError(std::size_t k) {
-    while (p_.code[k].code != PlainInstruction::Code::kMessages) ++k;
-    const std::uint32_t failed = p_.code[k].dst;
-    if (failed == PlainInstruction::kWholeText) return;
+    std::size_t ended = 0;
+    for (std::size_t j = 0; j < k; ++j) ended += p_.code[j].EndsFlat();
     std::vector<PlainToken> tokens;
     std::vector<PlainGroup> groups;
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    for (std::uint32_t i = 0; i < p_.names.size(); ++i) index.emplace(p_.names[i], i);
     TokenizePlain(p_.text, tokens);
-    ReducePlainGroups(
-        tokens, groups,
-        [&](PlainToken* t, std::size_t end, const PlainGroup& group, std::size_t close) {
-          const std::size_t start = group.start;
-          if (close < failed) {
-            // Reduced before the error: a value, or a lone operand.
-            if (end - start > 1) {
-              t[start].kind = PlainToken::Kind::kNumber;
-              t[start].overflows = false;
-            }
-            return true;
-          }
-          if (close == failed) return false;
-          host_.CountWork(1);
-          if (end - start == 1) {
-            if (t[start].kind == PlainToken::Kind::kNumber && t[start].overflows) throw EOverflow();
-            return true;
-          }
-          // The first operation of the highest level present: its operands are
-          // resolved, then the flag stops it.
-          std::size_t i = 0;
-          for (int level = kHighestLevel; level >= 1 && i == 0; --level)
-            i = group.FirstOperator(level);
-          if (ResolveAfterError(t[i - 1])) ResolveAfterError(t[i]);
-          return false;
-        });
+    std::size_t reduced = 0;  // groups with an operator closed so far
+    bool failed = false;      // the failed group has closed
+    ReducePlainGroups(tokens, groups, [&](PlainToken* t, std::size_t end, const PlainGroup& group) {
+      const std::size_t start = group.start;
+      if (!failed) {
+        if (end - start == 1) return true;  // a lone operand stays as it is
+        if (reduced++ < ended) {
+          // Reduced before the error: a value.
+          t[start].kind = PlainToken::Kind::kNumber;
+          t[start].overflows = false;
+          return true;
+        }
+        failed = true;
+        return false;
+      }
+      host_.CountWork(1);
+      if (end - start == 1) {
+        if (t[start].kind == PlainToken::Kind::kNumber && t[start].overflows) throw EOverflow();
+        return true;
+      }
+      // The first operation of the highest level present: its operands are
+      // resolved, then the flag stops it.
+      std::size_t i = 0;
+      for (int level = kHighestLevel; level >= kLowestLevel && i == 0; --level) {
+        i = group.FirstOperator(level);
+      }
+      ResolveOperands(
+          U(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },
+          [&] { return ResolveAfterError(t[i], index); });
+      return false;
+    });
   }
 
-  bool ResolveAfterError(const PlainToken& t) {
+  bool ResolveAfterError(const PlainToken& t,
+                         const std::unordered_map<std::string_view, std::uint32_t>& index) {
     if (t.kind != PlainToken::Kind::kNumber) {
       Real ignored;
-      return host_.Ask(p_, NameIndex(t), ignored);
+      return host_.Ask(p_, index.find(PlainOperandText(p_.text, t))->second, ignored);
     }
     if (t.overflows) throw EOverflow();
     return true;
   }
 
-  std::uint32_t NameIndex(const PlainToken& t) {
-    if (index_.empty()) {
-      for (std::uint32_t i = 0; i < p_.names.size(); ++i) index_.emplace(p_.names[i], i);
-    }
-    return index_.find(PlainOperandText(p_.text, t))->second;
-  }
-
   const PlainProgram& p_;
   Host& host_;
-  std::unordered_map<std::string_view, std::uint32_t> index_;  // built after an error
+  bool accepted_ = true;  // false once the host refused a name
 };
 
 }  // namespace tallix::detail

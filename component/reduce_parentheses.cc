@@ -55,7 +55,9 @@ Text TallixCore::ReduceParentheses(Text S) {
   const Text before_fold = working;
   FoldSigns(working);
   if (working != before_fold) Step(working);
-  if (working.find_first_of(u"()") == Text::npos) return working;
+  if (working.find(U('(')) == Text::npos && working.find(U(')')) == Text::npos) {
+    return working;
+  }
 
   WrittenGroups pass{*this, working, {}, {}};
   pass.out.reserve(working.size());
@@ -72,7 +74,7 @@ bool TallixCore::ReduceWrittenGroup(Text& out, std::vector<std::size_t>& open, c
   Text value;
   bool kept = false;
   if (start + 1 == out.size()) {
-    value = u"0";
+    value = Text(1, U('0'));
   } else {
     Text inside = out.substr(start + 1);
     if (t_.OnStep) {
@@ -122,7 +124,7 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
 void TallixCore::ReduceKeptGroup(FrozenText& text, std::size_t start) {
   CountWork(1);
   if (text.IsEmptyFrom(start)) {
-    text.Append('0');
+    text.Append(U('0'));
     return;
   }
   FrozenText::FirstOperation first = text.Analyse(start);

@@ -29,6 +29,9 @@ bool ParenthesesBalanced(std::string_view S);
 // Leaves the stages of a calculation once its work passes TTallix::MaxWork.
 struct WorkLimitReached {};
 
+// Leaves the stages of a calculation once a cancel has been asked for.
+struct CancelRequested {};
+
 // The program of the last text a TTallix compiled, kept for the next
 // Calculate of the same text.
 struct CompiledText {
@@ -39,8 +42,6 @@ struct CompiledText {
   // False: the text is not plain, and is rewritten.
   bool plain = false;
   PlainProgram program;
-  // How many calculations run it now (a handler may calculate again).
-  int running = 0;
 
   // A CompiledText for a new TTallix: the one a TTallix on this thread left
   // last, if any, so that one TTallix after another reuses its storage.
@@ -49,9 +50,6 @@ struct CompiledText {
   // than a small text needs.
   static void Leave(std::unique_ptr<CompiledText> gone);
 };
-
-// Leaves the stages of a calculation once a cancel has been asked for.
-struct CancelRequested {};
 
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
@@ -105,9 +103,8 @@ class TallixCore {
   // text from its step on.
   void RunPlain(const PlainProgram& program);
   // The program of Expression (without blanks), compiled now or kept from
-  // the last call; null when the text is not plain. A program compiled
-  // while the kept one runs goes into `own`.
-  const PlainProgram* CompiledProgram(char thousands, PlainProgram& own);
+  // the last call; null when the text is not plain.
+  const PlainProgram* CompiledProgram(char thousands);
   // Reports a failed operation: error 1 with the flag set first, or 5.
   void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it

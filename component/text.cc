@@ -8,7 +8,7 @@ namespace tallix::detail {
 Text ToText(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
-  for (const char c : bytes) text.push_back(static_cast<unsigned char>(c));
+  for (const char c : bytes) text.push_back(U(c));
   return text;
 }
 

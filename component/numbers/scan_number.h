@@ -36,6 +36,21 @@ ScanResult ScanNumber(std::string_view s);
 //   "1.5E-3*2" -> 6     "2E+x"  -> 1     "E5" -> 0
 std::size_t NumberReach(std::string_view s);
 
+// Returns whether `c` is a hexadecimal digit that is neither a decimal digit
+// nor an exponent letter: a text ScanNumber accepts holds one only in a '$'
+// exponent.
+constexpr bool IsHexLetterDigit(char c) {
+  return (c >= 'A' && c <= 'F' && c != 'E') || (c >= 'a' && c <= 'f' && c != 'e');
+}
+
+// Returns whether `c` can stand in a text that ScanNumber accepts: digits,
+// '.', an exponent letter, '$', the hexadecimal letters, signs and blanks.
+// A text with any other character is no number.
+constexpr bool CanStandInNumber(char c) {
+  return (c >= '0' && c <= '9') || IsHexLetterDigit(c) || c == '.' || c == 'E' || c == 'e' ||
+         c == '$' || c == '+' || c == '-' || c == ' ';
+}
+
 }  // namespace tallix
 
 #endif  // TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_

@@ -35,8 +35,9 @@ struct ErrorInfo {
   bool flag_before_handler;
   // Stopping also sets Value to 0 (the overflow of an operation leaves it).
   bool clears_value;
-  // The text counts towards MaxWork by its characters plus one; the report
-  // of the work limit itself does not.
+  // The text counts towards MaxWork by its characters plus one; the reports
+  // that end a calculation from outside its steps (the work limit, a
+  // cancel) do not.
   bool counted;
 };
 

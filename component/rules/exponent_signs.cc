@@ -73,7 +73,7 @@ void MarkExponentSigns(Text& text) {
 Text MarkedText::UnmarkExponentSigns(TextView marked) {
   Text text(marked);
   for (Unit& u : text) {
-    if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
+    if (u == kExpPlus || u == kExpMinus) u = U(RawChar(u));
   }
   return text;
 }

@@ -8,7 +8,7 @@ Text InsertImplicitMultiplication(TextView text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     out.push_back(text[i]);
     if (i + 1 < text.size() && ImpliesMultiplication(text[i], text[i + 1])) {
-      out.push_back(kImpliedOperator);
+      out.push_back(U(kImpliedOperator));
     }
   }
   return out;

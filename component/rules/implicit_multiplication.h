@@ -14,7 +14,9 @@ static_assert(IsBinaryOperator(kImpliedOperator));
 // Returns whether the implied operator stands between `here` and `next`: a
 // ')' before a '(' or a digit, a digit before a '('. A letter, a '.' or a
 // '!' before '(' implies none, and neither does a letter after ')'.
-constexpr bool ImpliesMultiplication(unsigned here, unsigned next) {
+constexpr bool ImpliesMultiplication(auto here_unit, auto next_unit) {
+  const unsigned here = CodeOf(here_unit);
+  const unsigned next = CodeOf(next_unit);
   const auto digit = [](unsigned u) { return u >= '0' && u <= '9'; };
   return (here == ')' && (next == '(' || digit(next))) || (digit(here) && next == '(');
 }

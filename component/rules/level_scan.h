@@ -50,7 +50,7 @@ Pos NextTowardOperator(const View& view, Pos q) {
 // with it when the operator is '+' or '-'. `View` answers, for the positions
 // of its units (View::kNone past either end): Unit At(Pos), Pos Next(Pos),
 // Pos Prev(Pos), Pos First(), and std::size_t IndexOf(Pos), the unit's index
-// in the text (any value of 2 or more may stand for "further in").
+// in the text (any value of kFurtherIn or more may stand for "further in").
 template <typename View, typename Pos>
 Pos OperationStart(const View& view, Pos p) {
   const Unit op = view.At(p);
@@ -64,7 +64,7 @@ Pos OperationStart(const View& view, Pos p) {
   }
   if (view.IndexOf(start) >= 1 && IsTypedSign(op)) {
     const Pos sign = view.Prev(start);
-    if (view.IndexOf(sign) >= 2 &&
+    if (view.IndexOf(sign) >= kFurtherIn &&
         IsComparisonSign(view.At(sign), view.At(view.Prev(sign)), view.IndexOf(sign))) {
       start = sign;
     }

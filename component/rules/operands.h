@@ -29,7 +29,7 @@ bool ResolveOperands(Unit op, Left&& left, Right&& right) {
 // the left operand and `op` is 0.
 struct OperationParts {
   TextView left;
-  Unit op = 0;
+  Unit op{};
   TextView right;
 };
 

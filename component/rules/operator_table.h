@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 // The ten operators, one table: every operator test, every level, every list
 // of operators and the help text's table derive from it (as Lua's
@@ -119,40 +120,47 @@ inline constexpr std::array<std::int8_t, 256> kLevels = LevelsByByte();
 inline constexpr std::string_view kOperatorText(operator_table_internal::kSymbols.data(),
                                                 operator_table_internal::kSymbols.size());
 
+// Returns the code of a character or of a unit of the working text (an
+// enum): a byte as 0..255, a mark above.
+template <typename C>
+constexpr unsigned CodeOf(C c) {
+  if constexpr (std::is_same_v<C, char>) {
+    return static_cast<unsigned char>(c);
+  } else {
+    return static_cast<unsigned>(c);
+  }
+}
+
 // Returns the level of the operator `c` (a byte, or a wider unit of the
 // working text), 0 for anything that is no operator.
-constexpr int OperatorLevel(unsigned c) {
-  return c < 256 ? operator_table_internal::kLevels[c] : 0;
+constexpr int OperatorLevel(auto c) {
+  const unsigned code = CodeOf(c);
+  return code < 256 ? operator_table_internal::kLevels[code] : 0;
 }
 
 // Returns the index of the operator `c` in kOperators; kOperators.size() for
 // anything that is no operator.
-constexpr std::size_t OperatorIndex(unsigned c) {
-  return c < 256 && operator_table_internal::kIndex[c] != 0
-             ? operator_table_internal::kIndex[c] - std::size_t{1}
+constexpr std::size_t OperatorIndex(auto c) {
+  const unsigned code = CodeOf(c);
+  return code < 256 && operator_table_internal::kIndex[code] != 0
+             ? operator_table_internal::kIndex[code] - std::size_t{1}
              : kOperators.size();
 }
 
 // Returns the row of the operator `c`; `c` must be an operator.
-constexpr const OperatorInfo& OperatorRow(unsigned c) { return kOperators[OperatorIndex(c)]; }
+constexpr const OperatorInfo& OperatorRow(auto c) { return kOperators[OperatorIndex(c)]; }
 
 // Returns whether `c` is an operator that takes no right operand.
-constexpr bool IsPostfixOperator(unsigned c) {
-  return OperatorLevel(c) != 0 && OperatorRow(c).postfix;
-}
+constexpr bool IsPostfixOperator(auto c) { return OperatorLevel(c) != 0 && OperatorRow(c).postfix; }
 // Returns whether `c` is an operator with a right operand.
-constexpr bool IsBinaryOperator(unsigned c) {
-  return OperatorLevel(c) != 0 && !OperatorRow(c).postfix;
-}
+constexpr bool IsBinaryOperator(auto c) { return OperatorLevel(c) != 0 && !OperatorRow(c).postfix; }
 // Returns whether a sign right after the operator `c` stays with its right
 // operand ('2*-3', '2^-1'); false for anything that is no operator.
-constexpr bool TakesSignedOperand(unsigned c) {
+constexpr bool TakesSignedOperand(auto c) {
   return OperatorLevel(c) != 0 && OperatorRow(c).signed_right;
 }
 // Returns whether `c` is a comparison.
-constexpr bool IsComparison(unsigned c) {
-  return OperatorLevel(c) != 0 && OperatorRow(c).comparison;
-}
+constexpr bool IsComparison(auto c) { return OperatorLevel(c) != 0 && OperatorRow(c).comparison; }
 
 namespace operator_table_internal {
 
@@ -187,10 +195,12 @@ static_assert(OperatorLevel('-') == kSignLevel);
 // Returns whether `a` followed by `b` is one of the invalid pairs: an
 // operator that may not close a group before ')', one that may not open
 // it after '(', and the empty group "()".
-constexpr bool IsInvalidPair(unsigned a, unsigned b) {
-  if (a == '(' && b == ')') return true;
-  if (b == ')') return OperatorLevel(a) != 0 && OperatorRow(a).invalid_before_close;
-  if (a == '(') return OperatorLevel(b) != 0 && OperatorRow(b).invalid_after_open;
+constexpr bool IsInvalidPair(auto a, auto b) {
+  const unsigned before = CodeOf(a);
+  const unsigned after = CodeOf(b);
+  if (before == '(' && after == ')') return true;
+  if (after == ')') return OperatorLevel(before) != 0 && OperatorRow(before).invalid_before_close;
+  if (before == '(') return OperatorLevel(after) != 0 && OperatorRow(after).invalid_after_open;
   return false;
 }
 
@@ -199,7 +209,7 @@ constexpr bool IsInvalidPair(unsigned a, unsigned b) {
 class LevelSet {
  public:
   // Notes `c` when it is an operator.
-  constexpr void Add(unsigned c) { levels_ |= 1u << OperatorLevel(c); }
+  constexpr void Add(auto c) { levels_ |= 1u << OperatorLevel(c); }
   constexpr bool Has(int level) const { return (levels_ & (1u << level)) != 0; }
   // The highest level met; the lowest level when no operator was.
   constexpr int Starting() const {
@@ -219,7 +229,7 @@ static_assert(kHighestLevel < 32);
 template <typename Units>
 constexpr int StartingLevel(const Units& units) {
   LevelSet levels;
-  for (const auto u : units) levels.Add(static_cast<unsigned>(u));
+  for (const auto u : units) levels.Add(u);
   return levels.Starting();
 }
 

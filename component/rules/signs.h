@@ -87,12 +87,19 @@ constexpr bool SignsNegative(const Units& signs) {
 // signs followed by an operator, holds no value: it is returned as it is.
 Text CombineLeadingSigns(Text value);
 
+// The rules tell a unit's index in the text apart only as 0 (the first unit
+// holds no operator), 1, and kFurtherIn or more (a sign after a comparison
+// there is the sign of the comparison's right operand). Every index from
+// kFurtherIn on reads alike, so a text read from another start reads as
+// stored from some unit past its first kFurtherIn + 1 on: the frozen text's
+// head (frozen_text.cc) relies on this.
+inline constexpr std::size_t kFurtherIn = 2;
+
 // Returns whether `u`, the unit at `index` after `before`, is a '+' or '-'
 // right after a comparison that is not the first unit: the sign of the
 // comparison's right operand, which the scan of the sign level passes over.
-// Past the first two units the index no longer matters.
 constexpr bool IsComparisonSign(Unit u, Unit before, std::size_t index) {
-  return index >= 2 && IsTypedSign(u) && IsComparison(before);
+  return index >= kFurtherIn && IsTypedSign(u) && IsComparison(before);
 }
 
 }  // namespace tallix::detail

@@ -31,9 +31,12 @@ class Formula {
  public:
   // Compiles `text` with `options`; the separators left unset are those in
   // force now (CurrentRegionalSettings), so later changes to the regional
-  // settings do not change the formula. Never throws but std::bad_alloc: a
-  // text that does not compile (see Compiled) is still a Formula,
-  // calculated as Evaluate calculates it on every call.
+  // settings do not change the formula, and Options::cancel stops every
+  // evaluation once it is true, as in Evaluate. Never throws but
+  // std::bad_alloc: a text that does not compile (see Compiled) is still a
+  // Formula, calculated as Evaluate calculates it on every call, and with a
+  // separator that cannot be one every evaluation fails as Evaluate does
+  // (Result::exception is the std::invalid_argument).
   explicit Formula(std::string_view text, const Options& options = {});
 
   // Returns the names that stand in the text, in order of first appearance,

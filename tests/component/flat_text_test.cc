@@ -16,12 +16,12 @@ namespace tallix::detail {
 namespace {
 
 Text RandomText(std::mt19937_64& rng, std::size_t length) {
-  static constexpr std::u16string_view kAlphabet = u"0123456789.E+-*/^%!<>=A$";
+  static constexpr std::string_view kAlphabet = "0123456789.E+-*/^%!<>=A$";
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size());
   Text text;
   for (std::size_t i = 0; i < length; ++i) {
     const std::size_t k = pick(rng);
-    text.push_back(k == kAlphabet.size() ? kOwnMinus : kAlphabet[k]);
+    text.push_back(k == kAlphabet.size() ? kOwnMinus : U(kAlphabet[k]));
   }
   return text;
 }
@@ -29,8 +29,9 @@ Text RandomText(std::mt19937_64& rng, std::size_t length) {
 TEST(FlatTextTest, PendingOperationAgreesWithThePlainTestAfterRewrites) {
   const std::uint64_t seed = 20261222;
   std::mt19937_64 rng(seed);
-  const Text values[] = {u"6", Text(1, kOwnMinus) + u"2.5", u"9.9999999999961231E-6",
-                         Text(1, kOwnMinus) + u"1E-7", u"100"};
+  const Text values[] = {ToText("6"), Text(1, kOwnMinus) + ToText("2.5"),
+                         ToText("9.9999999999961231E-6"), Text(1, kOwnMinus) + ToText("1E-7"),
+                         ToText("100")};
   for (int round = 0; round < 20000; ++round) {
     FlatText text(MarkedText(RandomText(rng, 1 + rng() % 12)));
     for (int step = 0; step < 6; ++step) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +100,28 @@ TEST_F(FormulaTest, WorkLimitAppliesToEveryEvaluation) {
   const Result r = f.Evaluate(std::vector<double>{1});
   EXPECT_EQ(r.reports, (std::vector<Report>{{7, "Work limit exceeded"}}));
   EXPECT_TRUE(r.failed);
+}
+
+TEST_F(FormulaTest, CancelFlagStopsEveryEvaluation) {
+  std::atomic<bool> cancel = false;
+  const Formula f("A*2+1", {.cancel = &cancel});
+  EXPECT_EQ(f.Evaluate(std::vector<double>{1}).value, RealFromDouble(3));
+  cancel = true;
+  const Result r = f.Evaluate(std::vector<double>{1});
+  EXPECT_EQ(r.reports, (std::vector<Report>{{8, "Calculation cancelled"}}));
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.value, Real{});
+}
+
+TEST_F(FormulaTest, InvalidSeparatorFailsAsInEvaluate) {
+  const Formula f("1+2", {.thousands_separator = '5'});
+  const Result r = f.Evaluate(Variables{}, true);
+  const Result expected = Evaluate("1+2", {}, {.thousands_separator = '5'});
+  ASSERT_TRUE(r.exception);
+  EXPECT_EQ(r.exception->class_name, "std::invalid_argument");
+  EXPECT_EQ(r.exception->message, expected.exception->message);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.text, "0");
 }
 
 TEST_F(FormulaTest, LookupIsAskedAsEvaluateAsks) {

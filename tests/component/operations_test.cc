@@ -27,7 +27,7 @@ Text Units(std::string_view spelled) {
       text.push_back(spelled[i + 1] == '+' ? kExpPlus : kExpMinus);
       i += 2;
     } else {
-      text.push_back(static_cast<unsigned char>(spelled[i]));
+      text.push_back(U(spelled[i]));
     }
   }
   return text;
@@ -181,7 +181,7 @@ TEST(ReplaceFirstTest, ReplacesOnlyTheFirstOccurrence) {
         << c.s;
   }
   // No length limit.
-  const Text long_text(100000, u'1');
+  const Text long_text(100000, U('1'));
   EXPECT_EQ(ReplaceFirst(long_text, Units("22"), Units("1")).size(), 100001u);
 }
 

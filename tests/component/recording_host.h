@@ -70,7 +70,7 @@ std::vector<std::string> WithoutMessages(std::vector<std::string> events);
 Outcome RunTallix(const std::string& expression, const Host& host,
                   const std::vector<std::string>& before = {}, TallixRun how = {});
 Outcome RunReference(const std::string& expression, const Host& host,
-                     const std::vector<std::string>& before = {});
+                     const std::vector<std::string>& before = {}, bool observe_steps = false);
 
 // The host with other answers for the same names: variant 1 gives the k-th
 // name -2.5 - k, variant 2 gives every name 0.
