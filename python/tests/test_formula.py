@@ -152,6 +152,10 @@ def test_a_callable_that_raises_leaves_the_call():
     (lambda f: tallix.compile("A", precision=19), ValueError,
      "^precision: '19' is not a whole number from 2 to 18$"),
     (lambda f: tallix.compile(1), TypeError, "text must be str or bytes"),
+    (lambda f: tallix.compile("A", decimal="+"), ValueError,
+     r"^decimal '\+' cannot be a separator: it is an operator$"),
+    (lambda f: tallix.compile("A", thousands="1"), ValueError,
+     "^thousands '1' cannot be a separator: it is a digit$"),
 ])
 def test_bad_values_raise(call, error, message):
     with pytest.raises(error, match=message):
