@@ -151,6 +151,11 @@ test('names, columns and what they refuse', async () => {
       notNumbers: caught(() => f.columns({ A: ['1'], B: [1] })),
       overflow: caught(() => f.columns({ A: [1, 2, 1e300], B: [1, 1, 1] })),
       precision: caught(() => compile('A', { precision: 1 })),
+      thrown: caught(() =>
+        f.evaluate(() => {
+          throw new Error('no value');
+        }),
+      ),
     };
   });
   assert.deepEqual(seen, {
@@ -163,6 +168,7 @@ test('names, columns and what they refuse', async () => {
     notNumbers: 'TypeError: column A must hold numbers, not string (row 0)',
     overflow: 'EOverflow: Floating point overflow (row 2)',
     precision: "RangeError: precision: '1' is not a whole number from 2 to 18",
+    thrown: 'Error: no value',
   });
 });
 
