@@ -4,6 +4,7 @@
 // reports nothing and raises nothing.
 #include "component/plain_program.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -99,7 +100,7 @@ class Compiler {
   // place of where it starts. A few names are found by looking at each.
   void NameTokens(std::vector<PlainToken>& tokens) {
     constexpr std::size_t kLookedAt = 8;
-    std::unordered_map<std::string, std::uint32_t> index;
+    std::optional<std::unordered_map<std::string, std::uint32_t>> index;  // past kLookedAt
     for (PlainToken& t : tokens) {
       if (t.kind != PlainToken::Kind::kName) continue;
       const std::string_view name = PlainOperandText(p_.text, t);
@@ -108,11 +109,12 @@ class Compiler {
       if (count <= kLookedAt) {
         while (i < count && p_.names[i] != name) ++i;
         if (i == count && count == kLookedAt) {
-          for (std::uint32_t k = 0; k < count; ++k) index.emplace(p_.names[k], k);
-          index.emplace(name, count);
+          index.emplace();
+          for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
+          index->emplace(name, count);
         }
       } else {
-        i = index.emplace(name, count).first->second;
+        i = index->emplace(name, count).first->second;
       }
       if (i == count) p_.names.emplace_back(name);
       t.begin = i;

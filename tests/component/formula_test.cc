@@ -41,6 +41,8 @@ const std::vector<NamesCase> kNamesCases = {
     {"EachOnce", "A*A+b_1-A/b_1", {"A", "b_1"}},
     {"ExponentLetterBelongsToItsNumber", "1E5+E*2e-3", {"E"}},
     {"InsideGroups", "(x+(y*2))-x", {"x", "y"}},
+    // Past eight names the compiler looks them up in a table.
+    {"ManyNames", "a+b*c-d/e+f*g-h+i*j+a-j+i", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
     {"TextThatDoesNotCompile", "3!+A--B", {"A", "B"}},
 };
 
