@@ -22,8 +22,9 @@ namespace tallix {
 namespace detail {
 
 struct FormulaData {
-  std::string text;  // as given, for Evaluate
-  Options options;   // with both separators set
+  std::string text;        // as given, for Evaluate
+  std::string expression;  // without blanks: Result::expression of a program run
+  Options options;         // with both separators set
   // What every evaluation gives when a separator of the options is none.
   std::optional<CaughtException> invalid;
   std::vector<std::string> names;
@@ -145,6 +146,8 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
   }
   result.failed = !result.reports.empty() || result.exception.has_value();
   if (result.failed) result.value = Real{};
+  // A program leaves the text as Calculate does a plain one: without blanks.
+  result.expression = data.expression;
   if (with_text) {
     result.text =
         FormatNumber(result.value, data.options.precision, *data.options.decimal_separator);
@@ -178,6 +181,7 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->program.code.shrink_to_fit();
     data->program.constants.shrink_to_fit();
     data->names = data->program.names;
+    data->expression = stripped;
   } else {
     data->program = {};
     data->names = detail::NamesIn(stripped);

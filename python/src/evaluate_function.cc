@@ -12,6 +12,7 @@
 
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
+#include "python/src/evaluate_result.h"
 #include "python/src/exceptions.h"
 #include "python/src/interrupt_watch.h"
 #include "python/src/module.h"
@@ -70,22 +71,6 @@ std::unordered_map<std::string, DictValue> ReadDict(const py::dict& variables) {
   return out;
 }
 
-py::object ToPython(const Result& outcome, TextKind kind) {
-  py::tuple errors(outcome.reports.size());
-  for (std::size_t i = 0; i < outcome.reports.size(); ++i) {
-    const Report& report = outcome.reports[i];
-    errors[i] = py::make_tuple(report.number, TextToPython(report.text, kind));
-  }
-  py::tuple steps(outcome.steps.size());
-  for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
-    steps[i] = TextToPython(outcome.steps[i], kind);
-  }
-  return py::cast(
-      EvaluateResult(py::float_(outcome.ToDouble()), TextToPython(outcome.text, TextKind::kStr),
-                     RealToBytes(outcome.value), std::move(errors), py::bool_(outcome.failed),
-                     TextToPython(outcome.expression, kind), std::move(steps)));
-}
-
 py::object EvaluatePy(py::handle text_object, py::object variables, int precision,
                       py::handle decimal, py::handle thousands, py::handle max_work, bool steps) {
   const Text text = TextFromPython(text_object, "text");
@@ -141,18 +126,37 @@ py::object EvaluatePy(py::handle text_object, py::object variables, int precisio
     outcome = Evaluate(text.bytes, lookup, options);
   }
   if (gate.Raised()) gate.Rethrow();
-  py::object result = ToPython(outcome, text.kind);
-  if (outcome.exception) {
-    try {
-      std::rethrow_exception(outcome.exception->pointer);
-    } catch (const Exception& e) {
-      RaiseCalculatorError(e.ClassName(), e.Message(), result);
-    }
-  }
+  py::object result = ResultToPython(outcome, text.kind);
+  RaiseKeptException(outcome, result);
   return result;
 }
 
 }  // namespace
+
+py::object ResultToPython(const Result& outcome, TextKind kind) {
+  py::tuple errors(outcome.reports.size());
+  for (std::size_t i = 0; i < outcome.reports.size(); ++i) {
+    const Report& report = outcome.reports[i];
+    errors[i] = py::make_tuple(report.number, TextToPython(report.text, kind));
+  }
+  py::tuple steps(outcome.steps.size());
+  for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
+    steps[i] = TextToPython(outcome.steps[i], kind);
+  }
+  return py::cast(
+      EvaluateResult(py::float_(outcome.ToDouble()), TextToPython(outcome.text, TextKind::kStr),
+                     RealToBytes(outcome.value), std::move(errors), py::bool_(outcome.failed),
+                     TextToPython(outcome.expression, kind), std::move(steps)));
+}
+
+void RaiseKeptException(const Result& outcome, py::object result) {
+  if (!outcome.exception) return;
+  try {
+    std::rethrow_exception(outcome.exception->pointer);
+  } catch (const Exception& e) {
+    RaiseCalculatorError(e.ClassName(), e.Message(), std::move(result));
+  }
+}
 
 void RegisterEvaluate(py::module_& m) {
   py::class_<EvaluateResult> result(

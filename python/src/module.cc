@@ -39,6 +39,7 @@ PYBIND11_MODULE(_tallix, m) {
   m.attr("__version__") = TALLIX_VERSION;
   RegisterExceptions(m);
   RegisterEvaluate(m);
+  RegisterFormula(m);
   RegisterTallix(m);
   m.def("format_number", &FormatNumberPy, py::arg("value"), py::arg("precision"),
         py::arg("decimal") = ".",

@@ -9,6 +9,7 @@ namespace py = pybind11;
 
 // Each adds one part of the module's interface.
 void RegisterEvaluate(py::module_& m);
+void RegisterFormula(py::module_& m);
 void RegisterTallix(py::module_& m);
 
 }  // namespace tallix::python

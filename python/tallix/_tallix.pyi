@@ -72,6 +72,66 @@ def evaluate(
     steps: bool = False,
 ) -> EvaluateResult[bytes]: ...
 
+class Formula(Generic[_T]):
+    """A text compiled once, calculated with the values of its names."""
+    @overload
+    def __init__(
+        self: Formula[str],
+        text: str,
+        *,
+        precision: int = 12,
+        decimal: str | bytes = ".",
+        thousands: str | bytes = ",",
+        max_work: int = 0,
+    ) -> None: ...
+    @overload
+    def __init__(
+        self: Formula[bytes],
+        text: bytes,
+        *,
+        precision: int = 12,
+        decimal: str | bytes = ".",
+        thousands: str | bytes = ",",
+        max_work: int = 0,
+    ) -> None: ...
+    @property
+    def names(self) -> tuple[_T, ...]: ...
+    @property
+    def text(self) -> _T: ...
+    @property
+    def compiled(self) -> bool: ...
+    def __call__(
+        self,
+        values: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[_T], _Number | None] | None = None,
+        /,
+        **names: _Number | None,
+    ) -> EvaluateResult[_T]: ...
+    def columns(
+        self,
+        columns: Mapping[str, Iterable[_Number | None]] | Mapping[bytes, Iterable[_Number | None]] | None = None,
+        /,
+        **names: Iterable[_Number | None],
+    ) -> tuple[EvaluateResult[_T], ...]: ...
+
+@overload
+def compile(
+    text: str,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    max_work: int = 0,
+) -> Formula[str]: ...
+@overload
+def compile(
+    text: bytes,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    max_work: int = 0,
+) -> Formula[bytes]: ...
+
 class Tallix:
     """The calculator component."""
     expression: str | bytes

@@ -15,3 +15,12 @@ calc.on_error = lambda number, text: None
 calc.max_work = 1000
 calc.calculate()
 version: str = tallix.__version__
+
+formula: tallix.Formula[str] = tallix.compile("A*2+B", precision=4, max_work=99)
+names: tuple[str, ...] = formula.names
+by_name: tallix.EvaluateResult[str] = formula(A=1, B=2.5)
+by_mapping: tallix.EvaluateResult[str] = formula({"A": 1})
+by_lookup: tallix.EvaluateResult[str] = formula(lambda name: 1.0)
+rows: tuple[tallix.EvaluateResult[str], ...] = formula.columns(A=[1, 2], B=(3.0, None))
+raw_formula: tallix.Formula[bytes] = tallix.compile(b"A+1")
+raw_rows: tuple[tallix.EvaluateResult[bytes], ...] = raw_formula.columns({b"A": [1.0]})

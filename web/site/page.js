@@ -2,6 +2,7 @@
 // (or Enter), Edit2 shows the value with 12 digits and the user's decimal
 // separator, and the reports the demo shows in message boxes are listed
 // beside the form. The calculation runs in a worker, which "Stop" ends.
+import { attachPlot } from './plot.js';
 import { parseNumber, separatorError } from './tallix.js';
 
 const $ = (id) => document.getElementById(id);
@@ -192,4 +193,5 @@ stop.addEventListener('click', stopClick);
 $('add-variable').addEventListener('click', () => addVariable().querySelector('.name').focus());
 
 addVariable('A', '100');
+attachPlot({ edit1, variablesTable: $('variables'), readVariables, separators });
 startWorker();

@@ -137,3 +137,120 @@ export function parseNumber(text) {
   if (code !== 0) throw new RangeError(`not a number: reading stopped at position ${code}`);
   return value;
 }
+
+// The value of a row for the C++ side: a number, or null to refuse the name.
+function columnValue(value, name, row) {
+  if (value == null) return null;
+  if (typeof value !== 'number') {
+    throw new TypeError(`column ${name} must hold numbers, not ${typeof value} (row ${row})`);
+  }
+  return value;
+}
+
+function resultOf(raw) {
+  const { exception, ...result } = raw;
+  result.real = Uint8Array.from(result.real);
+  return { exception, result };
+}
+
+// The C++ formula of a Formula that is no longer reachable is freed with it.
+const formulasFreed = new FinalizationRegistry((handle) => handle.delete());
+
+// A text compiled once and calculated many times, each time with what
+// evaluate(text, values, options) gives, bit for bit. Made by compile().
+export class Formula {
+  #handle;
+  #names;
+
+  constructor(text, { precision = 12, decimal = '.', thousands = ',', max_work = 0 } = {}) {
+    this.#handle = new wasm.Formula(
+      single(text, 'text'),
+      digits(precision),
+      separator(decimal, 'decimal', false),
+      separator(thousands, 'thousands', true),
+      workBound(max_work),
+    );
+    this.#names = Object.freeze(this.#handle.names());
+    formulasFreed.register(this, this.#handle);
+  }
+
+  // The names in the text, in order of first use, each once.
+  get names() {
+    return this.#names;
+  }
+
+  // Calculates with `values` (an object or Map from name to number, or a
+  // function name -> number), as evaluate does with them: a missing name or
+  // null refuses it. Throws as evaluate throws.
+  evaluate(values = null) {
+    const kept = [];
+    const raw = this.#handle.evaluate(lookupOf(values, kept) ?? (() => null));
+    if (raw === null) throw kept[0];
+    const { exception, result } = resultOf(raw);
+    if (exception !== null) throw new TallixError(exception.type, exception.message, result);
+    return result;
+  }
+
+  // Calculates once per row of `columns`, an object or Map from name to an
+  // array or typed array of numbers (null refuses the name in its row), all
+  // of one length, and returns the results in row order. A name without a
+  // column is refused in every row; other keys are left alone. Throws
+  // RangeError for columns of different lengths or none of the names, and
+  // for the first row that an exception leaves a TallixError with its `row`.
+  columns(columns) {
+    const get =
+      columns instanceof Map
+        ? (name) => columns.get(name)
+        : (name) => (Object.hasOwn(columns, name) ? columns[name] : undefined);
+    let rows = -1;
+    let first;
+    const values = [];
+    const present = [];
+    for (const name of this.#names) {
+      const column = get(name);
+      if (column == null) {
+        values.push(null);
+        present.push(null);
+        continue;
+      }
+      if (typeof column.length !== 'number' || typeof column === 'string') {
+        throw new TypeError(`column ${name} must be an array of numbers`);
+      }
+      if (rows === -1) [rows, first] = [column.length, name];
+      if (column.length !== rows) {
+        throw new RangeError(
+          `columns of different lengths: ${first} has length ${rows}, ${name} has length ${column.length}`,
+        );
+      }
+      if (column instanceof Float64Array) {
+        values.push(column);
+        present.push(null);
+        continue;
+      }
+      const numbers = new Float64Array(rows);
+      const given = new Uint8Array(rows);
+      for (let r = 0; r < rows; ++r) {
+        const value = columnValue(column[r], name, r);
+        given[r] = value === null ? 0 : 1;
+        numbers[r] = value ?? 0;
+      }
+      values.push(numbers);
+      present.push(given.every((g) => g === 1) ? null : given);
+    }
+    if (rows === -1) throw new RangeError('columns needs a column for at least one of the names');
+    const out = this.#handle.columns(values, present, rows).map(resultOf);
+    const last = out.at(-1);
+    if (last && last.exception !== null) {
+      const error = new TallixError(last.exception.type, last.exception.message, last.result);
+      error.row = out.length - 1;
+      throw error;
+    }
+    return out.map(({ result }) => result);
+  }
+}
+
+// Compiles `text` with the options of evaluate except steps: compile('A*2+B')
+// .evaluate({ A: 100, B: 1 }).value is 201.
+export function compile(text, options = {}) {
+  return new Formula(text, options);
+}

@@ -13,6 +13,7 @@
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "web/src/result_js.h"
 
 namespace tallix::web {
 namespace {
@@ -21,36 +22,6 @@ using emscripten::val;
 
 // Thrown when the JavaScript lookup raised; tallix.js rethrows what it kept.
 struct CallbackRaised {};
-
-val ToJs(const Result& e) {
-  val out = val::object();
-  out.set("value", e.ToDouble());
-  out.set("text", e.text);
-  val real = val::array();
-  for (const auto b : e.value.Bytes()) real.call<void>("push", static_cast<int>(b));
-  out.set("real", real);
-  val errors = val::array();
-  for (const Report& r : e.reports) {
-    val pair = val::array();
-    pair.call<void>("push", r.number);
-    pair.call<void>("push", r.text);
-    errors.call<void>("push", pair);
-  }
-  out.set("errors", errors);
-  out.set("failed", e.failed);
-  out.set("expression_after", e.expression);
-  val steps = val::array();
-  for (const std::string& s : e.steps) steps.call<void>("push", s);
-  out.set("steps", steps);
-  out.set("exception", val::null());
-  if (e.exception) {
-    val exception = val::object();
-    exception.set("type", e.exception->class_name);
-    exception.set("message", e.exception->message);
-    out.set("exception", exception);
-  }
-  return out;
-}
 
 char Separator(const std::string& s, char if_empty) { return s.empty() ? if_empty : s[0]; }
 
@@ -84,7 +55,7 @@ val EvaluateJs(const std::string& text, val lookup, int precision, const std::st
       // The calculator's own, returned as a value.
     }
   }
-  return ToJs(result);
+  return ResultToJs(result);
 }
 
 std::string FormatNumberJs(double value, int precision, const std::string& decimal) {
@@ -127,6 +98,36 @@ val SeparatorErrorJs(const std::string& c) {
 }
 
 }  // namespace
+
+val ResultToJs(const Result& e) {
+  val out = val::object();
+  out.set("value", e.ToDouble());
+  out.set("text", e.text);
+  val real = val::array();
+  for (const auto b : e.value.Bytes()) real.call<void>("push", static_cast<int>(b));
+  out.set("real", real);
+  val errors = val::array();
+  for (const Report& r : e.reports) {
+    val pair = val::array();
+    pair.call<void>("push", r.number);
+    pair.call<void>("push", r.text);
+    errors.call<void>("push", pair);
+  }
+  out.set("errors", errors);
+  out.set("failed", e.failed);
+  out.set("expression_after", e.expression);
+  val steps = val::array();
+  for (const std::string& s : e.steps) steps.call<void>("push", s);
+  out.set("steps", steps);
+  out.set("exception", val::null());
+  if (e.exception) {
+    val exception = val::object();
+    exception.set("type", e.exception->class_name);
+    exception.set("message", e.exception->message);
+    out.set("exception", exception);
+  }
+  return out;
+}
 
 EMSCRIPTEN_BINDINGS(tallix) {
   emscripten::function("separatorError", &SeparatorErrorJs);

@@ -1,0 +1,439 @@
+// tallix.compile: tallix::Formula for Python, called with the values of its
+// names or over columns of values, each outcome an EvaluateResult.
+#include "tallix/formula.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "python/src/callbacks.h"
+#include "python/src/conversions.h"
+#include "python/src/evaluate_result.h"
+#include "python/src/exceptions.h"
+#include "python/src/interrupt_watch.h"
+#include "python/src/module.h"
+#include "tallix/exceptions.h"
+#include "tallix/numbers.h"
+
+namespace tallix::python {
+namespace {
+
+// The value given for one name: none (the name is refused), a Real's own
+// bytes, or a float that becomes a Real only when the calculation asks for
+// it, so that one beyond the Real range raises EOverflow at that moment, as
+// in evaluate.
+using Value = std::variant<std::monostate, Real, double>;
+
+Value ValueFromPython(py::handle object) {
+  if (object.is_none()) return std::monostate{};
+  if (PyBytes_Check(object.ptr())) return RealFromPython(object);
+  return FloatFromPython(object);
+}
+
+// Names outside Formula::Names() that a dict gives: a text that is not
+// compiled may form a name while it is rewritten ("1E" in "1E-5<1E-").
+using OtherValues = std::unordered_map<std::string, Value>;
+
+// Calculates `formula` with row[i] for its i-th name and `others` for any
+// other name it asks. Needs no GIL. A compiled formula whose values are all
+// present and Reals goes by position; otherwise each name is looked up when
+// it is asked, so that a refused name or a float beyond the Real range acts
+// at that moment, as in Evaluate.
+Result EvaluateRow(const Formula& formula, std::span<const Value> row, const OtherValues& others,
+                   std::vector<Real>& reals) {
+  reals.clear();
+  for (const Value& value : row) {
+    if (!formula.Compiled()) break;
+    if (const Real* real = std::get_if<Real>(&value)) {
+      reals.push_back(*real);
+    } else if (const double* d = std::get_if<double>(&value)) {
+      try {
+        reals.push_back(RealFromDouble(*d));
+      } catch (const Exception&) {
+        break;
+      }
+    } else {
+      break;
+    }
+  }
+  if (formula.Compiled() && reals.size() == row.size()) {
+    return formula.Evaluate(std::span<const Real>(reals), true);
+  }
+  const std::vector<std::string>& names = formula.Names();
+  auto find = [&](std::string_view name) -> const Value* {
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end()) return &row[static_cast<std::size_t>(it - names.begin())];
+    const auto other = others.find(std::string(name));
+    return other == others.end() ? nullptr : &other->second;
+  };
+  return formula.Evaluate(Variables([&find](std::string_view name) -> std::optional<Real> {
+                            const Value* value = find(name);
+                            if (value == nullptr) return std::nullopt;
+                            if (const Real* real = std::get_if<Real>(value)) return *real;
+                            if (const double* d = std::get_if<double>(value)) {
+                              return RealFromDouble(*d);
+                            }
+                            return std::nullopt;
+                          }),
+                          true);
+}
+
+// One column of values: a buffer of doubles is copied at once (a NumPy
+// float64 array, array('d')); any other iterable item by item.
+std::vector<Value> ColumnFromPython(py::handle object, const std::string& name) {
+  if (PyUnicode_Check(object.ptr()) || PyBytes_Check(object.ptr())) {
+    throw py::type_error("column " + name + " must be an iterable of numbers, not " +
+                         std::string(py::str(py::type::handle_of(object).attr("__name__"))));
+  }
+  std::vector<Value> column;
+  if (PyObject_CheckBuffer(object.ptr())) {
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(object).request();
+    if (info.ndim != 1) {
+      throw py::value_error("column " + name + " must be one-dimensional, not " +
+                            std::to_string(info.ndim) + "-dimensional");
+    }
+    if (info.format == "d" && info.itemsize == sizeof(double)) {
+      column.reserve(static_cast<std::size_t>(info.shape[0]));
+      const char* at = static_cast<const char*>(info.ptr);
+      for (py::ssize_t i = 0; i < info.shape[0]; ++i, at += info.strides[0]) {
+        double d;
+        std::memcpy(&d, at, sizeof d);
+        column.emplace_back(d);
+      }
+      return column;
+    }
+  }
+  const py::object items = py::reinterpret_steal<py::object>(
+      PySequence_Fast(object.ptr(), "a column must be an iterable of numbers"));
+  if (!items) {
+    // What an iterator raises goes on; a TypeError says which column.
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    throw py::type_error("column " + name + " must be an iterable of numbers, not " +
+                         std::string(py::str(py::type::handle_of(object).attr("__name__"))));
+  }
+  const py::ssize_t size = PySequence_Fast_GET_SIZE(items.ptr());
+  PyObject** item = PySequence_Fast_ITEMS(items.ptr());
+  column.reserve(static_cast<std::size_t>(size));
+  for (py::ssize_t i = 0; i < size; ++i) column.push_back(ValueFromPython(item[i]));
+  return column;
+}
+
+class PyFormula {
+ public:
+  PyFormula(py::handle text_object, int precision, py::handle decimal, py::handle thousands,
+            py::handle max_work)
+      : text_(TextFromPython(text_object, "text")),
+        precision_(PrecisionFromPython(precision)),
+        decimal_(SeparatorFromPython(decimal, "decimal")),
+        thousands_(SeparatorFromPython(thousands, "thousands", ' ')),
+        max_work_(MaxWorkFromPython(max_work)),
+        formula_(text_.bytes, Options{.precision = precision_,
+                                      .decimal_separator = decimal_,
+                                      .thousands_separator = thousands_,
+                                      .max_work = max_work_}) {
+    py::list names;
+    for (const std::string& name : formula_.Names()) names.append(TextToPython(name, text_.kind));
+    names_ = py::tuple(std::move(names));
+  }
+
+  py::tuple Names() const { return names_; }
+  py::object TextObject() const { return TextToPython(text_.bytes, text_.kind); }
+  bool Compiled() const { return formula_.Compiled(); }
+
+  // formula(values=None, /, **names): a plain dict and the keywords are read
+  // at once; another mapping or a callable is asked for each name as the
+  // calculation needs it, as evaluate does.
+  py::object Call(py::object values, py::kwargs keywords) {
+    if (!values.is_none() && !keywords.empty()) {
+      throw py::type_error("give the values as a mapping or as keywords, not both");
+    }
+    std::vector<Value> row(formula_.Names().size());
+    OtherValues others;
+    if (PyDict_CheckExact(values.ptr())) {
+      for (const auto& [key, value] : values.cast<py::dict>()) {
+        if (!PyUnicode_Check(key.ptr()) && !PyBytes_Check(key.ptr())) continue;
+        std::string name = TextFromPython(key, "a variable name").bytes;
+        if (const std::optional<std::size_t> i = Position(name)) {
+          row[*i] = ValueFromPython(value);
+        } else {
+          others.emplace(std::move(name), ValueFromPython(value));
+        }
+      }
+    } else if (!values.is_none()) {
+      const bool is_callable = PyCallable_Check(values.ptr()) != 0;
+      if (!is_callable && !IsMapping(values)) {
+        throw py::type_error("values must be a mapping or a callable");
+      }
+      return CallLookup(values, is_callable);
+    }
+    for (const auto& [key, value] : keywords) row[KeywordPosition(key)] = ValueFromPython(value);
+    CallbackGate gate;
+    Result outcome;
+    {
+      const InterruptWatch interrupts(gate, [] {});
+      py::gil_scoped_release release;
+      std::vector<Real> reals;
+      outcome = EvaluateRow(formula_, row, others, reals);
+    }
+    if (gate.Raised()) gate.Rethrow();
+    py::object result = ResultToPython(outcome, text_.kind);
+    RaiseKeptException(outcome, result);
+    return result;
+  }
+
+  // formula.columns(columns=None, /, **names): one result per row.
+  py::tuple Columns(py::object columns, py::kwargs keywords) {
+    if (!columns.is_none() && !keywords.empty()) {
+      throw py::type_error("give the columns as a mapping or as keywords, not both");
+    }
+    const std::size_t width = formula_.Names().size();
+    std::vector<std::optional<std::vector<Value>>> by_name(width);
+    std::vector<std::size_t> given;
+    auto take = [&](std::size_t i, py::handle column) {
+      if (!by_name[i]) given.push_back(i);
+      by_name[i] = ColumnFromPython(column, NameRepr(i));
+    };
+    if (!columns.is_none()) {
+      if (!IsMapping(columns)) throw py::type_error("columns must be a mapping");
+      for (std::size_t i = 0; i < width; ++i) {
+        const py::object column = Lookup(columns, i);
+        if (!column.is_none()) take(i, column);
+      }
+    }
+    for (const auto& [key, column] : keywords) take(KeywordPosition(key), column);
+    if (given.empty()) {
+      throw py::value_error("columns needs at least one column of the formula's names");
+    }
+    std::sort(given.begin(), given.end());
+    const std::size_t rows = by_name[given.front()]->size();
+    for (const std::size_t i : given) {
+      if (by_name[i]->size() != rows) {
+        throw py::value_error("columns of different lengths: " + NameRepr(given.front()) +
+                              " has length " + std::to_string(rows) + ", " + NameRepr(i) +
+                              " has length " + std::to_string(by_name[i]->size()));
+      }
+    }
+
+    std::vector<Result> outcomes(rows);
+    std::size_t done = 0;
+    CallbackGate gate;
+    {
+      // Ctrl-C stops the rows after the one being calculated.
+      std::atomic<bool> interrupted{false};
+      const InterruptWatch interrupts(gate, [&interrupted] { interrupted.store(true); });
+      py::gil_scoped_release release;
+      std::vector<Value> row(width);
+      const OtherValues none;
+      std::vector<Real> reals;
+      for (; done < rows && !interrupted.load(); ++done) {
+        for (std::size_t i = 0; i < width; ++i) {
+          row[i] = by_name[i] ? (*by_name[i])[done] : Value();
+        }
+        outcomes[done] = EvaluateRow(formula_, row, none, reals);
+        if (outcomes[done].exception) break;
+      }
+    }
+    if (gate.Raised()) gate.Rethrow();
+    if (done < rows) {
+      py::object result = ResultToPython(outcomes[done], text_.kind);
+      try {
+        RaiseKeptException(outcomes[done], result);
+      } catch (py::error_already_set& e) {
+        e.value().attr("row") = done;
+        throw;
+      }
+    }
+    py::tuple out(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+      out[r] = ResultToPython(outcomes[r], text_.kind);
+    }
+    return out;
+  }
+
+  std::string Repr() const {
+    std::string out = "Formula(" + std::string(py::repr(TextObject()));
+    out += ", precision=" + std::to_string(precision_);
+    out += ", decimal=" + std::string(py::repr(py::str(std::string(1, decimal_))));
+    out += ", thousands=" +
+           std::string(py::repr(py::str(thousands_ == ' ' ? "" : std::string(1, thousands_))));
+    return out + ", max_work=" + std::to_string(max_work_) + ")";
+  }
+
+ private:
+  static bool IsMapping(py::handle object) {
+    // Kept to the end of the process: a static py::object would be released
+    // after the interpreter has gone.
+    static const py::handle mapping =
+        py::object(py::module_::import("collections.abc").attr("Mapping")).release();
+    return PyDict_Check(object.ptr()) || py::isinstance(object, mapping);
+  }
+
+  std::string NameRepr(std::size_t i) const { return std::string(py::repr(names_[i])); }
+
+  // The mapping's entry for the i-th name, or None: a plain dict is asked
+  // for the name as str and as bytes, as evaluate reads a dict; another
+  // mapping for the name in the type of the text.
+  py::object Lookup(py::handle mapping, std::size_t i) const {
+    const py::object name = names_[i];
+    if (PyDict_Check(mapping.ptr())) {
+      PyObject* found = PyDict_GetItemWithError(mapping.ptr(), name.ptr());
+      if (found == nullptr && !PyErr_Occurred()) {
+        const py::object other = TextToPython(
+            formula_.Names()[i], text_.kind == TextKind::kStr ? TextKind::kBytes : TextKind::kStr);
+        found = PyDict_GetItemWithError(mapping.ptr(), other.ptr());
+      }
+      if (PyErr_Occurred()) throw py::error_already_set();
+      return found ? py::reinterpret_borrow<py::object>(found) : py::object(py::none());
+    }
+    try {
+      return mapping[name];
+    } catch (py::error_already_set& e) {
+      if (!e.matches(PyExc_KeyError)) throw;
+      return py::none();
+    }
+  }
+
+  std::optional<std::size_t> Position(std::string_view name) const {
+    const std::vector<std::string>& names = formula_.Names();
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - names.begin());
+  }
+
+  // The position of a keyword among the names; TypeError for another.
+  std::size_t KeywordPosition(py::handle key) const {
+    const std::optional<std::size_t> position = Position(TextFromPython(key, "a keyword").bytes);
+    if (!position) {
+      std::string known;
+      for (std::size_t i = 0; i < names_.size(); ++i) known += (i ? ", " : "") + NameRepr(i);
+      throw py::type_error("formula got an unexpected keyword argument " +
+                           std::string(py::repr(key)) +
+                           " (its names: " + (known.empty() ? "none" : known) + ")");
+    }
+    return *position;
+  }
+
+  // A callable or a mapping is asked for each name as the calculation needs
+  // it, as in evaluate; the GIL is taken for each question.
+  py::object CallLookup(py::object lookup, bool is_callable) {
+    CallbackGate gate;
+    const TextKind kind = text_.kind;
+    const Variables variables([&gate, &lookup, kind, is_callable](std::string_view name) {
+      return gate.Call([&]() -> std::optional<Real> {
+        const py::object key = TextToPython(name, kind);
+        py::object found;
+        if (is_callable) {
+          found = lookup(key);
+        } else {
+          try {
+            found = lookup[key];
+          } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_KeyError)) throw;
+            return std::nullopt;
+          }
+        }
+        if (found.is_none()) return std::nullopt;
+        return RealFromPython(found);
+      });
+    });
+    Result outcome;
+    {
+      const InterruptWatch interrupts(gate, [] {});
+      py::gil_scoped_release release;
+      outcome = formula_.Evaluate(variables, true);
+    }
+    if (gate.Raised()) gate.Rethrow();
+    py::object result = ResultToPython(outcome, text_.kind);
+    RaiseKeptException(outcome, result);
+    return result;
+  }
+
+  Text text_;
+  int precision_;
+  char decimal_;
+  char thousands_;
+  std::uint64_t max_work_;
+  Formula formula_;
+  py::tuple names_;
+};
+
+constexpr const char* kCompileDoc =
+    R"doc(compile(text, *, precision=12, decimal='.', thousands=',', max_work=0)
+--
+
+Compile `text` once into a Formula, to be calculated many times with values
+for its names. Each calculation gives what tallix.evaluate(text, values, ...)
+gives with the same options, bit for bit.
+
+The arguments are those of tallix.evaluate, and raise as it does.
+
+>>> f = tallix.compile('A*2+B')
+>>> f.names
+('A', 'B')
+>>> f(A=100, B=1).value
+201.0
+>>> [r.text for r in f.columns(A=[1, 2, 3], B=[0.5, 0.5, 0.5])]
+['2.5', '4.5', '6.5'])doc";
+
+}  // namespace
+
+void RegisterFormula(py::module_& m) {
+  py::class_<PyFormula>(m, "Formula",
+                        R"doc(Formula(text, *, precision=12, decimal='.', thousands=',', max_work=0)
+--
+
+A text compiled once (tallix.compile), calculated with the values of its names
+by a call, or over columns of values by columns(). A Formula does not change
+when it is calculated: one may be used from many threads at once, and each
+calculation releases the GIL unless a Python callable gives the values.)doc")
+      .def(py::init<py::handle, int, py::handle, py::handle, py::handle>(), py::arg("text"),
+           py::kw_only(), py::arg("precision") = 12, py::arg("decimal") = ".",
+           py::arg("thousands") = ",", py::arg("max_work") = 0)
+      .def_property_readonly("names", &PyFormula::Names,
+                             "The names in the text, in order of first use, each once; in the "
+                             "type of the text.")
+      .def_property_readonly("text", &PyFormula::TextObject, "The text, as it was given.")
+      .def_property_readonly("compiled", &PyFormula::Compiled,
+                             "Whether the text became a program; False for a text that is "
+                             "calculated by rewriting it on every call (the results are the same).")
+      .def("__call__", &PyFormula::Call, py::arg("values") = py::none(), py::pos_only(),
+           R"doc(__call__(values=None, /, **names)
+--
+
+Calculate with the values of the names, as keywords or as a mapping (of str
+or bytes keys; its other keys are ignored), or with a callable name -> number
+asked as evaluate asks it. A name without a value, or with None, is refused
+(error 3). A keyword that is not one of the names raises TypeError. Returns
+an EvaluateResult and raises the calculator's exceptions as evaluate does.)doc")
+      .def("columns", &PyFormula::Columns, py::arg("columns") = py::none(), py::pos_only(),
+           R"doc(columns(columns=None, /, **names)
+--
+
+Calculate once per row of equal-length columns of values, given as keywords
+or as a mapping from name to column, and return the EvaluateResults in row
+order. A column is any iterable of numbers (None refuses the name in that
+row); a NumPy float64 array or array('d') is read at once. A name without a
+column is refused in every row. Raises ValueError for columns of different
+lengths or none at all, TypeError for a keyword that is not a name, and the
+calculator's exception of the first row that raises one, with its `row`.
+
+The rows are calculated with the GIL released.)doc")
+      .def("__repr__", &PyFormula::Repr);
+
+  m.def(
+      "compile",
+      [](py::handle text, int precision, py::handle decimal, py::handle thousands,
+         py::handle max_work) { return PyFormula(text, precision, decimal, thousands, max_work); },
+      py::arg("text"), py::kw_only(), py::arg("precision") = 12, py::arg("decimal") = ".",
+      py::arg("thousands") = ",", py::arg("max_work") = 0, kCompileDoc);
+}
+
+}  // namespace tallix::python

@@ -1,0 +1,256 @@
+"""tallix.compile: a Formula gives what evaluate gives, by a call or over columns."""
+
+import _thread
+import array
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+import tallix
+from conftest import load_rows
+from test_tables import Host, errors_of, exception_text, expected_after
+
+ROWS = load_rows()
+
+
+def outcome(calculate):
+    """The result, or the exception's kind, message and result."""
+    try:
+        return calculate()
+    except tallix.Error as e:
+        return (type(e), str(e), e.result)
+
+
+# (text, values, options): each is compiled once and called with the values,
+# and must give exactly what evaluate gives.
+CASES = [
+    ("2*(3+4)^2", {}, {}),
+    ("A*2+B", {"A": 100, "B": 1}, {}),
+    ("A*2+B", {"A": 100}, {}),  # B refused: error 3
+    ("A/3", {"A": 100}, {"precision": 4, "decimal": ","}),
+    ("A^B", {"A": 2, "B": 0.5}, {}),
+    ("(A+B)*(A-B)/A", {"A": 1.25, "B": bytes.fromhex("870000000044")}, {}),  # a Real's bytes
+    ("A+A*A-A/A", {"A": 3}, {}),  # one name, asked four times
+    ("1,000*A", {"A": 2}, {}),
+    ("1,000*A", {"A": 2}, {"thousands": ""}),
+    ("1.000*A", {"A": 2}, {"thousands": "."}),
+    ("rate*-x", {"rate": 0.25, "x": 8}, {}),
+    ("2E3+E", {"E": 1}, {}),  # the exponent's E is no name
+    ("A/0", {"A": 1}, {}),
+    ("(A+1", {"A": 1}, {}),
+    ("A7%0", {"A7": 7}, {}),  # EDivByZero
+    ("A*1E38*10", {"A": 1}, {}),  # EOverflow
+    ("A", {"A": 1e300}, {}),  # EOverflow when A is asked
+    ("1/0+A", {"A": 1e300}, {}),  # stops before A is asked: no overflow
+    ("A+B+C+D", {"A": 1, "B": 2, "C": 3, "D": 4}, {"max_work": 1}),
+    ("", {}, {}),
+    ("  ", {}, {}),
+    (b"A*\xff", {b"A": 2}, {}),
+    (b"x+1", {"x": 2}, {}),  # a str key for a name of a bytes text
+]
+
+
+@pytest.mark.parametrize("text,values,options", CASES, ids=[repr(c[0]) for c in CASES])
+def test_a_formula_gives_what_evaluate_gives(text, values, options):
+    formula = tallix.compile(text, **options)
+    expected = outcome(lambda: tallix.evaluate(text, values, **options))
+    assert outcome(lambda: formula(values)) == expected
+    # Again on the same formula, then as keywords and as one-row columns.
+    assert outcome(lambda: formula(values)) == expected
+    if all(isinstance(k, str) for k in values):
+        assert outcome(lambda: formula(**values)) == expected
+    if values:
+        rows = outcome(lambda: formula.columns({k: [v, v] for k, v in values.items()}))
+        assert rows == (expected if isinstance(expected, tuple) else (expected, expected))
+
+
+@pytest.mark.parametrize(
+    "row", [r for r in ROWS if r["has_handler"] and not r["before"]], ids=lambda r: r["name"]
+)
+def test_a_formula_matches_the_table(row):
+    formula = tallix.compile(row["expression"])
+    host = Host(row)
+    values = host.get if host.lazy else row["variables"]
+    for _ in range(3):  # one formula, calculated again and again
+        host.events.clear()
+        try:
+            result = formula(values)
+            exception = b""
+        except tallix.Error as e:
+            result = e.result
+            exception = exception_text(e)
+        assert exception == row["exception"]
+        assert result.real == row["value"]
+        assert result.errors == tuple(errors_of(row["events"]))
+        assert result.failed == (row["failed"] or bool(row["exception"]))
+        assert result.expression_after == expected_after(row)
+        if host.lazy:
+            assert host.events == [e.removesuffix(b" [flagged]") for e in row["events"]
+                                   if e.startswith(b"get ")]
+
+
+@pytest.mark.parametrize("text,names", [
+    ("A*2+B", ("A", "B")),
+    ("B+A*B-A", ("B", "A")),
+    ("2E3+e-1e5*E2", ("e", "E2")),
+    ("x_1 + y", ("x_1", "y")),
+    ("1+2", ()),
+    (b"A+b", (b"A", b"b")),
+])
+def test_names_in_order_of_first_use(text, names):
+    assert tallix.compile(text).names == names
+
+
+def test_a_formula_reads_back_from_its_repr():
+    formula = tallix.compile("A/3", precision=4, decimal=",", thousands="", max_work=9)
+    assert repr(formula) == "Formula('A/3', precision=4, decimal=',', thousands='', max_work=9)"
+    again = eval(repr(formula), {"Formula": tallix.Formula})
+    assert repr(again) == repr(formula) and again(A=1) == formula(A=1)
+    assert formula.text == "A/3" and tallix.compile(b"A").text == b"A"
+
+
+def test_values_by_call():
+    formula = tallix.compile("A*2+B")
+    refused = ((3, "Unrecognized Variable B"),)
+    assert formula(A=100, B=1).value == 201
+    assert formula(A=100, B=None).errors == refused
+    assert formula(A=100).errors == refused
+    # A mapping may hold other names, as for evaluate.
+    assert formula({"A": 1, "B": 2, "C": 3}).value == 4
+    # A callable is asked as evaluate asks it: in order, every time.
+    asked = []
+    assert formula(lambda name: asked.append(name) or 5).value == 15
+    assert asked == ["A", "B"]
+
+
+def test_a_callable_that_raises_leaves_the_call():
+    def fail(name):
+        raise KeyError(name)
+
+    with pytest.raises(KeyError, match="A"):
+        tallix.compile("A+1")(fail)
+
+
+@pytest.mark.parametrize("call,error,message", [
+    (lambda f: f(C=1), TypeError,
+     r"^formula got an unexpected keyword argument 'C' \(its names: 'A', 'B'\)$"),
+    (lambda f: f({"A": 1}, B=2), TypeError, "as a mapping or as keywords, not both"),
+    (lambda f: f([1, 2]), TypeError, "values must be a mapping or a callable"),
+    (lambda f: f(A="1"), TypeError, ""),
+    (lambda f: f.columns(A=[1], C=[1]), TypeError, "unexpected keyword argument 'C'"),
+    (lambda f: f.columns(A=[1, 2], B=[3]), ValueError,
+     "^columns of different lengths: 'A' has length 2, 'B' has length 1$"),
+    (lambda f: f.columns(), ValueError, "at least one column"),
+    (lambda f: f.columns({"C": [1]}), ValueError, "at least one column"),
+    (lambda f: f.columns(A="12"), TypeError, "^column 'A' must be an iterable of numbers, not str$"),
+    (lambda f: f.columns(A=5), TypeError, "^column 'A' must be an iterable of numbers, not int$"),
+    (lambda f: f.columns(A=[1, "x"]), TypeError, ""),
+    (lambda f: f.columns([[1]]), TypeError, "columns must be a mapping"),
+    (lambda f: tallix.compile("A", precision=19), ValueError,
+     "^precision: '19' is not a whole number from 2 to 18$"),
+    (lambda f: tallix.compile(1), TypeError, "text must be str or bytes"),
+    (lambda f: tallix.compile("A", decimal="+"), ValueError,
+     r"^decimal '\+' cannot be a separator: it is an operator$"),
+    (lambda f: tallix.compile("A", thousands="1"), ValueError,
+     "^thousands '1' cannot be a separator: it is a digit$"),
+])
+def test_bad_values_raise(call, error, message):
+    with pytest.raises(error, match=message):
+        call(tallix.compile("A*2+B"))
+
+
+def test_columns_give_one_result_per_row():
+    formula = tallix.compile("A*2+B")
+    rows = formula.columns(A=[1, 2, 3], B=[0.5, None, bytes.fromhex("870000000044")])
+    assert rows == tuple(formula(A=a, B=b) for a, b in [(1, 0.5), (2, None), (3, 98)])
+    assert rows[1].errors == ((3, "Unrecognized Variable B"),)
+    # Any iterable; a missing column refuses its name in every row; no rows.
+    assert formula.columns({"A": (a for a in [1, 2])}) == (formula(A=1), formula(A=2))
+    assert formula.columns(A=[], B=[]) == ()
+    assert formula.columns(A=array.array("d", [1.5]), B=array.array("i", [2])) == (formula(A=1.5,
+                                                                                           B=2),)
+
+
+def test_an_exception_in_a_row_names_the_row():
+    with pytest.raises(tallix.EOverflow) as caught:
+        tallix.compile("A*2").columns(A=[1, 2, 1e300, 3])
+    assert caught.value.row == 2
+    assert caught.value.result == outcome(lambda: tallix.evaluate("A*2", {"A": 1e300}))[2]
+
+
+def test_columns_from_numpy():
+    np = pytest.importorskip("numpy")
+    formula = tallix.compile("A/3+B")
+    a = np.linspace(-10, 10, 41)
+    expected = tuple(formula(A=float(x), B=1) for x in a)
+    assert formula.columns(A=a, B=np.ones(41)) == expected
+    assert formula.columns(A=a, B=np.ones(41, dtype=np.int64)) == expected
+    assert formula.columns(A=a.astype(np.float32), B=[1] * 41) == tuple(
+        formula(A=float(x), B=1) for x in a.astype(np.float32))
+    # A strided view reads every other value, not the memory beside it.
+    wide = np.stack([a, np.zeros(41)], axis=1)
+    assert formula.columns(A=wide[:, 0], B=np.ones(41)) == expected
+    assert formula.columns(A=a[::-2], B=np.ones(21)) == expected[::-2]
+    with pytest.raises(ValueError, match="^column 'A' must be one-dimensional, not 2-dimensional$"):
+        formula.columns(A=wide)
+
+
+def test_the_module_needs_no_numpy():
+    # numpy set to None in sys.modules makes every import of it fail.
+    script = (
+        "import sys; sys.modules['numpy'] = None\n"
+        "import tallix\n"
+        "f = tallix.compile('A*2')\n"
+        "print([r.text for r in f.columns(A=[1, 2.5])], f(A=3).text)\n"
+    )
+    out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         check=True)
+    assert out.stdout == "['2', '5'] 6\n"
+
+
+def test_eight_threads_on_one_formula_give_what_one_gives():
+    formula = tallix.compile("(A*1.25-B/7)^2+A%3")
+    a = [float(i) for i in range(-1500, 1500)]
+    b = [i / 8 for i in range(3000)]
+    expected = formula.columns(A=a, B=b)
+    start = threading.Barrier(8)
+    seen = [None] * 8
+
+    def work(k):
+        start.wait()
+        rows = []
+        for _ in range(3):
+            rows.append(formula.columns(A=a, B=b))
+            rows.append(tuple(formula(A=a[i], B=b[i]) for i in range(k, 3000, 97)))
+        seen[k] = rows
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for k, rows in enumerate(seen):
+        for n, got in enumerate(rows):
+            want = expected if n % 2 == 0 else expected[k::97]
+            assert got == want, (k, n)
+
+
+def test_ctrl_c_stops_the_rows_and_raises():
+    # About a second of rows, each long enough to take message-hook turns.
+    formula = tallix.compile("+".join(["A*2"] * 200))
+    column = [1.5] * 20_000
+    start = time.monotonic()
+    assert formula.columns(A=column)[-1].value == 600
+    whole = time.monotonic() - start
+    timer = threading.Timer(0.05, _thread.interrupt_main)
+    timer.start()
+    start = time.monotonic()
+    with pytest.raises(KeyboardInterrupt):
+        formula.columns(A=column)
+    stopped = time.monotonic() - start
+    timer.join()
+    assert stopped < whole / 2, (stopped, whole)
+    assert formula(A=1).value == 400

@@ -1,0 +1,250 @@
+// compile() of tallix.js and the page's plot, in headless Chromium: each
+// formula gives what evaluate gives, and the plot follows the text, the
+// range and the variables. Takes the picture of the plot the README shows.
+//
+// TALLIX_WEB_SITE         the built site (build/web/web/site)
+// CHROMIUM                the browser; else chromium or chromium-browser on PATH
+// TALLIX_PLOT_SCREENSHOT  where to write the picture of the plot (optional)
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+const site = process.env.TALLIX_WEB_SITE;
+assert.ok(site, 'TALLIX_WEB_SITE must name the built site');
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium found: install it or set CHROMIUM');
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+let server;
+let browser;
+let page;
+let profile;
+
+before(async () => {
+  const port = await freePort();
+  const origin = `http://127.0.0.1:${port}`;
+  server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '-d', site, String(port)], {
+    stdio: 'ignore',
+  });
+  for (let i = 0; ; ++i) {
+    try {
+      if ((await fetch(`${origin}/index.html`)).ok) break;
+    } catch {
+      if (i === 100) throw new Error(`${origin} did not answer`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  profile = mkdtempSync(join(tmpdir(), 'tallix-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--lang=en-US'];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, userDataDir: profile, args });
+  page = await browser.newPage();
+  await page.setViewport({ width: 900, height: 720 });
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(`${origin}/index.html`);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 }).catch((e) => {
+    throw new Error(`the page did not start: ${problems.join('; ') || e.message}`);
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+// [text, values, options]: compiled once, evaluated twice and over columns,
+// each time as evaluate(text, values, options).
+const cases = [
+  ['2*(3+4)^2', {}, {}],
+  ['A*2+B', { A: 100, B: 1 }, {}],
+  ['A*2+B', { A: 100 }, {}],
+  ['A/3', { A: 100 }, { precision: 4, decimal: ',' }],
+  ['1.000*A', { A: 2 }, { thousands: '.' }],
+  ['A^B-A%B', { A: 7.5, B: 2 }, {}],
+  ['2E3+E', { E: 1 }, {}],
+  ['A/0', { A: 1 }, {}],
+  ['(A+1', { A: 1 }, {}],
+  ['A%0', { A: 7 }, {}],
+  ['A', { A: 1e300 }, {}],
+  ['1/0+A', { A: 1e300 }, {}],
+  ['A+A+A+A', { A: 1 }, { max_work: 2 }],
+  ['', {}, {}],
+];
+
+test('a formula gives what evaluate gives', async () => {
+  const mismatches = await page.evaluate(async (cases) => {
+    const { compile, evaluate } = await import('./tallix.js');
+    const outcome = (f) => {
+      try {
+        const { real, ...rest } = f();
+        return { ...rest, real: [...real] };
+      } catch (e) {
+        return { type: e.type, message: e.message, value: e.result.value, errors: e.result.errors };
+      }
+    };
+    const out = [];
+    for (const [text, values, options] of cases) {
+      const want = JSON.stringify(outcome(() => evaluate(text, values, options)));
+      const formula = compile(text, options);
+      const columns = Object.fromEntries(Object.entries(values).map(([k, v]) => [k, [v, v]]));
+      const got = [
+        outcome(() => formula.evaluate(values)),
+        outcome(() => formula.evaluate(new Map(Object.entries(values)))),
+        ...(Object.keys(values).length ? [0, 1].map((r) => outcome(() => formula.columns(columns)[r])) : []),
+      ];
+      for (const g of got) if (JSON.stringify(g) !== want) out.push({ text, got: g, want });
+    }
+    return out;
+  }, cases);
+  assert.deepEqual(mismatches, []);
+});
+
+test('names, columns and what they refuse', async () => {
+  const seen = await page.evaluate(async () => {
+    const { compile } = await import('./tallix.js');
+    const f = compile('B+A*B-A');
+    const texts = (rows) => rows.map((r) => r.text);
+    const caught = (g) => {
+      try {
+        g();
+        return 'no error';
+      } catch (e) {
+        return `${e.name}: ${e.message}${e.row === undefined ? '' : ` (row ${e.row})`}`;
+      }
+    };
+    return {
+      names: [...f.names, '|', ...compile('2E3+e-1e5*E2').names],
+      columns: texts(f.columns({ A: [1, 2, 3], B: Float64Array.of(10, 20, 30), C: 'other keys left alone' })),
+      refused: f.columns({ A: [1, 2], B: [null, 5] }).map((r) => r.errors),
+      missing: texts(f.columns(new Map([['A', [4]]]))),
+      lengths: caught(() => f.columns({ A: [1, 2], B: [1] })),
+      none: caught(() => f.columns({ C: [1] })),
+      notNumbers: caught(() => f.columns({ A: ['1'], B: [1] })),
+      overflow: caught(() => f.columns({ A: [1, 2, 1e300], B: [1, 1, 1] })),
+      precision: caught(() => compile('A', { precision: 1 })),
+      thrown: caught(() =>
+        f.evaluate(() => {
+          throw new Error('no value');
+        }),
+      ),
+    };
+  });
+  assert.deepEqual(seen, {
+    names: ['B', 'A', '|', 'e', 'E2'],
+    columns: ['19', '58', '117'],
+    refused: [[[3, 'Unrecognized Variable B']], []],
+    missing: ['0'],
+    lengths: 'RangeError: columns of different lengths: B has length 1, A has length 2',
+    none: 'RangeError: columns needs a column for at least one of the names',
+    notNumbers: 'TypeError: column A must hold numbers, not string (row 0)',
+    overflow: 'EOverflow: Floating point overflow (row 2)',
+    precision: "RangeError: precision: '1' is not a whole number from 2 to 18",
+    thrown: 'Error: no value',
+  });
+});
+
+async function setField(selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.type(selector, text);
+}
+
+// What the plot shows: its labels, the points of its curve, and its status.
+function readPlot() {
+  return page.evaluate(() => {
+    const svg = document.getElementById('plot');
+    const text = (c) => svg.querySelector(`.${c}`)?.textContent;
+    const d = svg.querySelector('.curve')?.getAttribute('d') ?? '';
+    return {
+      labels: [text('x-low'), text('x-high'), text('y-low'), text('y-high')],
+      runs: d.split('M').filter(Boolean).map((run) => run.split('L').map((p) => p.split(' ').map(Number))),
+      variable: document.getElementById('plot-variable').value,
+      status: document.getElementById('plot-status').textContent,
+    };
+  });
+}
+
+test('the plot follows the text, the range and the variables', async () => {
+  await setField('#plot-from', '-10');
+  await setField('#plot-to', '10');
+  await setField('#edit1', 'A^2/100');
+  let plot = await readPlot();
+  assert.deepEqual(plot.labels, ['-10', '10', '0', '1']);
+  assert.equal(plot.runs.length, 1);
+  const [points] = plot.runs;
+  assert.equal(points.length, 401);
+  // Both ends at the top of the frame (y 8), the middle at its bottom (y 170).
+  assert.deepEqual([points[0], points[200], points[400]], [[46, 8], [174, 170], [302, 8]]);
+  assert.equal(plot.status, 'A^2/100 against A, 401 of 401 points.');
+
+  await setField('#plot-to', '-20');
+  plot = await readPlot();
+  assert.equal(plot.status, 'The range must go from a smaller number to a larger one.');
+  assert.deepEqual(plot.runs, []);
+  await setField('#plot-to', '0');
+  await setField('#plot-from', '-2');
+  plot = await readPlot();
+  assert.deepEqual(plot.labels, ['-2', '0', '0', '0.04']);
+
+  // 1/A has no value at 0: the curve breaks there.
+  await setField('#plot-to', '2');
+  await setField('#edit1', '1/A');
+  plot = await readPlot();
+  assert.equal(plot.runs.length, 2);
+  assert.equal(plot.status, '1/A against A, 400 of 401 points.');
+
+  // Another variable, the first one's value from the table.
+  await setField('#edit1', 'A*x');
+  plot = await readPlot();
+  assert.equal(plot.variable, 'A');
+  await page.select('#plot-variable', 'x');
+  plot = await readPlot();
+  assert.deepEqual([plot.variable, plot.labels], ['x', ['-2', '2', '-200', '200']]);
+
+  for (const [field, text, status] of [
+    ['#plot-from', 'x', 'The range is not two numbers.'],
+    ['#edit1', '2+3', 'No variable to draw against.'],
+  ]) {
+    await setField(field, text);
+    plot = await readPlot();
+    assert.deepEqual([plot.status, plot.runs], [status, []]);
+  }
+  await setField('#plot-from', '-2');
+});
+
+test('screenshot of the plot', { skip: !process.env.TALLIX_PLOT_SCREENSHOT }, async () => {
+  await setField('#plot-from', '-10');
+  await setField('#plot-to', '10');
+  await setField('#edit1', 'A^2/100');
+  const panel = await page.$('#plot-panel');
+  await panel.screenshot({ path: process.env.TALLIX_PLOT_SCREENSHOT });
+});
