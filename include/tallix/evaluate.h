@@ -13,13 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "tallix/export.h"
 #include "tallix/real.h"
 
 namespace tallix {
 
 // The names an expression may use: a table of values or a callback. Names are
 // compared byte for byte, case included.
-class Variables {
+class TALLIX_EXPORT Variables {
  public:
   // Returns the value of `name`, or nullopt to refuse it.
   using Lookup = std::function<std::optional<Real>(std::string_view name)>;
@@ -125,8 +126,8 @@ struct Result {
 //   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}
 //   Evaluate("1e99").exception->class_name        -> "EOverflow"
 //   Evaluate("1/3", {}, {.precision = 4}).text    -> "0.3333"
-Result Evaluate(std::string_view text, const Variables& variables = {},
-                const Options& options = {});
+TALLIX_EXPORT Result Evaluate(std::string_view text, const Variables& variables = {},
+                              const Options& options = {});
 
 }  // namespace tallix
 

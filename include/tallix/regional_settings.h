@@ -1,6 +1,8 @@
 #ifndef TALLIX_REGIONAL_SETTINGS_H_
 #define TALLIX_REGIONAL_SETTINGS_H_
 
+#include "tallix/export.h"
+
 namespace tallix {
 
 // The user's number separators. The decimal separator is used only to show a
@@ -16,14 +18,14 @@ struct RegionalSettings {
 // (from the environment, read once on first use, without changing the
 // process locale), unless a host has set its own. An empty or multi-byte
 // separator falls back to '.' and ','. Thread-safe.
-RegionalSettings CurrentRegionalSettings();
+TALLIX_EXPORT RegionalSettings CurrentRegionalSettings();
 
 // Overrides the separators for the whole process. Thread-safe.
-void SetRegionalSettings(RegionalSettings settings);
+TALLIX_EXPORT void SetRegionalSettings(RegionalSettings settings);
 
 // Reads the separators of the user's locale, as CurrentRegionalSettings does
 // on first use; exposed for hosts that want to restore them.
-RegionalSettings UserRegionalSettings();
+TALLIX_EXPORT RegionalSettings UserRegionalSettings();
 
 }  // namespace tallix
 

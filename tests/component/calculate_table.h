@@ -50,6 +50,10 @@ struct Row {
   }
 };
 
+// The whole outcome the row expects, its defaults filled in: the value read,
+// the expression afterwards and the last error.
+Outcome ExpectedOutcome(const Row& row);
+
 // Shows a row as its name and expression in test names and failures.
 void PrintTo(const Row& row, std::ostream* os);
 
