@@ -1,11 +1,15 @@
 // Peak resident memory of one evaluation, Tallix beside fparser, on the 1 MB
-// sum and on nesting 100,000 (with --short: 10 KB and 1,000). Each
-// measurement runs in a fresh process (this program started again with
-// --child), which builds the text, notes its peak resident size, evaluates
-// once, checks the value and notes the peak again; a crash is reported, not
-// passed on. One line per measurement:
+// sum and on nesting 100,000 (with --short: 10 KB and 1,000), and Tallix
+// alone on texts of about 1 MB (--short: 10 KB) that take its other paths:
+// groups that keep their inside, groups around a failed one, exponent chains
+// and factorials. Each measurement runs in a fresh process (this program
+// started again with --child), which builds the text, notes its peak
+// resident size, evaluates once, checks the outcome and notes the peak
+// again; a crash is reported, not passed on. One line per measurement:
 //
 //   memory <case> <evaluator> <chars> <peak KB before> <peak KB after> <status>
+//
+// The exit status is 1 when an outcome was wrong.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 
 #include "corpus.h"
 #include "evaluators.h"
+#include "tallix/tallix.h"
 
 namespace tallix::bench {
 namespace {
@@ -29,6 +34,66 @@ long PeakKilobytes() {
   return usage.ru_maxrss;
 }
 
+std::string Repeat(const std::string& unit, std::size_t times) {
+  std::string out;
+  out.reserve(unit.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+// A text for Tallix alone, with x = -2.5 and every other name refused, and
+// what it must give: `value`, or a failure with at least `min_reports`
+// reports.
+struct TallixCase {
+  std::string text;
+  double value = 0;
+  bool fails = false;
+  std::size_t min_reports = 0;
+};
+
+// `n` repetitions of its shape, about 4 n characters.
+TallixCase TallixOnly(const std::string& name, std::size_t n) {
+  // Each "(x+)" keeps its inside ("x+" is no name the host knows), so from
+  // the innermost group on the pass holds the frozen text: -2.5 n.
+  if (name == "kept_groups") {
+    return {Repeat("(x+", n) + std::string(n, ')'), -2.5 * static_cast<double>(n)};
+  }
+  // Every group around the refused B fails and reports.
+  if (name == "failing_nested") {
+    return {Repeat("(B+", n) + "1" + std::string(n, ')'), 0, true, n};
+  }
+  // Signs that read as exponent signs or operators by turns.
+  if (name == "exponent_chain") {
+    return {Repeat("(2E-", n) + "B" + std::string(n, ')'), 0, true, n};
+  }
+  // Rewritten on the flat path: 6 n.
+  return {Repeat("3!+", n) + "0", 6.0 * static_cast<double>(n)};
+}
+
+const char* const kTallixOnlyCases[] = {"kept_groups", "failing_nested", "exponent_chain",
+                                        "factorials"};
+
+// In the fresh process: prints "<name> <chars> <before> <after> <status>".
+int MeasureTallixOnly(const std::string& case_name, bool short_mode) {
+  const TallixCase c = TallixOnly(case_name, short_mode ? 2'500 : 250'000);
+  TTallix calc(nullptr);
+  calc.OnGetVariable = [](const std::string& name, Real& value, bool& accepted) {
+    accepted = name == "x";
+    if (accepted) value = RealFromDouble(-2.5);
+  };
+  std::size_t reports = 0;
+  calc.OnError = [&reports](int, std::string) { ++reports; };
+  calc.Expression = c.text;
+  const long before = PeakKilobytes();
+  calc.Calculate();
+  const long after = PeakKilobytes();
+  const bool right = c.fails ? calc.ErrorFlag() && reports >= c.min_reports
+                             : !calc.ErrorFlag() && calc.Value().ToDouble() == c.value;
+  std::printf("%s %zu %ld %ld %s\n", case_name.c_str(), c.text.size(), before, after,
+              right ? "ok" : "wrong");
+  return 0;
+}
+
 Case Named(const std::string& name, bool short_mode) {
   if (name == "sum") return SumCase(short_mode ? 10'000 : 1'000'000);
   return NestedCase(short_mode ? 1000 : 100'000);
@@ -36,6 +101,9 @@ Case Named(const std::string& name, bool short_mode) {
 
 // In the fresh process: prints "<chars> <before> <after> <status>".
 int Measure(const std::string& evaluator_name, const std::string& case_name, bool short_mode) {
+  for (const char* name : kTallixOnlyCases) {
+    if (case_name == name) return MeasureTallixOnly(case_name, short_mode);
+  }
   const Case c = Named(case_name, short_mode);
   for (const auto& evaluator : AllEvaluators()) {
     if (evaluator->Name() != evaluator_name) continue;
@@ -49,7 +117,16 @@ int Measure(const std::string& evaluator_name, const std::string& case_name, boo
   return 1;
 }
 
-void Run(const char* self, const std::string& evaluator, const std::string& case_name,
+// The case's name as its measurement prints it.
+std::string ShownName(const std::string& case_name, bool short_mode) {
+  for (const char* name : kTallixOnlyCases) {
+    if (case_name == name) return case_name;
+  }
+  return Named(case_name, short_mode).name;
+}
+
+// Returns false when the outcome was wrong.
+bool Run(const char* self, const std::string& evaluator, const std::string& case_name,
          bool short_mode) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) std::exit(1);
@@ -71,19 +148,20 @@ void Run(const char* self, const std::string& evaluator, const std::string& case
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFSIGNALED(status)) {
-    std::printf("memory %s %s - - - crashed(%s)\n", Named(case_name, short_mode).name.c_str(),
+    std::printf("memory %s %s - - - crashed(%s)\n", ShownName(case_name, short_mode).c_str(),
                 evaluator.c_str(), strsignal(WTERMSIG(status)));
-    return;
+    return evaluator != "tallix";
   }
   if (n <= 0) {
-    std::printf("memory %s %s - - - failed\n", Named(case_name, short_mode).name.c_str(),
+    std::printf("memory %s %s - - - failed\n", ShownName(case_name, short_mode).c_str(),
                 evaluator.c_str());
-    return;
+    return evaluator != "tallix";
   }
   std::string text(line);
   const std::size_t space = text.find(' ');
   std::printf("memory %s %s %s", text.substr(0, space).c_str(), evaluator.c_str(),
               text.substr(space + 1).c_str());
+  return text.find(" wrong") == std::string::npos;
 }
 
 }  // namespace
@@ -95,9 +173,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) short_mode = short_mode || std::strcmp(argv[i], "--short") == 0;
   if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
     return Measure(argv[2], argv[3], short_mode);
+  bool right = true;
   for (const char* case_name : {"sum", "nested"}) {
     for (const char* evaluator : {"tallix", "fparser"}) {
-      Run("/proc/self/exe", evaluator, case_name, short_mode);
+      right = Run("/proc/self/exe", evaluator, case_name, short_mode) && right;
     }
   }
+  for (const char* case_name : kTallixOnlyCases) {
+    right = Run("/proc/self/exe", "tallix", case_name, short_mode) && right;
+  }
+  return right ? 0 : 1;
 }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 
 #include "component/operators.h"
 #include "component/tallix_core.h"
@@ -37,7 +39,20 @@ bool ParenthesesBalanced(std::string_view S) {
   return open == 0;
 }
 
+void TallixCore::CheckCancel() const {
+  if (t_.cancel_requested_.load(std::memory_order_relaxed) ||
+      (t_.cancel_source_ != nullptr && t_.cancel_source_->load(std::memory_order_relaxed))) {
+    throw CancelRequested{};
+  }
+}
+
+void TallixCore::ProcessMessagesTurn() {
+  ProcessMessages();
+  CheckCancel();
+}
+
 void TallixCore::CountWork(std::size_t amount) {
+  CheckCancel();
   work_ += amount;
   if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
 }
@@ -91,12 +106,18 @@ void TallixCore::Calculate() {
   try {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
-    // Stopped from deep inside a step; nothing of the step is kept.
-    t_.ErrorNumber_ = kErrorWorkLimit;
-    t_.ErrorText_ = "Work limit exceeded";
-    MarkStopped();
-    if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
+    Stop(kErrorWorkLimit, "Work limit exceeded");
+  } catch (const CancelRequested&) {
+    Stop(kErrorCancelled, "Calculation cancelled");
   }
+}
+
+void TallixCore::Stop(int n, const char* text) {
+  // Stopped from deep inside a step; nothing of the step is kept.
+  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
+  t_.ErrorText_ = text;
+  MarkStopped();
+  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
 }
 
 void TallixCore::CalculateSteps() {
@@ -160,6 +181,16 @@ void TTallix::ParseOperand(std::string_view S, Real& V, int& Code) const {
   tallix::ParseOperand(S, V, Code);
 }
 
-void TTallix::Calculate() { detail::TallixCore(*this).Calculate(); }
+void TTallix::Calculate() {
+  if (busy_.exchange(true, std::memory_order_acquire)) {
+    throw std::logic_error("TTallix::Calculate: this instance is already calculating");
+  }
+  struct Release {
+    std::atomic<bool>& busy;
+    ~Release() { busy.store(false, std::memory_order_release); }
+  } release{busy_};
+  cancel_requested_.store(false, std::memory_order_relaxed);
+  detail::TallixCore(*this).Calculate();
+}
 
 }  // namespace tallix

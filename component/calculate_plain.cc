@@ -161,7 +161,7 @@ std::optional<Real> TallixCore::ReducePlainFlat(PlainToken* tokens, std::size_t 
     }
     n = kept;
   }
-  ProcessMessages();
+  ProcessMessagesTurn();
   return last;
 }
 

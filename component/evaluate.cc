@@ -1,10 +1,13 @@
 // Evaluate: one TTallix per call, its events gathered into the Result.
 #include "tallix/evaluate.h"
 
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "component/tallix_core.h"
 #include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
@@ -41,6 +44,15 @@ CaughtException CurrentException() {
   return caught;
 }
 
+// Why the separator `which` of the options cannot be used, or nullopt.
+std::optional<std::string> SeparatorProblem(const char* which, std::optional<char> separator) {
+  if (!separator) return std::nullopt;
+  const std::optional<std::string> why = SeparatorError(*separator);
+  if (!why) return std::nullopt;
+  return std::string(which) + " separator '" + *separator + "' cannot be a separator: it is " +
+         *why;
+}
+
 }  // namespace
 
 Variables::Variables(std::initializer_list<std::pair<const std::string, double>> values)
@@ -65,6 +77,15 @@ std::optional<Real> Variables::FromDouble(std::optional<double> value) {
 
 Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
   Result result;
+  std::optional<std::string> problem = SeparatorProblem("thousands", options.thousands_separator);
+  if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
+  if (problem) {
+    result.exception = CaughtException{"std::invalid_argument", *problem,
+                                       std::make_exception_ptr(std::invalid_argument(*problem))};
+    result.failed = true;
+    result.text = "0";
+    return result;
+  }
   RegionalSettings separators = CurrentRegionalSettings();
   if (options.thousands_separator) separators.thousands_separator = *options.thousands_separator;
   if (options.decimal_separator) separators.decimal_separator = *options.decimal_separator;
@@ -74,6 +95,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   try {
     calc.Expression = std::string(text);
     calc.MaxWork = options.max_work;
+    detail::TallixCore::WatchCancel(calc, options.cancel);
     calc.OnGetVariable = [&variables](std::string name, Real& value, bool& accepted) {
       if (const std::optional<Real> known = variables.Find(name)) {
         value = *known;

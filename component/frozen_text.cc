@@ -1,6 +1,7 @@
 #include "component/frozen_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -48,61 +49,19 @@ Unit Flipped(Unit m) {
 
 std::size_t SignIndex(Unit m) { return m == '-' || m == kExpMinus ? 1 : 0; }
 
-// What the flat reduction reads as a unit's position among the live units is
-// only ever compared with 0, 1 and 2; past the head it is "far".
+// The head reads the units whose index the rules tell apart (kFurtherIn and
+// below) and at least one more, so that every unit past it stands further
+// in, where the rules read the text as stored; each unit past the head is
+// given the index kFar, which reads as every index from kFurtherIn on does.
+constexpr std::size_t kHeadLength = kFurtherIn + 1;
 constexpr std::size_t kFar = static_cast<std::size_t>(-1) / 2;
+static_assert(kFar >= kHeadLength);
+
+// A debug build checks each analysis against a reading from scratch when
+// the text from its start is at most this long.
+[[maybe_unused]] constexpr std::size_t kCheckedLength = 4096;
 
 }  // namespace
-
-void PositionCounts::Grow(std::size_t size) {
-  const std::size_t old_size = Size();
-  if (size <= old_size) return;
-  tree_.resize(std::max(size, 2 * old_size) + 1, 0);
-  // A new node sums the counts of its range; those that reach back into the
-  // old positions take their part from the old nodes.
-  for (std::size_t i = old_size + 1; i < tree_.size(); ++i) {
-    const std::size_t low = i - (i & (~i + 1));
-    if (low < old_size) {
-      tree_[i] = static_cast<std::int32_t>(Before(std::min(i, old_size)) - Before(low));
-    }
-  }
-}
-
-void PositionCounts::Add(std::size_t position, int delta) {
-  for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
-}
-
-std::size_t PositionCounts::Before(std::size_t position) const {
-  std::int64_t sum = 0;
-  for (std::size_t i = std::min(position, tree_.size() - 1); i > 0; i -= i & (~i + 1)) {
-    sum += tree_[i];
-  }
-  return static_cast<std::size_t>(sum);
-}
-
-std::size_t PositionCounts::Kth(std::size_t k) const {
-  std::size_t remaining = k;
-  std::size_t at = 0;
-  std::size_t step = 1;
-  while (step * 2 < tree_.size()) step *= 2;
-  for (; step > 0; step /= 2) {
-    const std::size_t next = at + step;
-    if (next < tree_.size() && static_cast<std::size_t>(tree_[next]) < remaining) {
-      at = next;
-      remaining -= static_cast<std::size_t>(tree_[next]);
-    }
-  }
-  return at + 1 < tree_.size() ? at : kNone;
-}
-
-std::size_t PositionCounts::FirstFrom(std::size_t position) const {
-  return Kth(Before(position) + 1);
-}
-
-std::size_t PositionCounts::LastBefore(std::size_t position) const {
-  const std::size_t before = Before(position);
-  return before == 0 ? kNone : Kth(before);
-}
 
 std::size_t FrozenText::Head::IndexOf(std::size_t p) const {
   if (end != kNone && p >= end) return kFar;
@@ -132,10 +91,11 @@ struct FrozenText::LiveView {
 };
 
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
-    : by_char_(kOperators.size(), PositionCounts(capacity)),
-      by_level_(4, PositionCounts(capacity)),
-      chained_operators_{PositionCounts(capacity), PositionCounts(capacity)},
-      chained_exponent_signs_{PositionCounts(capacity), PositionCounts(capacity)},
+    : live_(capacity),
+      by_char_(kOperators.size(), PositionSet(capacity)),
+      by_level_(4, PositionSet(capacity)),
+      chained_operators_{PositionSet(capacity), PositionSet(capacity)},
+      chained_exponent_signs_{PositionSet(capacity), PositionSet(capacity)},
       chain_ends_(capacity),
       non_signs_(capacity),
       non_digits_(capacity),
@@ -148,9 +108,6 @@ FrozenText::FrozenText(const Text& text, std::size_t capacity)
   run_.reserve(capacity);
   chained_.reserve(capacity);
   comparison_sign_.reserve(capacity);
-  live_.reserve(capacity);
-  next_.reserve(capacity);
-  prev_.reserve(capacity);
   for (const Unit u : text) Append(u);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '(') Erase(i);
@@ -158,30 +115,12 @@ FrozenText::FrozenText(const Text& text, std::size_t capacity)
 }
 
 std::size_t FrozenText::NextLive(std::size_t position) const {
-  if (position >= End()) return kNone;
-  std::size_t root = position;
-  while (!live_[root]) {
-    root = next_[root];
-    if (root >= End()) break;
-  }
-  for (std::size_t i = position; i != root && i < End();) {
-    const std::size_t up = next_[i];
-    next_[i] = root;
-    i = up;
-  }
-  return root >= End() ? kNone : root;
+  return position >= End() ? kNone : live_.FirstFrom(position);
 }
 
 std::size_t FrozenText::PrevLive(std::size_t position) const {
   if (position == kNone) return kNone;
-  std::size_t root = position;
-  while (root != kNone && !live_[root]) root = prev_[root];
-  for (std::size_t i = position; i != root && i != kNone;) {
-    const std::size_t down = prev_[i];
-    prev_[i] = root;
-    i = down;
-  }
-  return root;
+  return live_.LastBefore(std::min(position, End() - 1) + 1);
 }
 
 void FrozenText::Count(std::size_t position, int delta) {
@@ -217,7 +156,7 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
         run.AtLetter() && IsTypedSign(units_[i]) && (IsDigitUnit(next_unit) || next_unit == '$');
     // As stored, for a unit past the first two of any text read from here;
     // the head reads those again.
-    const bool comparison_sign = IsComparisonSign(m, previous, 2);
+    const bool comparison_sign = IsComparisonSign(m, previous, kFurtherIn);
     if (i >= settled && m == marked_[i] && after == scanner_[i] &&
         comparison_sign == comparison_sign_[i] && run_after == run_[i] && chained == chained_[i]) {
       break;
@@ -239,16 +178,17 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
 void FrozenText::Append(Unit u) {
   const std::size_t position = End();
   if (position == by_char_[0].Size()) {
-    for (PositionCounts& counts : by_char_) counts.Grow(position + 1);
-    for (PositionCounts& counts : by_level_) counts.Grow(position + 1);
-    for (PositionCounts& counts : chained_operators_) counts.Grow(position + 1);
-    for (PositionCounts& counts : chained_exponent_signs_) counts.Grow(position + 1);
+    for (PositionSet& counts : by_char_) counts.Grow(position + 1);
+    for (PositionSet& counts : by_level_) counts.Grow(position + 1);
+    for (PositionSet& counts : chained_operators_) counts.Grow(position + 1);
+    for (PositionSet& counts : chained_exponent_signs_) counts.Grow(position + 1);
     chain_ends_.Grow(position + 1);
     non_signs_.Grow(position + 1);
     non_digits_.Grow(position + 1);
     non_number_.Grow(position + 1);
     hex_letters_.Grow(position + 1);
     dollars_.Grow(position + 1);
+    live_.Grow(position + 1);
   }
   units_.push_back(u);
   marked_.push_back(Unit{0});
@@ -256,9 +196,7 @@ void FrozenText::Append(Unit u) {
   run_.emplace_back();
   chained_.push_back(false);
   comparison_sign_.push_back(false);
-  live_.push_back(true);
-  next_.push_back(position);
-  prev_.push_back(position);
+  live_.Add(position, +1);
   CountKinds(position, u, +1);
   const std::size_t before = position == 0 ? kNone : PrevLive(position - 1);
   // The unit before may change: its exponent sign depends on what follows.
@@ -273,7 +211,7 @@ void FrozenText::CountKinds(std::size_t position, Unit u, int delta) {
   if (u == '$') dollars_.Add(position, delta);
 }
 
-std::size_t FrozenText::Between(const PositionCounts& counts, std::size_t from,
+std::size_t FrozenText::Between(const PositionSet& counts, std::size_t from,
                                 std::size_t end) const {
   return counts.Before(end == kNone ? End() : end) - counts.Before(from);
 }
@@ -290,9 +228,7 @@ void FrozenText::Erase(std::size_t position) {
   CountKinds(position, units_[position], -1);
   marked_[position] = Unit{0};
   chained_[position] = false;
-  live_[position] = false;
-  next_[position] = position + 1;
-  prev_[position] = position == 0 ? kNone : position - 1;
+  live_.Add(position, -1);
   const std::size_t before = PrevLive(position);
   Remark(before == kNone ? position : before, position + 1);
 }
@@ -339,13 +275,27 @@ void FrozenText::EraseFrom(std::size_t from) {
     Erase(i);
     if (i == 0) break;
   }
+  if (from >= End()) return;
+  // Only gaps are left from `from` on, counted nowhere: their positions go
+  // to what is appended next, so that a text whose groups give way to their
+  // values reuses the positions of the insides. A reading that reaches into
+  // them would meet other units there.
+  units_.resize(from);
+  marked_.resize(from);
+  scanner_.resize(from);
+  run_.resize(from);
+  chained_.resize(from);
+  comparison_sign_.resize(from);
+  for (NumberReading& r : readings_) {
+    if (r.from != kNone && r.to > from) r = NumberReading{};
+  }
 }
 
 Text FrozenText::Live() const {
   Text text;
   text.reserve(units_.size());
   for (std::size_t i = 0; i < units_.size(); ++i) {
-    if (live_[i]) text.push_back(units_[i]);
+    if (live_.Contains(i)) text.push_back(units_[i]);
   }
   return text;
 }
@@ -363,56 +313,55 @@ Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
   return in_chain && chained_[position] ? Flipped(marked_[position]) : marked_[position];
 }
 
-FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
-  FirstOperation result;
+FrozenText::Head FrozenText::ReadHead(std::size_t from) const {
   Head head;
-  {
-    ExponentScanner scanner;
-    Unit previous = 0;
-    std::size_t i = NextLive(from);
-    for (std::size_t k = 0; i != kNone; ++k) {
-      if (k >= 3 && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
-        // The digits read as they stand and leave the scanner as it is.
-        i = non_digits_.FirstFrom(i);
-        previous = '0';
-        continue;
-      }
-      const std::size_t next = NextLive(i + 1);
-      ExponentScanner after = scanner;
-      const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
-      const bool comparison_sign = IsComparisonSign(m, previous, k);
-      if (k >= 3 && m == marked_[i] && after == scanner_[i] &&
-          comparison_sign == comparison_sign_[i]) {
-        break;
-      }
-      head.position.push_back(i);
-      head.marked.push_back(m);
-      scanner = after;
-      previous = units_[i];
-      i = next;
-      if (k >= 3 && chained_[head.position.back()] && m != marked_[head.position.back()]) {
-        // Read the other way at a chained unit, the text goes on the other
-        // way until its chain ends, and as stored after that.
-        head.flipped = true;
-        break;
-      }
+  ExponentScanner scanner;
+  Unit previous = 0;
+  std::size_t i = NextLive(from);
+  for (std::size_t k = 0; i != kNone; ++k) {
+    const bool further_in = k >= kHeadLength;
+    if (further_in && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
+      // The digits read as they stand and leave the scanner as it is.
+      i = non_digits_.FirstFrom(i);
+      previous = '0';
+      continue;
     }
-    head.end = i;
-    if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
+    const std::size_t next = NextLive(i + 1);
+    ExponentScanner after = scanner;
+    const Unit m = after.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    const bool comparison_sign = IsComparisonSign(m, previous, k);
+    if (further_in && m == marked_[i] && after == scanner_[i] &&
+        comparison_sign == comparison_sign_[i]) {
+      break;  // from here on the text reads as stored
+    }
+    head.position.push_back(i);
+    head.marked.push_back(m);
+    scanner = after;
+    previous = units_[i];
+    i = next;
+    if (further_in && chained_[head.position.back()] && m != marked_[head.position.back()]) {
+      // Read the other way at a chained unit, the text goes on the other
+      // way until its chain ends, and as stored after that.
+      head.flipped = true;
+      break;
+    }
   }
-  if (head.marked.empty()) return result;
+  head.end = i;
+  if (head.flipped && i != kNone) head.chain_end = chain_ends_.FirstFrom(i);
+  return head;
+}
 
-  // The operators of the text by character, the head as the text alone
-  // marks it.
-  std::array<std::size_t, kOperators.size()> count{};
-  for (std::size_t c = 0; c < count.size(); ++c) {
-    count[c] = by_char_[c].Before(End()) - by_char_[c].Before(from);
-  }
+FrozenText::OperatorCounts FrozenText::CountOperators(const Head& head, std::size_t from) const {
+  OperatorCounts count{};
+  for (std::size_t c = 0; c < count.size(); ++c) count[c] = Between(by_char_[c], from, kNone);
+  // The head as the text alone marks it.
   for (std::size_t k = 0; k < head.marked.size(); ++k) {
-    if (IsOperatorUnit(marked_[head.position[k]]))
-      --count[OperatorIndex(marked_[head.position[k]])];
+    const Unit stored = marked_[head.position[k]];
+    if (IsOperatorUnit(stored)) --count[OperatorIndex(stored)];
     if (IsOperatorUnit(head.marked[k])) ++count[OperatorIndex(head.marked[k])];
   }
+  // The chain read the other way: its operators are exponent signs, and
+  // its exponent signs operators.
   if (head.flipped && head.end != kNone) {
     for (const char sign : {'+', '-'}) {
       const std::size_t s = SignIndex(static_cast<Unit>(sign));
@@ -421,13 +370,16 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       n += Between(chained_exponent_signs_[s], head.end, head.chain_end);
     }
   }
+  return count;
+}
 
-  // HasPendingOperation, as the flat reduction asks it.
+bool FrozenText::HasPendingOperationFrom(const Head& head, std::size_t from,
+                                         const OperatorCounts& count) const {
   struct View {
     const FrozenText& t;
     const Head& head;
     std::size_t from;
-    const std::array<std::size_t, kOperators.size()>& count;
+    const OperatorCounts& count;
     bool Empty() const { return false; }
     bool ReadsAsNumber() const { return t.ReadsAsNumber(Span{from, kNone}); }
     Unit First() const { return head.marked[0]; }
@@ -442,49 +394,76 @@ FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
       return after == kNone ? Unit{0} : t.MarkedAt(head, after);
     }
   } view{*this, head, from, count};
-  const bool pending = HasPendingOperationIn(view);
-  if (!pending) return result;
-  result.pending = true;
+  return HasPendingOperationIn(view);
+}
 
-  // The level scan: the first operator of the highest level present, from
-  // the second unit on.
+std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts& count) const {
+  // The first operator of the highest level present, from the second unit
+  // on: in the head as it reads, then past it from the counts.
   int starting_level = 1;
   for (std::size_t c = 0; c < count.size(); ++c) {
-    if (count[c] != 0) {
-      starting_level = std::max(starting_level, kOperators[c].level);
-    }
+    if (count[c] != 0) starting_level = std::max(starting_level, kOperators[c].level);
   }
-  std::size_t p = kNone;
-  for (int level = starting_level; level >= 1 && p == kNone; --level) {
+  for (int level = starting_level; level >= 1; --level) {
     for (std::size_t k = 1; k < head.marked.size(); ++k) {
       if (IsOperatorOfLevel(head.marked[k], head.marked[k - 1], k, level)) {
-        p = head.position[k];
-        break;
+        return head.position[k];
       }
     }
-    if (p == kNone && head.end != kNone) {
-      std::size_t from_stored = head.end;
-      if (level == 2 && head.flipped) {
-        // In the chain read the other way, its operators are the units
-        // stored as exponent signs; it holds no operator of another level.
-        p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
-                     chained_exponent_signs_[1].FirstFrom(head.end));
-        if (head.chain_end != kNone && p != kNone && p >= head.chain_end) p = kNone;
-        from_stored = head.chain_end;
-      }
-      if (p == kNone && from_stored != kNone) {
-        p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
-      }
+    if (head.end == kNone) continue;
+    std::size_t from_stored = head.end;
+    if (level == 2 && head.flipped) {
+      // In the chain read the other way, its operators are the units
+      // stored as exponent signs; it holds no operator of another level.
+      std::size_t p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
+                               chained_exponent_signs_[1].FirstFrom(head.end));
+      if (p != kNone && (head.chain_end == kNone || p < head.chain_end)) return p;
+      from_stored = head.chain_end;
+    }
+    if (from_stored != kNone) {
+      const std::size_t p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
+      if (p != kNone) return p;
     }
   }
+  return kNone;
+}
+
+FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {
+  FirstOperation result;
+  Head head = ReadHead(from);
+  if (head.marked.empty()) return result;
+  const OperatorCounts count = CountOperators(head, from);
+  CheckReading(head, from, count);
+  if (!HasPendingOperationFrom(head, from, count)) return result;
+  result.pending = true;
+  const std::size_t p = FindFirstOperator(head, count);
   if (p == kNone) return result;
   result.found = true;
   result.op = MarkedAt(head, p);
-
   result.from = from;
   result.at = p;
   result.head = std::move(head);
   return result;
+}
+
+void FrozenText::CheckReading([[maybe_unused]] const Head& head, [[maybe_unused]] std::size_t from,
+                              [[maybe_unused]] const OperatorCounts& count) const {
+#ifndef NDEBUG
+  // The chain invariant and the counts, against the text from `from` read
+  // alone, unit by unit. Only near the end of the text, so that a debug
+  // build stays linear.
+  if (End() - from > kCheckedLength) return;
+  ExponentScanner scanner;
+  OperatorCounts alone{};
+  for (std::size_t i = NextLive(from); i != kNone;) {
+    const std::size_t next = NextLive(i + 1);
+    const Unit m = scanner.Feed(units_[i], next == kNone ? Unit{0} : units_[next]);
+    assert(MarkedAt(head, i) == m);
+    if (IsOperatorUnit(m)) ++alone[OperatorIndex(m)];
+    i = next;
+  }
+  assert(alone == count);
+#endif
 }
 
 FrozenText::Span FrozenText::LeftOperand(const FirstOperation& first) const {

@@ -8,39 +8,18 @@
 
 #include "component/numbers/scan_number.h"
 #include "component/operators.h"
+#include "component/position_set.h"
 #include "component/text.h"
 
 namespace tallix::detail {
-
-// Counts over positions that change one at a time (a Fenwick tree).
-class PositionCounts {
- public:
-  explicit PositionCounts(std::size_t size) : tree_(size + 1, 0) {}
-  // Makes room for positions below `size`.
-  void Grow(std::size_t size);
-  std::size_t Size() const { return tree_.size() - 1; }
-  void Add(std::size_t position, int delta);
-  // How many counted positions lie before `position`.
-  std::size_t Before(std::size_t position) const;
-  // The first counted position at or after `position`, or kNone.
-  std::size_t FirstFrom(std::size_t position) const;
-  // The last counted position before `position`, or kNone.
-  std::size_t LastBefore(std::size_t position) const;
-
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
- private:
-  // The k-th counted position (k from 1), or kNone.
-  std::size_t Kth(std::size_t k) const;
-
-  std::vector<std::int32_t> tree_;
-};
 
 // The text of a group pass once a group has kept its inside (it failed, or
 // had nothing to calculate). The text changes only at its end and where a
 // group closes: its '(' goes and the leading signs of its inside combine, or
 // a group that calculated gives way to its value. Positions never move; a
-// removed unit leaves a gap.
+// removed unit leaves a gap, except that a removed end gives its positions
+// to what is appended next, so the positions stay within the length of the
+// text and the values written in it.
 //
 // The exponent marks, the scanner after every unit and the operators by
 // character and by level are kept up to date, so that what the flat
@@ -59,7 +38,8 @@ class FrozenText {
   // Combines the leading signs of the text from `from` on, as
   // CombineLeadingSigns does with a group's value.
   void CombineLeadingSignsFrom(std::size_t from);
-  // The text from `from` on, without its gaps, and its removal.
+  // The text from `from` on, without its gaps, and its removal (End()
+  // becomes at most `from`).
   Text LiveFrom(std::size_t from) const;
   void EraseFrom(std::size_t from);
   // Whether no unit is left from `from` on.
@@ -72,11 +52,11 @@ class FrozenText {
   struct Head {
     std::vector<std::size_t> position;
     Text marked;
-    std::size_t end = PositionCounts::kNone;  // the first position past the head
+    std::size_t end = PositionSet::kNone;  // the first position past the head
     // Past the head, the chain it ends in reads the other way up to
     // `chain_end` (kNone: to the end of the text).
     bool flipped = false;
-    std::size_t chain_end = PositionCounts::kNone;
+    std::size_t chain_end = PositionSet::kNone;
 
     // Index of a live position in the head, or a far index past it.
     std::size_t IndexOf(std::size_t p) const;
@@ -91,6 +71,8 @@ class FrozenText {
     std::size_t at = 0;  // the operator's position
     Head head;
   };
+  // Reads the head, counts the operators as the text from `from` reads,
+  // asks whether anything is pending, and finds the first operator.
   FirstOperation Analyse(std::size_t from) const;
 
   // The positions of an operand: from its first unit to the one after it.
@@ -123,11 +105,26 @@ class FrozenText {
   // kind (sign, digit, number character).
   void CountKinds(std::size_t position, Unit u, int delta);
   // The count of `counts` over [from, end), end kNone for the end.
-  std::size_t Between(const PositionCounts& counts, std::size_t from, std::size_t end) const;
+  std::size_t Between(const PositionSet& counts, std::size_t from, std::size_t end) const;
   // The unit as the text analysed marks it: as the head has it, or as stored.
   Unit MarkedAt(const Head& head, std::size_t position) const;
 
-  static constexpr std::size_t kNone = PositionCounts::kNone;
+  // The steps of Analyse. The operators by character (in the order of
+  // kOperators), as the text from an analysed start reads.
+  using OperatorCounts = std::array<std::size_t, kOperators.size()>;
+  // The units from `from` on that read otherwise than as stored.
+  Head ReadHead(std::size_t from) const;
+  OperatorCounts CountOperators(const Head& head, std::size_t from) const;
+  // HasPendingOperation of the text from `from`.
+  bool HasPendingOperationFrom(const Head& head, std::size_t from,
+                               const OperatorCounts& count) const;
+  // Where the level scan stops, or kNone.
+  std::size_t FindFirstOperator(const Head& head, const OperatorCounts& count) const;
+  // In a debug build, asserts the head, the chain read the other way and the
+  // counts against the text read alone.
+  void CheckReading(const Head& head, std::size_t from, const OperatorCounts& count) const;
+
+  static constexpr std::size_t kNone = PositionSet::kNone;
 
   struct LiveView;
   // A reading of the units from `from` (after an operand's or a text's
@@ -156,29 +153,27 @@ class FrozenText {
   // alone, and an operator that is not chained resets both readings.
   std::vector<bool> chained_;
   std::vector<bool> comparison_sign_;  // a typed sign right after a comparison
-  std::vector<bool> live_;
-  // Union-find links over the gaps: the next and the previous live unit.
-  mutable std::vector<std::size_t> next_;
-  mutable std::vector<std::size_t> prev_;
+  PositionSet live_;
   // Operators by character (in the order of kOperators) and by level, the level
-  // ones without the signs after a comparison.
-  std::vector<PositionCounts> by_char_;
-  std::vector<PositionCounts> by_level_;
+  // ones without the signs after a comparison. Each set holds a position at
+  // most once: a unit is counted by what it is and how it is marked.
+  std::vector<PositionSet> by_char_;
+  std::vector<PositionSet> by_level_;
   // The chained units by sign ('+', '-'), as stored: read as operators, and
   // read as exponent signs; and the operators that are not chained, where
   // every chain ends.
-  std::array<PositionCounts, 2> chained_operators_;
-  std::array<PositionCounts, 2> chained_exponent_signs_;
-  PositionCounts chain_ends_;
+  std::array<PositionSet, 2> chained_operators_;
+  std::array<PositionSet, 2> chained_exponent_signs_;
+  PositionSet chain_ends_;
   // The live units that are neither a typed sign nor an own sign, so that
   // an inside of signs alone, which keeps its signs, is known at once.
-  PositionCounts non_signs_;
+  PositionSet non_signs_;
   // The live units that are not digits, to pass over a run of digits; those
   // that no number text holds; the hex letters and the '$' they need.
-  PositionCounts non_digits_;
-  PositionCounts non_number_;
-  PositionCounts hex_letters_;
-  PositionCounts dollars_;
+  PositionSet non_digits_;
+  PositionSet non_number_;
+  PositionSet hex_letters_;
+  PositionSet dollars_;
   // The last three readings: a group reads its whole text, then its operands.
   mutable std::array<NumberReading, 3> readings_;
   mutable std::size_t next_reading_ = 0;

@@ -10,11 +10,19 @@
 // it finds: the rules, written once for every representation of the text.
 namespace tallix::detail {
 
+// The rules tell a unit's index in the text apart only as 0 (the first unit
+// holds no operator), 1, and kFurtherIn or more (a sign after a comparison
+// there is the sign of the comparison's right operand). Every index from
+// kFurtherIn on reads alike, so a text read from another start reads as
+// stored from some unit past its first kFurtherIn + 1 on: the frozen text's
+// head (frozen_text.cc) relies on this.
+inline constexpr std::size_t kFurtherIn = 2;
+
 // Whether `u`, the unit at `index` after `before`, is a '+' or '-' right
 // after a comparison that is not the first unit: the sign of the
 // comparison's right operand, which the scan of level 2 passes over.
 constexpr bool IsComparisonSign(Unit u, Unit before, std::size_t index) {
-  return index >= 2 && IsTypedSign(u) && IsComparisonUnit(before);
+  return index >= kFurtherIn && IsTypedSign(u) && IsComparisonUnit(before);
 }
 
 // Whether the scan of `level` stops at `u`, the unit at `index` (with its
@@ -56,7 +64,7 @@ Pos NextTowardOperator(const View& view, Pos q) {
 // with it when the operator is '+' or '-'. `View` answers, for the positions
 // of its units (View::kNone past either end): Unit At(Pos), Pos Next(Pos),
 // Pos Prev(Pos), Pos First(), and std::size_t IndexOf(Pos), the unit's index
-// in the text (any value of 2 or more may stand for "further in").
+// in the text (any value of kFurtherIn or more may stand for "further in").
 template <typename View, typename Pos>
 Pos OperationStart(const View& view, Pos p) {
   const Unit op = view.At(p);
@@ -70,7 +78,7 @@ Pos OperationStart(const View& view, Pos p) {
   }
   if (view.IndexOf(start) >= 1 && IsTypedSign(op)) {
     const Pos sign = view.Prev(start);
-    if (view.IndexOf(sign) >= 2 &&
+    if (view.IndexOf(sign) >= kFurtherIn &&
         IsComparisonSign(view.At(sign), view.At(view.Prev(sign)), view.IndexOf(sign))) {
       start = sign;
     }

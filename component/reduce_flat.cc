@@ -137,7 +137,7 @@ Text TallixCore::ReduceFlat(Text& S) {
       }
     }
   }
-  ProcessMessages();
+  ProcessMessagesTurn();
   S = Unmarked(text.Marked());
   return WriteValue(last, 20);
 }

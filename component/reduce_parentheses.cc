@@ -107,7 +107,7 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
         continue;
       }
     } else if (first.pending) {
-      if (!first.found) ProcessMessages();  // the scan ran to the end
+      if (!first.found) ProcessMessagesTurn();  // the scan ran to the end
       if (first.found && ResolveKeptOperand(text, text.LeftOperand(first), false) &&
           (first.op == '!' || ResolveKeptOperand(text, text.RightOperand(first), true))) {
         t_.Value_ = Real{};

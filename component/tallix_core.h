@@ -1,6 +1,7 @@
 #ifndef TALLIX_COMPONENT_TALLIX_CORE_H_
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ bool ParenthesesBalanced(std::string_view S);
 // Leaves the stages of a calculation once its work passes TTallix::MaxWork.
 struct WorkLimitReached {};
 
+// Leaves the stages of a calculation once a cancel has been asked for.
+struct CancelRequested {};
+
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
 // errors through ReportError and stop when ErrorFlag is set.
@@ -33,6 +37,12 @@ class TallixCore {
   explicit TallixCore(TTallix& owner) : t_(owner) {}
 
   void Calculate();
+
+  // Makes `flag` cancel every later Calculate of `calc` as TTallix::Cancel
+  // does (Options::cancel); null stops watching.
+  static void WatchCancel(TTallix& calc, const std::atomic<bool>* flag) {
+    calc.cancel_source_ = flag;
+  }
 
   void ReportError(int n, std::string text);
   Text ReduceExpression(Text S);
@@ -95,8 +105,16 @@ class TallixCore {
   void Step(TextView text);
 
   // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
-  // throws WorkLimitReached, which Calculate turns into error 7.
+  // throws WorkLimitReached, which Calculate turns into error 7. Checks for
+  // a cancel first.
   void CountWork(std::size_t amount);
+  // Throws CancelRequested, which Calculate turns into error 8, when a
+  // cancel has been asked for.
+  void CheckCancel() const;
+  // Gives the message hook its turn, which may ask for a cancel.
+  void ProcessMessagesTurn();
+  // Ends the calculation with a report that bypasses the work count.
+  void Stop(int n, const char* text);
   void CalculateSteps();
 
   TTallix& t_;

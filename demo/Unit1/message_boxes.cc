@@ -1,6 +1,10 @@
 #include "demo/Unit1/message_boxes.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace {
 
@@ -31,10 +35,36 @@ QString WithSoftBreaks(const QString& text) {
   return out;
 }
 
+// A message box centred on the screen, its frame included. Qt centres a
+// dialog allowing for the frame it sees on the other windows, and where no
+// window manager draws frames it assumes 10 by 40 pixels, which puts the
+// box that far up and to the left; here the other windows' frames are used
+// as they are, none included.
+class CentredMessageBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // gives the box its size
+    if (event->spontaneous()) return;
+    QMargins frame;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+      if (window != this && window->isVisible() && window->windowHandle() != nullptr) {
+        frame = window->windowHandle()->frameMargins();
+        break;
+      }
+    }
+    QRect placed(QPoint(), size().grownBy(frame));
+    placed.moveCenter(screen()->availableGeometry().center());
+    move(placed.topLeft());  // a window's position is that of its frame
+  }
+};
+
 }  // namespace
 
 void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
-  QMessageBox box(icon, caption, QString(), QMessageBox::Ok);
+  CentredMessageBox box(icon, caption, QString(), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   if (text.size() > kShownCharacters) {
     box.setText(WithSoftBreaks(text.left(kShownCharacters) + QChar(0x2026)));
@@ -72,7 +102,7 @@ void ErrorReportBoxes::Finish() {
   if (listed_ < gathered_) {
     details += QStringLiteral("\n... and %1 more").arg(gathered_ - listed_);
   }
-  QMessageBox box(
+  CentredMessageBox box(
       QMessageBox::Information, kInformation,
       QStringLiteral("Tallix reported %1 more error(s); see the details.").arg(gathered_),
       QMessageBox::Ok);

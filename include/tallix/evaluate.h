@@ -1,6 +1,7 @@
 #ifndef TALLIX_EVALUATE_H_
 #define TALLIX_EVALUATE_H_
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -77,11 +78,15 @@ struct Options {
   std::optional<char> thousands_separator = std::nullopt;
   // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
   std::uint64_t max_work = 0;
+  // When set, the calculation stops as after TTallix::Cancel once *cancel is
+  // true (error 8 "Calculation cancelled"); another thread may set it. The
+  // flag must outlive the call; Evaluate never writes it.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // One error report, as OnError receives it.
 struct Report {
-  int number = 0;  // a TallixError, 1 to 7
+  int number = 0;  // a TallixError, 1 to 8
   std::string text;
 
   friend bool operator==(const Report&, const Report&) = default;
@@ -90,7 +95,8 @@ struct Report {
 // An exception that left the calculation, kept as a value.
 struct CaughtException {
   // "EOverflow" (a number beyond the Real range), "EDivByZero" (a remainder
-  // by zero); "std::exception" or "unknown" for what a callback threw.
+  // by zero); "std::invalid_argument" for a separator of the options that
+  // cannot be one; "std::exception" or "unknown" for what a callback threw.
   std::string class_name;
   // The message: "Floating point overflow", "Division by zero".
   std::string message;
@@ -120,7 +126,9 @@ struct Result {
 // same value, asking `variables` for every name. Never throws: an exception
 // that would leave Calculate is returned in Result::exception. Runs the
 // calling thread's message hook as Calculate does; calls on separate threads
-// are independent.
+// are independent. A separator of `options` that SeparatorError refuses
+// calculates nothing: Result::exception is then a std::invalid_argument
+// ("thousands separator '1' cannot be a separator: it is a digit").
 //   Evaluate("2*(3+4)^2").text                    -> "98"
 //   Evaluate("A/3", {{"A", 100}}).text            -> "33.3333333333"
 //   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}

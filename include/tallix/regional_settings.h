@@ -1,6 +1,9 @@
 #ifndef TALLIX_REGIONAL_SETTINGS_H_
 #define TALLIX_REGIONAL_SETTINGS_H_
 
+#include <optional>
+#include <string>
+
 #include "tallix/export.h"
 
 namespace tallix {
@@ -26,6 +29,20 @@ TALLIX_EXPORT void SetRegionalSettings(RegionalSettings settings);
 // Reads the separators of the user's locale, as CurrentRegionalSettings does
 // on first use; exposed for hosts that want to restore them.
 TALLIX_EXPORT RegionalSettings UserRegionalSettings();
+
+// Returns why `c` cannot be a thousands or decimal separator, or nullopt
+// when it can: the calculator would read it as part of an expression, or it
+// would break the one line of a result, or it is no ASCII character (a
+// separator is one byte of text).
+//   SeparatorError(',')  -> nullopt
+//   SeparatorError('5')  -> "a digit"
+//   SeparatorError('^')  -> "an operator"
+//   SeparatorError(')')  -> "a parenthesis"
+//   SeparatorError('e')  -> "part of a number's exponent"
+//   SeparatorError('\t') -> "a blank"
+//   SeparatorError('\n') -> "a control character"
+//   SeparatorError('\xe9') -> "not an ASCII character"
+TALLIX_EXPORT std::optional<std::string> SeparatorError(char c);
 
 }  // namespace tallix
 

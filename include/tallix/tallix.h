@@ -7,6 +7,7 @@
 #error "Tallix needs C++20 or later: compile with -std=c++20 (MSVC: /std:c++20)"
 #else
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@ enum TallixError : int {
   kErrorOverflow = 5,               // "Overflow"
   kErrorMissingOperator = 6,        // "Missing Operator"
   kErrorWorkLimit = 7,              // "Work limit exceeded" (only with MaxWork set)
+  kErrorCancelled = 8,              // "Calculation cancelled" (after Cancel)
 };
 
 // Asks the host for the variable VarName: a handler that knows it writes
@@ -57,9 +59,11 @@ class TallixCore;
 //   calc.Calculate();
 //   calc.Value().ToDouble();  // 98
 //
-// Not thread-safe per instance; separate instances may run on separate
-// threads. Handlers run synchronously inside Calculate, which must not be
-// called again on the same instance from one of them.
+// One calculation at a time per instance: a Calculate on an instance that is
+// calculating (from another thread, or from one of its own handlers) throws
+// std::logic_error and leaves the running one intact. Separate instances may
+// run on separate threads. Handlers run synchronously inside Calculate.
+// Cancel may be called from any thread, a handler or a signal handler.
 //
 // tallix::Evaluate (evaluate.h) calculates a text in one call on its own
 // instance and returns the value, the reports and any exception, never
@@ -74,7 +78,18 @@ class TALLIX_EXPORT TTallix : public TComponent {
   // thousands separators. After an error Value is 0. EOverflow (a number
   // beyond the Real range) and EDivByZero (a remainder by zero) are not
   // caught: they leave Calculate with Value 0 and OnError not called.
+  // Throws std::logic_error ("TTallix::Calculate: this instance is already
+  // calculating") when called while this instance calculates; the running
+  // calculation goes on as if the call had not been made.
   void Calculate();
+
+  // Asks the running Calculate to stop before its next step (where MaxWork
+  // is checked, and after each turn of the message hook): OnError receives
+  // 8 "Calculation cancelled", Value is 0, and Expression holds the text
+  // without blanks, as when MaxWork stops it. A lock-free atomic store, safe
+  // from any thread, from a handler and from a signal handler. A request
+  // made while nothing calculates is dropped when the next Calculate starts.
+  void Cancel() noexcept { cancel_requested_.store(true, std::memory_order_relaxed); }
 
   // Reads the whole of S as a number into V (Code 0), as tallix::ParseOperand.
   void ParseOperand(std::string_view S, Real& V, int& Code) const;
@@ -110,6 +125,12 @@ class TALLIX_EXPORT TTallix : public TComponent {
  private:
   friend class detail::TallixCore;
 
+  static_assert(std::atomic<bool>::is_always_lock_free, "Cancel must be signal-safe");
+
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> cancel_requested_{false};
+  // A caller's flag that cancels as Cancel does (Options::cancel), or null.
+  const std::atomic<bool>* cancel_source_ = nullptr;
   Real LookupValue_;
   Real Value_;
   std::int16_t ErrorNumber_ = 0;

@@ -140,6 +140,7 @@ struct ThrowCase {
   Variables variables;
   std::string class_name;
   std::string message;
+  Options options = {};
 };
 
 const std::vector<ThrowCase> kThrowCases = {
@@ -154,6 +155,32 @@ const std::vector<ThrowCase> kThrowCases = {
      "std::exception", "no database"},
     {"CallbackThrowsSomethingElse", "A+1",
      Variables([](std::string_view) -> std::optional<double> { throw 42; }), "unknown", ""},
+    // A separator the calculator would read as part of the text calculates
+    // nothing, the thousands separator checked first.
+    {"ThousandsSeparatorIsADigit",
+     "1,000",
+     {},
+     "std::invalid_argument",
+     "thousands separator '1' cannot be a separator: it is a digit",
+     {.thousands_separator = '1'}},
+    {"ThousandsSeparatorIsAParenthesis",
+     "2",
+     {},
+     "std::invalid_argument",
+     "thousands separator '(' cannot be a separator: it is a parenthesis",
+     {.decimal_separator = '+', .thousands_separator = '('}},
+    {"DecimalSeparatorIsAControlCharacter",
+     "1/2",
+     {},
+     "std::invalid_argument",
+     "decimal separator '\n' cannot be a separator: it is a control character",
+     {.decimal_separator = '\n'}},
+    {"DecimalSeparatorIsNotASCII",
+     "1/2",
+     {},
+     "std::invalid_argument",
+     "decimal separator '\xe9' cannot be a separator: it is not an ASCII character",
+     {.decimal_separator = '\xe9'}},
 };
 
 class EvaluateThrowTest : public EvaluateTest, public ::testing::WithParamInterface<ThrowCase> {};
@@ -161,7 +188,7 @@ class EvaluateThrowTest : public EvaluateTest, public ::testing::WithParamInterf
 TEST_P(EvaluateThrowTest, ReturnsTheExceptionAsAValue) {
   const ThrowCase& c = GetParam();
   Result r;
-  ASSERT_NO_THROW(r = Evaluate(c.text, c.variables));
+  ASSERT_NO_THROW(r = Evaluate(c.text, c.variables, c.options));
   ASSERT_TRUE(r.exception.has_value());
   EXPECT_EQ(r.exception->class_name, c.class_name);
   EXPECT_EQ(r.exception->message, c.message);
@@ -179,6 +206,9 @@ TEST_F(EvaluateTest, TheKeptExceptionRethrowsAsItsOwnType) {
   const Result r = Evaluate("1e99");
   ASSERT_TRUE(r.exception.has_value());
   EXPECT_THROW(std::rethrow_exception(r.exception->pointer), EOverflow);
+  const Result refused = Evaluate("1", {}, {.thousands_separator = '1'});
+  ASSERT_TRUE(refused.exception.has_value());
+  EXPECT_THROW(std::rethrow_exception(refused.exception->pointer), std::invalid_argument);
 }
 
 }  // namespace

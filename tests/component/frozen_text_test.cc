@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,31 +17,41 @@
 namespace tallix::detail {
 namespace {
 
-TEST(PositionCountsTest, AgreesWithPlainCountsWhileGrowing) {
-  std::mt19937 rng(3);
-  PositionCounts counts(1);
-  std::vector<int> plain;
-  for (int step = 0; step < 3000; ++step) {
-    if (plain.empty() || rng() % 3 == 0) {
-      plain.push_back(0);
-      counts.Grow(plain.size());
-    }
-    const std::size_t at = rng() % plain.size();
-    const int delta = plain[at] > 0 && rng() % 2 ? -1 : 1;
-    plain[at] += delta;
-    counts.Add(at, delta);
-    const std::size_t probe = rng() % (plain.size() + 1);
-    std::size_t before = 0;
-    for (std::size_t i = 0; i < probe; ++i) before += static_cast<std::size_t>(plain[i]);
-    ASSERT_EQ(counts.Before(probe), before) << "step " << step;
-    std::size_t first = PositionCounts::kNone;
-    for (std::size_t i = probe; i < plain.size(); ++i) {
-      if (plain[i] > 0) {
-        first = i;
-        break;
+// Against a plain vector, while growing: sets dense and sparse, so that
+// members are found in the same word and across long runs of empty words.
+TEST(PositionSetTest, AgreesWithAPlainSetWhileGrowing) {
+  for (const unsigned sparseness : {2u, 50u, 2000u}) {
+    std::mt19937 rng(3);
+    PositionSet set(1);
+    std::vector<bool> plain;
+    for (int step = 0; step < 6000; ++step) {
+      if (plain.empty() || rng() % 3 == 0) {
+        plain.resize(plain.size() + 1 + rng() % 8);
+        set.Grow(plain.size());
       }
+      const std::size_t at = rng() % plain.size();
+      if (plain[at] || rng() % sparseness == 0) {
+        set.Add(at, plain[at] ? -1 : 1);
+        plain[at] = !plain[at];
+      }
+      const std::size_t probe = rng() % (plain.size() + 1);
+      std::size_t before = 0;
+      std::size_t last = PositionSet::kNone;
+      for (std::size_t i = 0; i < probe; ++i) {
+        if (plain[i]) {
+          ++before;
+          last = i;
+        }
+      }
+      std::size_t first = PositionSet::kNone;
+      for (std::size_t i = probe; i < plain.size() && first == PositionSet::kNone; ++i) {
+        if (plain[i]) first = i;
+      }
+      ASSERT_EQ(set.Before(probe), before) << "sparseness " << sparseness << " step " << step;
+      ASSERT_EQ(set.FirstFrom(probe), first) << "sparseness " << sparseness << " step " << step;
+      ASSERT_EQ(set.LastBefore(probe), last) << "sparseness " << sparseness << " step " << step;
+      ASSERT_EQ(set.Contains(at), plain[at]);
     }
-    ASSERT_EQ(counts.FirstFrom(probe), first) << "step " << step;
   }
 }
 
@@ -209,7 +220,10 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
     for (std::size_t k = below(most + 1); k > 0; --k) text += kPieces[below(std::size(kPieces))];
     return text;
   };
-  for (int round = 0; round < 5000; ++round) {
+  // TALLIX_FROZEN_TEXT_ROUNDS=<n> for a longer run.
+  const char* rounds_text = std::getenv("TALLIX_FROZEN_TEXT_ROUNDS");
+  const long rounds = rounds_text != nullptr ? std::atol(rounds_text) : 5000;
+  for (long round = 0; round < rounds; ++round) {
     // Groups inside groups, with their own units before and after.
     std::string typed = pieces(6);
     for (std::size_t level = below(10); level > 0; --level) {
@@ -256,8 +270,11 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
       const Text whole = text.Live();
       const Text kept = whole.substr(0, whole.size() - inside.size());
       if (below(4) == 0) {
+        // The inside gives way to a value, which takes the inside's positions.
         text.EraseFrom(start);
-        for (const Unit v : Units(below(2) ? "~2" : "7E-")) text.Append(v);
+        const Text value = Units(below(2) ? "~2" : "7E-");
+        for (const Unit v : value) text.Append(v);
+        ASSERT_EQ(text.Live(), kept + value) << "round " << round;
       } else {
         text.CombineLeadingSignsFrom(start);
         ASSERT_EQ(text.Live(), kept + CombineLeadingSigns(inside)) << "round " << round;

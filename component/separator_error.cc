@@ -1,0 +1,18 @@
+#include "component/operator_table.h"
+#include "tallix/regional_settings.h"
+
+namespace tallix {
+
+std::optional<std::string> SeparatorError(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (c >= '0' && c <= '9') return "a digit";
+  if (detail::OperatorLevel(byte) != 0) return "an operator";
+  if (c == '(' || c == ')') return "a parenthesis";
+  if (c == 'E' || c == 'e' || c == '$') return "part of a number's exponent";
+  if (c == ' ' || c == '\t') return "a blank";
+  if (byte < 0x20 || byte == 0x7F) return "a control character";
+  if (byte >= 0x80) return "not an ASCII character";
+  return std::nullopt;
+}
+
+}  // namespace tallix
