@@ -1,6 +1,8 @@
 #include "capi/boundary.h"
 
 #include <new>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
@@ -35,6 +37,12 @@ tallix_status CurrentStatus() noexcept {
     return TALLIX_STOPPED;
   } catch (const std::bad_alloc&) {
     return TALLIX_OUT_OF_MEMORY;
+  } catch (const std::invalid_argument&) {
+    return TALLIX_INVALID_ARGUMENT;  // a separator of the options
+  } catch (const std::logic_error& e) {
+    // TTallix::Calculate on an instance that calculates throws exactly a
+    // std::logic_error; its subclasses (std::length_error...) mean other things.
+    return typeid(e) == typeid(std::logic_error) ? TALLIX_BUSY : TALLIX_INTERNAL_ERROR;
   } catch (...) {
     return TALLIX_INTERNAL_ERROR;
   }

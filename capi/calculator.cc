@@ -78,8 +78,15 @@ void tallix_set_max_work(tallix_calculator* calc, uint64_t max_work) {
   if (calc != nullptr) calc->tallix.MaxWork = max_work;
 }
 
-void tallix_set_thousands_separator(tallix_calculator* calc, char separator) {
-  if (calc != nullptr) calc->thousands_separator = separator;
+tallix_status tallix_set_thousands_separator(tallix_calculator* calc, char separator) {
+  if (calc == nullptr) return TALLIX_INVALID_ARGUMENT;
+  try {
+    if (separator != 0 && tallix::SeparatorError(separator)) return TALLIX_INVALID_ARGUMENT;
+  } catch (...) {
+    return tallix::capi::CurrentStatus();
+  }
+  calc->thousands_separator = separator;
+  return TALLIX_OK;
 }
 
 tallix_status tallix_calculate(tallix_calculator* calc) {
@@ -96,6 +103,10 @@ tallix_status tallix_calculate(tallix_calculator* calc) {
   } catch (...) {
     return tallix::capi::CurrentStatus();
   }
+}
+
+void tallix_cancel(tallix_calculator* calc) {
+  if (calc != nullptr) calc->tallix.Cancel();
 }
 
 double tallix_value(const tallix_calculator* calc) {

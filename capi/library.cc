@@ -11,6 +11,7 @@ static_assert(TALLIX_ERROR_INVALID_EXPRESSION == static_cast<int>(tallix::kError
 static_assert(TALLIX_ERROR_OVERFLOW == static_cast<int>(tallix::kErrorOverflow));
 static_assert(TALLIX_ERROR_MISSING_OPERATOR == static_cast<int>(tallix::kErrorMissingOperator));
 static_assert(TALLIX_ERROR_WORK_LIMIT == static_cast<int>(tallix::kErrorWorkLimit));
+static_assert(TALLIX_ERROR_CANCELLED == static_cast<int>(tallix::kErrorCancelled));
 
 extern "C" {
 
@@ -34,6 +35,8 @@ const char* tallix_status_text(tallix_status status) {
       return "out of memory";
     case TALLIX_INTERNAL_ERROR:
       return "internal error";
+    case TALLIX_BUSY:
+      return "the calculator is calculating";
     default:
       return "unknown status";
   }

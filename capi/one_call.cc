@@ -85,6 +85,11 @@ const char* tallix_result_text(const tallix_result* result, size_t* length) {
   return tallix::capi::TextOut(result->result.text, length);
 }
 
+const char* tallix_result_message(const tallix_result* result, size_t* length) {
+  if (result == nullptr || !result->result.exception) return tallix::capi::EmptyText(length);
+  return tallix::capi::TextOut(result->result.exception->message, length);
+}
+
 size_t tallix_result_report_count(const tallix_result* result) {
   return result == nullptr ? 0 : result->result.reports.size();
 }

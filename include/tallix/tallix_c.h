@@ -42,9 +42,10 @@ enum {
   TALLIX_OVERFLOW = 2,         /* a number beyond the Real range (C++: EOverflow); value 0 */
   TALLIX_DIVISION_BY_ZERO = 3, /* a remainder by zero, 7%0 (C++: EDivByZero); value 0 */
   TALLIX_STOPPED = 4,          /* the lookup answered TALLIX_STOP; value 0 */
-  TALLIX_INVALID_ARGUMENT = 5, /* a NULL handle, or a NULL text with a length */
+  TALLIX_INVALID_ARGUMENT = 5, /* a NULL handle or text, or a separator that cannot be one */
   TALLIX_OUT_OF_MEMORY = 6,    /* nothing was calculated, or the calculation was abandoned */
-  TALLIX_INTERNAL_ERROR = 7    /* anything else that left the calculator */
+  TALLIX_INTERNAL_ERROR = 7,   /* anything else that left the calculator */
+  TALLIX_BUSY = 8              /* the calculator is calculating: the call did nothing */
 };
 
 /* Returns a short English text for `status`: for TALLIX_OVERFLOW and
@@ -61,7 +62,8 @@ enum {
   TALLIX_ERROR_INVALID_EXPRESSION = 4,     /* "Invalid expression" / "Invalid Expression" */
   TALLIX_ERROR_OVERFLOW = 5,               /* "Overflow" */
   TALLIX_ERROR_MISSING_OPERATOR = 6,       /* "Missing Operator" */
-  TALLIX_ERROR_WORK_LIMIT = 7              /* "Work limit exceeded" (with a work bound set) */
+  TALLIX_ERROR_WORK_LIMIT = 7,             /* "Work limit exceeded" (with a work bound set) */
+  TALLIX_ERROR_CANCELLED = 8               /* "Calculation cancelled" (after tallix_cancel) */
 };
 
 /* Returns the library's version, "MAJOR.MINOR.PATCH"; static. */
@@ -188,18 +190,29 @@ TALLIX_EXPORT void tallix_set_max_work(tallix_calculator* calc, uint64_t max_wor
 
 /* Sets the thousands separator removed with the blanks from the expression
    before it is calculated, for this calculator only; 0 (the default): that
-   of the regional settings. */
-TALLIX_EXPORT void tallix_set_thousands_separator(tallix_calculator* calc, char separator);
+   of the regional settings. TALLIX_INVALID_ARGUMENT, leaving the separator as
+   it was, for one that the calculator would read as part of an expression
+   (a digit, an operator, a parenthesis, 'E', 'e', '$'), a blank, a control
+   character or a byte beyond ASCII (the C++ tallix::SeparatorError). */
+TALLIX_EXPORT tallix_status tallix_set_thousands_separator(tallix_calculator* calc, char separator);
 
 /* Calculates the expression, calling the callbacks on this thread as the
    calculation goes. Returns TALLIX_OK; TALLIX_FAILED after an error (its
    report went to the error handler), TALLIX_OVERFLOW, TALLIX_DIVISION_BY_ZERO
-   or TALLIX_STOPPED (no report), each with the value 0. Not from inside one
-   of its own callbacks.
+   or TALLIX_STOPPED (no report), each with the value 0. TALLIX_BUSY when
+   `calc` is calculating already (on another thread, or this call comes from
+   one of its callbacks): the running calculation goes on intact.
      "2*(3+4)^2"  -> TALLIX_OK, value 98
      "1/0"        -> TALLIX_FAILED, report 1 "Divide by Zero"
      "7%0"        -> TALLIX_DIVISION_BY_ZERO */
 TALLIX_EXPORT tallix_status tallix_calculate(tallix_calculator* calc);
+
+/* Asks the calculation running on `calc` to stop before its next step: it
+   reports 8 "Calculation cancelled" and returns TALLIX_FAILED with the value
+   0, as when the work bound stops it. Safe from any thread, from the
+   callbacks and from a signal handler; a request made while nothing
+   calculates is dropped when the next tallix_calculate starts. */
+TALLIX_EXPORT void tallix_cancel(tallix_calculator* calc);
 
 /* Returns the value of the last calculation (0 when it failed) as a double,
    exactly. */
@@ -240,7 +253,9 @@ typedef struct tallix_result tallix_result;
    the result: the status as tallix_calculate gives it, the value, its text,
    and every error report in order. Returns NULL only when out of memory;
    tallix_result_status(NULL) is TALLIX_OUT_OF_MEMORY, so a host may read the
-   status first. Free the result with tallix_result_free. */
+   status first. A separator of `options` that cannot be one (see
+   tallix_set_thousands_separator) calculates nothing: the status is
+   TALLIX_INVALID_ARGUMENT. Free the result with tallix_result_free. */
 TALLIX_EXPORT tallix_result* tallix_evaluate(const char* text, size_t length,
                                              tallix_lookup_fn lookup, void* user,
                                              const tallix_options* options);
@@ -260,6 +275,13 @@ TALLIX_EXPORT tallix_real tallix_result_real(const tallix_result* result);
 /* Returns the value written with the options' precision and decimal
    separator ("98", "0.333333333333"; "0" after a failure). */
 TALLIX_EXPORT const char* tallix_result_text(const tallix_result* result, size_t* length);
+
+/* Returns the message of what ended the calculation without a report, for
+   a status other than TALLIX_OK and TALLIX_FAILED: "Floating point
+   overflow", "Division by zero", or why a separator of the options cannot be
+   one ("thousands separator '5' cannot be a separator: it is a digit"); ""
+   otherwise. */
+TALLIX_EXPORT const char* tallix_result_message(const tallix_result* result, size_t* length);
 
 /* Returns how many error reports the calculation made. */
 TALLIX_EXPORT size_t tallix_result_report_count(const tallix_result* result);

@@ -145,21 +145,26 @@ struct option_case {
   tallix_status status;
   const char* result_text;
   int report;
+  const char* message; /* of what ended it without a report */
 };
 
 static const struct option_case option_cases[] = {
-    {"defaults", "1/3", 0, '.', 0, 0, TALLIX_OK, "0.333333333333", 0},
-    {"precision", "1/3", 4, '.', 0, 0, TALLIX_OK, "0.3333", 0},
-    {"precision clamped below", "1/3", 1, '.', 0, 0, TALLIX_OK, "0.33", 0},
-    {"precision clamped above", "1/3", 30, '.', 0, 0, TALLIX_OK, "0.333333333333484916", 0},
-    {"decimal separator", "1/2", 0, ',', 0, 0, TALLIX_OK, "0,5", 0},
-    {"thousands separator", "1'000*2", 0, '.', '\'', 0, TALLIX_OK, "2000", 0},
-    {"a comma is no separator then", "1,000", 0, '.', '\'', 0, TALLIX_FAILED, "0", 3},
-    {"work bound", "2+3*4", 0, '.', 0, 1, TALLIX_FAILED, "0", TALLIX_ERROR_WORK_LIMIT},
-    {"work bound that fits", "2+3*4", 0, '.', 0, 2, TALLIX_OK, "14", 0},
-    {"overflow", "1e99", 0, '.', 0, 0, TALLIX_OVERFLOW, "0", 0},
-    {"remainder by zero", "7%0", 0, '.', 0, 0, TALLIX_DIVISION_BY_ZERO, "0", 0},
-    {"no lookup refuses", "A", 0, '.', 0, 0, TALLIX_FAILED, "0", 3},
+    {"defaults", "1/3", 0, '.', 0, 0, TALLIX_OK, "0.333333333333", 0, ""},
+    {"precision", "1/3", 4, '.', 0, 0, TALLIX_OK, "0.3333", 0, ""},
+    {"precision clamped below", "1/3", 1, '.', 0, 0, TALLIX_OK, "0.33", 0, ""},
+    {"precision clamped above", "1/3", 30, '.', 0, 0, TALLIX_OK, "0.333333333333484916", 0, ""},
+    {"decimal separator", "1/2", 0, ',', 0, 0, TALLIX_OK, "0,5", 0, ""},
+    {"thousands separator", "1'000*2", 0, '.', '\'', 0, TALLIX_OK, "2000", 0, ""},
+    {"a comma is no separator then", "1,000", 0, '.', '\'', 0, TALLIX_FAILED, "0", 3, ""},
+    {"work bound", "2+3*4", 0, '.', 0, 1, TALLIX_FAILED, "0", TALLIX_ERROR_WORK_LIMIT, ""},
+    {"work bound that fits", "2+3*4", 0, '.', 0, 2, TALLIX_OK, "14", 0, ""},
+    {"overflow", "1e99", 0, '.', 0, 0, TALLIX_OVERFLOW, "0", 0, "Floating point overflow"},
+    {"remainder by zero", "7%0", 0, '.', 0, 0, TALLIX_DIVISION_BY_ZERO, "0", 0, "Division by zero"},
+    {"no lookup refuses", "A", 0, '.', 0, 0, TALLIX_FAILED, "0", 3, ""},
+    {"thousands separator that cannot be one", "1+2", 0, '.', '5', 0, TALLIX_INVALID_ARGUMENT, "0",
+     0, "thousands separator '5' cannot be a separator: it is a digit"},
+    {"decimal separator that cannot be one", "1+2", 0, '(', 0, 0, TALLIX_INVALID_ARGUMENT, "0", 0,
+     "decimal separator '(' cannot be a separator: it is a parenthesis"},
 };
 
 static void test_options(void) {
@@ -180,6 +185,8 @@ static void test_options(void) {
     text = tallix_result_text(result, &length);
     CHECK_TEXT(c->name, text, length, c->result_text);
     CHECK(c->name, tallix_result_report_number(result, 0) == c->report);
+    text = tallix_result_message(result, &length);
+    CHECK_TEXT(c->name, text, length, c->message);
     tallix_result_free(result);
   }
 }
@@ -290,7 +297,7 @@ static void test_status_texts(void) {
   CHECK("status", strcmp(tallix_status_text(TALLIX_OVERFLOW), "Floating point overflow") == 0);
   CHECK("status", strcmp(tallix_status_text(TALLIX_DIVISION_BY_ZERO), "Division by zero") == 0);
   CHECK("status", strcmp(tallix_status_text(-1), "unknown status") == 0);
-  CHECK("status", strcmp(tallix_status_text(TALLIX_INTERNAL_ERROR + 1), "unknown status") == 0);
+  CHECK("status", strcmp(tallix_status_text(TALLIX_BUSY + 1), "unknown status") == 0);
   CHECK("version", strcmp(tallix_version(), TALLIX_EXPECTED_VERSION) == 0);
 }
 
@@ -328,15 +335,73 @@ static void test_reports_beyond_the_last(void) {
 }
 
 /* A calculator's separator is its own; without one the regional settings'
-   (',' where the locale is C) apply. */
+   apply. One that cannot be a separator is refused and changes nothing. */
 static void test_thousands_separator_on_a_handle(void) {
   tallix_calculator* calc = tallix_create();
-  tallix_set_thousands_separator(calc, '_');
+  CHECK("separator", tallix_set_thousands_separator(calc, '_') == TALLIX_OK);
+  CHECK("a digit", tallix_set_thousands_separator(calc, '5') == TALLIX_INVALID_ARGUMENT);
+  CHECK("an operator", tallix_set_thousands_separator(calc, '-') == TALLIX_INVALID_ARGUMENT);
+  CHECK("beyond ASCII", tallix_set_thousands_separator(calc, '\xe9') == TALLIX_INVALID_ARGUMENT);
   tallix_set_expression(calc, "1_000+1", 7);
-  CHECK("separator", tallix_calculate(calc) == TALLIX_OK && tallix_value(calc) == 1001);
-  tallix_set_thousands_separator(calc, 0);
+  CHECK("separator kept", tallix_calculate(calc) == TALLIX_OK && tallix_value(calc) == 1001);
+  CHECK("separator reset", tallix_set_thousands_separator(calc, 0) == TALLIX_OK);
   tallix_set_expression(calc, "1_000+1", 7);
   CHECK("separator reset", tallix_calculate(calc) == TALLIX_FAILED);
+  tallix_destroy(calc);
+}
+
+/* ---- Cancelling and the busy calculator ---- */
+
+struct reentry {
+  tallix_calculator* calc;
+  int cancel;                 /* the lookup cancels, else it calculates again */
+  tallix_status inner_status; /* what the nested tallix_calculate returned */
+};
+
+static int lookup_reentering(void* user, const char* name, size_t length, tallix_real* real,
+                             double* number) {
+  struct reentry* r = (struct reentry*)user;
+  (void)name;
+  (void)length;
+  (void)real;
+  if (r->cancel) {
+    tallix_cancel(r->calc);
+  } else {
+    r->inner_status = tallix_calculate(r->calc);
+  }
+  *number = 5;
+  return TALLIX_ANSWER_DOUBLE;
+}
+
+static void test_cancel_and_busy(void) {
+  struct reentry r;
+  size_t length;
+  const char* text;
+  tallix_calculator* calc = tallix_create();
+  r.calc = calc;
+  r.cancel = 1;
+  r.inner_status = -1;
+  tallix_set_lookup(calc, lookup_reentering, &r);
+
+  /* Asked while nothing calculates: dropped. */
+  tallix_cancel(calc);
+  tallix_set_expression(calc, "1+2", 3);
+  CHECK("cancel before", tallix_calculate(calc) == TALLIX_OK && tallix_value(calc) == 3);
+
+  tallix_set_expression(calc, "B*2+1", 5);
+  CHECK("cancel", tallix_calculate(calc) == TALLIX_FAILED);
+  CHECK("cancel", tallix_value(calc) == 0 && tallix_failed(calc));
+  CHECK("cancel", tallix_error_number(calc) == TALLIX_ERROR_CANCELLED);
+  text = tallix_error_text(calc, &length);
+  CHECK_TEXT("cancel", text, length, "Calculation cancelled");
+
+  /* From a callback the calculator is busy; the running calculation is intact. */
+  r.cancel = 0;
+  tallix_set_expression(calc, "B*2+1", 5);
+  CHECK("busy", tallix_calculate(calc) == TALLIX_OK && tallix_value(calc) == 11);
+  CHECK("busy", r.inner_status == TALLIX_BUSY);
+  text = tallix_expression(calc, &length);
+  CHECK_TEXT("busy", text, length, "B*2+1");
   tallix_destroy(calc);
 }
 
@@ -352,6 +417,7 @@ int main(void) {
   test_null_handles();
   test_reports_beyond_the_last();
   test_thousands_separator_on_a_handle();
+  test_cancel_and_busy();
   printf("%d failures\n", check_failures());
   return check_failures() != 0;
 }
