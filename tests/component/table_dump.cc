@@ -4,9 +4,10 @@
 // source defining the table of tests/capi/table_rows.h. It links the table
 // sources themselves with a CheckRow that records each row instead of
 // running it. Each row carries its host and its whole outcome with the
-// defaults filled in (the expression afterwards, the last error).
+// defaults filled in (the expression afterwards, the last error). It runs in
+// every build, so it prints nothing unless a row cannot be recorded.
 //
-//   tallix_table_dump OUT.json OUT.c
+//   tallix_table_dump OUT.json [OUT.c]
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,7 +106,8 @@ std::string CList(const std::vector<std::string>& items, const std::string& type
                   const std::string& array, std::string& definitions) {
   if (items.empty()) return "NULL, 0";
   definitions += "static const " + type + " " + array + "[] = {";
-  for (std::size_t i = 0; i < items.size(); ++i) definitions += (i ? ",\n    " : "\n    ") + items[i];
+  for (std::size_t i = 0; i < items.size(); ++i)
+    definitions += (i ? ",\n    " : "\n    ") + items[i];
   definitions += "};\n";
   return array + ", " + std::to_string(items.size());
 }
@@ -181,12 +183,19 @@ std::string RowName(const ::testing::TestParamInfo<RowParam>& info) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: tallix_table_dump OUT.json OUT.c\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: tallix_table_dump OUT.json [OUT.c]\n";
     return 2;
   }
   ::testing::GTEST_FLAG(filter) = "*/Calculate*Test.Outcome/*_Tallix";
-  ::testing::GTEST_FLAG(brief) = true;
-  if (RUN_ALL_TESTS() != 0) return 1;
-  return tallix::testing::WriteJson(argv[1]) && tallix::testing::WriteC(argv[2]) ? 0 : 1;
+  // GoogleTest's own printer would show every row it records.
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  delete listeners.Release(listeners.default_result_printer());
+  if (RUN_ALL_TESTS() != 0) {
+    std::cerr << "tallix_table_dump: a row could not be recorded\n";
+    return 1;
+  }
+  const bool written =
+      tallix::testing::WriteJson(argv[1]) && (argc == 2 || tallix::testing::WriteC(argv[2]));
+  return written ? 0 : 1;
 }
