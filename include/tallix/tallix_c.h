@@ -18,8 +18,9 @@
    as a pointer and a length and may hold any bytes, NUL included; texts come
    out as a pointer, NUL-terminated, with their length written to `*length`
    when `length` is not NULL. A returned text belongs to the handle or result
-   it came from. A handle or result serves one thread at a time; separate ones
-   may be used on separate threads. A NULL handle or result is refused
+   it came from. A handle or result serves one thread at a time (but
+   tallix_cancel, which any thread may call); separate ones may be used on
+   separate threads. A NULL handle or result is refused
    (TALLIX_INVALID_ARGUMENT) or reads as empty (0, ""). */
 
 #include <stddef.h>
@@ -122,7 +123,8 @@ enum {
    (or of this handle) gave, zero at first, and `*number` the same as a
    double: answering TALLIX_ANSWER_REAL without writing gives that value
    again. Returns a TALLIX_REFUSE ... TALLIX_STOP constant; any other number
-   refuses. It must not throw, longjmp, or calculate on the same handle. */
+   refuses. It must not throw or longjmp; a tallix_calculate on the same
+   handle from it returns TALLIX_BUSY. */
 typedef int (*tallix_lookup_fn)(void* user, const char* name, size_t length, tallix_real* real,
                                 double* number);
 
@@ -142,9 +144,10 @@ typedef struct tallix_table {
   size_t count;
 } tallix_table;
 
-/* A lookup that answers from the tallix_table that `user` points to: the
+/* Answers, as a lookup, from the tallix_table that `user` points to: the
    value of the first entry whose name is the name asked for, as
-   TALLIX_ANSWER_DOUBLE; refuses every other name.
+   TALLIX_ANSWER_DOUBLE; refuses every other name, and all when `user` is
+   NULL.
      tallix_variable vars[] = {{"A", 100}, {"rate", 0.25}};
      tallix_table table = {vars, 2};
      tallix_set_lookup(calc, tallix_table_lookup, &table); */
