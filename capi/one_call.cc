@@ -1,5 +1,6 @@
 // tallix_evaluate: tallix::Evaluate with the host's C lookup, its Result kept
 // in a result object.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,11 +44,11 @@ extern "C" {
 tallix_result* tallix_evaluate(const char* text, size_t length, tallix_lookup_fn lookup, void* user,
                                const tallix_options* options) {
   try {
-    auto* out = new tallix_result;
+    auto out = std::make_unique<tallix_result>();
     if (text == nullptr && length != 0) {
       out->status = TALLIX_INVALID_ARGUMENT;
       out->result.text.push_back('0');  // as after a failure
-      return out;
+      return out.release();
     }
     // As on a handle, a lookup finds the last value given in *real.
     tallix::Real slot;
@@ -60,7 +61,7 @@ tallix_result* tallix_evaluate(const char* text, size_t length, tallix_lookup_fn
     out->result = tallix::Evaluate(std::string_view(text == nullptr ? "" : text, length), variables,
                                    OptionsOf(options));
     out->status = StatusOf(out->result);
-    return out;
+    return out.release();
   } catch (...) {
     return nullptr;
   }
