@@ -177,36 +177,17 @@ done:
   free(r);
 }
 
-/* tallix_evaluate shows the answers in order and the reports in order, not
-   how they interleaved, nor the flag. */
-static void run_evaluate(const struct table_row* row) {
-  struct recorder* r = calloc(1, sizeof *r);
-  tallix_options options;
-  tallix_result* result = NULL;
-  size_t i, gets = 0, reports = 0, length;
+/* A result shows the reports in order, the value, its text and the status,
+   not how the reports came among the answers, nor the flag. */
+static void check_result(const struct table_row* row, const tallix_result* result) {
+  size_t i, reports = 0, length;
   char expected_text[TALLIX_NUMBER_TEXT_SIZE];
   const char* text;
-  if (!CHECK(row->name, r != NULL)) goto done;
-  r->row = row;
-  memset(&options, 0, sizeof options);
-  options.decimal_separator = '.';
-  options.thousands_separator = ',';
-  options.max_work = row->max_work;
-  result =
-      tallix_evaluate(row->expression.bytes, row->expression.length, lookup_double, r, &options);
-  if (!CHECK(row->name, result != NULL)) goto done;
-
   CHECK(row->name, tallix_result_status(result) == expected_status(row));
-  CHECK(row->name, !r->overflowed);
   for (i = 0; i < row->event_count; ++i) {
     const char* event = row->events[i].bytes;
     const size_t event_length = unflagged_length(&row->events[i]);
-    if (event_length >= 4 && memcmp(event, "get ", 4) == 0) {
-      if (CHECK(row->name, gets < r->count)) {
-        CHECK_BYTES(row->name, r->events[gets], r->lengths[gets], event, event_length);
-      }
-      ++gets;
-    } else {
+    if (memcmp(event, "error ", 6) == 0) {
       /* "error N TEXT" */
       const char* number_end = memchr(event + 6, ' ', event_length - 6);
       const size_t at = (size_t)(number_end - event) + 1;
@@ -216,12 +197,40 @@ static void run_evaluate(const struct table_row* row) {
       ++reports;
     }
   }
-  CHECK(row->name, r->count == gets);
   CHECK(row->name, tallix_result_report_count(result) == reports);
   check_value(row, tallix_result_real(result), tallix_result_value(result));
   tallix_format(tallix_result_real(result), 12, '.', expected_text, sizeof expected_text);
   text = tallix_result_text(result, &length);
   CHECK_TEXT(row->name, text, length, expected_text);
+}
+
+/* Through tallix_evaluate, the lookup is asked in the row's order. */
+static void run_evaluate(const struct table_row* row) {
+  struct recorder* r = calloc(1, sizeof *r);
+  tallix_options options;
+  tallix_result* result = NULL;
+  size_t i, gets = 0;
+  if (!CHECK(row->name, r != NULL)) goto done;
+  r->row = row;
+  memset(&options, 0, sizeof options);
+  options.decimal_separator = '.';
+  options.thousands_separator = ',';
+  options.max_work = row->max_work;
+  result =
+      tallix_evaluate(row->expression.bytes, row->expression.length, lookup_double, r, &options);
+  if (!CHECK(row->name, result != NULL)) goto done;
+  check_result(row, result);
+  CHECK(row->name, !r->overflowed);
+  for (i = 0; i < row->event_count; ++i) {
+    const char* event = row->events[i].bytes;
+    if (memcmp(event, "get ", 4) != 0) continue;
+    if (CHECK(row->name, gets < r->count)) {
+      CHECK_BYTES(row->name, r->events[gets], r->lengths[gets], event,
+                  unflagged_length(&row->events[i]));
+    }
+    ++gets;
+  }
+  CHECK(row->name, r->count == gets);
 done:
   tallix_result_free(result);
   free(r);
