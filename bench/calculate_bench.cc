@@ -7,9 +7,32 @@
 
 #include <string>
 
+#include "check.h"
 #include "tallix/tallix.h"
 
 namespace {
+
+using tallix::bench::FailCheck;
+
+// An expression and its value, which every benchmark checks before it is
+// timed.
+struct Input {
+  std::string text;
+  double value;
+};
+
+// Calculates once and checks the value: false (the benchmark skipped and
+// the run failing) when it is not `expected`.
+bool CalculatesTo(benchmark::State& state, tallix::TTallix& calc, const std::string& text,
+                  double expected) {
+  calc.Expression = text;
+  calc.Calculate();
+  if (calc.ErrorFlag() || calc.Value().ToDouble() != expected) {
+    FailCheck(state, "wrong value");
+    return false;
+  }
+  return true;
+}
 
 std::string Sum(int terms) {
   std::string s = "1";
@@ -25,7 +48,8 @@ std::string Mixed(int repeats) {
   return s;
 }
 
-void BM_TallixCalculate(benchmark::State& state, const std::string& expression) {
+void BM_TallixCalculate(benchmark::State& state, const Input& input) {
+  const std::string& expression = input.text;
   tallix::TTallix calc(nullptr);
   const tallix::Real a = tallix::RealFromDouble(100);
   calc.OnGetVariable = [a](std::string name, tallix::Real& value, bool& accepted) {
@@ -34,6 +58,7 @@ void BM_TallixCalculate(benchmark::State& state, const std::string& expression) 
       accepted = true;
     }
   };
+  if (!CalculatesTo(state, calc, expression, input.value)) return;
   for (auto _ : state) {
     calc.Expression = expression;
     calc.Calculate();
@@ -42,10 +67,16 @@ void BM_TallixCalculate(benchmark::State& state, const std::string& expression) 
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expression.size()));
 }
 
-void BM_MuparserParseAndEval(benchmark::State& state, const std::string& expression) {
+void BM_MuparserParseAndEval(benchmark::State& state, const Input& input) {
+  const std::string& expression = input.text;
   mu::Parser parser;
   double a = 100;
   parser.DefineVar("A", &a);
+  parser.SetExpr(expression);
+  if (parser.Eval() != input.value) {
+    FailCheck(state, "wrong value");
+    return;
+  }
   for (auto _ : state) {
     parser.SetExpr(expression);  // parse every time, as Calculate does
     benchmark::DoNotOptimize(parser.Eval());
@@ -53,11 +84,12 @@ void BM_MuparserParseAndEval(benchmark::State& state, const std::string& express
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expression.size()));
 }
 
-const std::string kSmall = "2*(3+4)^2";
-const std::string kSum100 = Sum(100);
-const std::string kSum10k = Sum(10000);
-const std::string kNested100 = Nested(100);
-const std::string kMixed100 = Mixed(100);
+// Every value is exact in both a Real and a double.
+const Input kSmall = {"2*(3+4)^2", 98};
+const Input kSum100 = {Sum(100), 100};
+const Input kSum10k = {Sum(10000), 10000};
+const Input kNested100 = {Nested(100), 3};
+const Input kMixed100 = {Mixed(100), 1 + 100 * (200 - 2.25)};
 
 BENCHMARK_CAPTURE(BM_TallixCalculate, small, kSmall);
 BENCHMARK_CAPTURE(BM_MuparserParseAndEval, small, kSmall);
@@ -72,8 +104,10 @@ BENCHMARK_CAPTURE(BM_MuparserParseAndEval, mixed100, kMixed100);
 
 // Linear growth: time per byte should stay flat from 10 KB to 1 MB.
 void BM_TallixSumOfLength(benchmark::State& state) {
-  const std::string expression = Sum(static_cast<int>(state.range(0)) / 2);
+  const int terms = static_cast<int>(state.range(0)) / 2;
+  const std::string expression = Sum(terms);
   tallix::TTallix calc(nullptr);
+  if (!CalculatesTo(state, calc, expression, terms)) return;
   for (auto _ : state) {
     calc.Expression = expression;
     calc.Calculate();
@@ -89,6 +123,7 @@ BENCHMARK(BM_TallixSumOfLength)
 void BM_TallixNestedOfDepth(benchmark::State& state) {
   const std::string expression = Nested(static_cast<int>(state.range(0)));
   tallix::TTallix calc(nullptr);
+  if (!CalculatesTo(state, calc, expression, 3)) return;
   for (auto _ : state) {
     calc.Expression = expression;
     calc.Calculate();
@@ -108,7 +143,16 @@ void BM_TallixFailingNestedOfDepth(benchmark::State& state) {
   for (int i = 0; i < depth; ++i) expression += "(B+";
   expression += "1" + std::string(static_cast<std::size_t>(depth), ')');
   tallix::TTallix calc(nullptr);
+  int errors = 0;
   calc.OnGetVariable = [](const std::string&, tallix::Real&, bool&) {};
+  calc.OnError = [&errors](int, std::string) { ++errors; };
+  calc.Expression = expression;
+  calc.Calculate();
+  // Every group asks for B again and is refused.
+  if (!calc.ErrorFlag() || errors != depth) {
+    FailCheck(state, "every group should ask for B and report");
+    return;
+  }
   for (auto _ : state) {
     calc.Expression = expression;
     calc.Calculate();
@@ -146,7 +190,7 @@ void BM_TallixFailingGroupsOfDepth(benchmark::State& state, std::string (*make)(
   calc.Expression = expression;
   calc.Calculate();
   if (!calc.ErrorFlag() || errors < state.range(0)) {
-    state.SkipWithError("every group should fail and report");
+    FailCheck(state, "every group should fail and report");
     return;
   }
   for (auto _ : state) {
@@ -167,4 +211,10 @@ BENCHMARK_CAPTURE(BM_TallixFailingGroupsOfDepth, signed_number, SignedNumberInGr
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return tallix::bench::AnyCheckFailed() ? 1 : 0;
+}

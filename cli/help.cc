@@ -1,6 +1,10 @@
 #include "cli/help.h"
 
+#include <algorithm>
 #include <string>
+
+#include "tallix/descriptions.h"
+#include "tallix/tallix.h"
 
 namespace tallix::cli {
 namespace {
@@ -24,7 +28,60 @@ input, and prints one line for each: its value, or 0 when it failed. Without
 EXPRESSION or -f, tallix reads standard input and answers each line at once;
 on a terminal it shows a prompt instead.)";
 
-const char* const kHelpFooter = R"(Input:
+namespace {
+
+// The operators by level, from the calculator's own table.
+std::string OperatorTable() {
+  std::string out = "Operators, highest precedence first; within a level, left to right:\n";
+  int highest = 0;
+  int lowest = 0;
+  for (const OperatorDescription& op : OperatorDescriptions()) {
+    highest = highest == 0 ? op.level : std::max(highest, op.level);
+    lowest = lowest == 0 ? op.level : std::min(lowest, op.level);
+  }
+  for (int level = highest; level >= lowest; --level) {
+    std::string symbols;
+    std::string names;
+    bool comparison = false;
+    for (const OperatorDescription& op : OperatorDescriptions()) {
+      if (op.level != level) continue;
+      if (!symbols.empty()) symbols += ' ', names += ", ";
+      symbols += op.symbol;
+      names += op.name;
+      if (op.postfix) names += std::string(" (postfix: 3") + op.symbol + ')';
+      comparison = comparison || op.comparison;
+    }
+    if (symbols.empty()) continue;
+    if (comparison) names += ", giving 1 or 0";
+    symbols.resize(std::max<std::size_t>(symbols.size() + 1, 10), ' ');
+    out += "  " + std::to_string(level) + "  " + symbols + names + '\n';
+  }
+  return out + "  For example 2^3^2 is 64 and 2*3! is 720.\n";
+}
+
+// The error numbers and their texts, from the calculator's own table.
+std::string ErrorTable() {
+  std::string out;
+  int number = 0;
+  for (const ErrorDescription& e : ErrorDescriptions()) {
+    if (e.number == number) {
+      out += ", ";
+    } else {
+      if (number == kErrorWorkLimit) out += " (see --max-work)";
+      if (number != 0) out += '\n';
+      number = e.number;
+      out += "  " + std::to_string(number) + "  ";
+    }
+    out += e.text;
+    if (e.names_variable) out += "NAME";
+  }
+  if (number == kErrorWorkLimit) out += " (see --max-work)";
+  return out + '\n';
+}
+
+}  // namespace
+
+const std::string kHelpFooter = R"(Input:
   Files (-f) are read first, in order, then the EXPRESSION arguments. An
   argument that starts with '-' and a digit, '.' or '(' is an expression
   (tallix -2+3, tallix '-(2+3)*4'); before any other that starts with '-',
@@ -48,23 +105,11 @@ Expressions:
   thousands separator are ignored. A number next to a parenthesised group
   multiplies it: 2(3+4) is 14.
 
-Operators, highest precedence first; within a level, left to right:
-  4  ^         power (2^3^2 is 64)
-  3  * / % !   multiply, divide, remainder, factorial (postfix: 3!)
-  2  + -       add, subtract
-  1  = < >     compare, giving 1 or 0
-
+)" + OperatorTable() + R"(
 Errors go to standard error with where they happened: the FILE:LINE (stdin
 for standard input) or the argument's number, then what went wrong:
   tallix: stdin:2: error 1: Divide by Zero
-  1  Divide by Zero
-  2  Unbalanced parentheses
-  3  Unrecognized Variable NAME
-  4  Invalid expression, Invalid Expression
-  5  Overflow
-  6  Missing Operator
-  7  Work limit exceeded (see --max-work)
-The work of one expression is bounded (--max-work N, by default 100000000):
+)" + ErrorTable() + R"(The work of one expression is bounded (--max-work N, by default 100000000):
 each name looked up and each error text counts its length plus one, each
 operation and each parenthesised group one.
 A number beyond the range of the 6-byte Real, or a remainder by zero, stops

@@ -1,31 +1,33 @@
 #include "component/arithmetic.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/operands.h"
+#include "component/rules/precision.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
 
-Text TallixCore::ApplyOperation(TextView S) {
-  Real value;
-  return ApplyOperation(S, value);
-}
-
-Text TallixCore::ApplyOperation(TextView S, Real& value) {
-  value = Real{};
-  if (t_.ErrorFlag_) {
-    t_.Value_ = Real{};
-    return {};
-  }
-  // The operator is the first one from the second unit on; exponent signs
-  // belong to their numbers.
-  Text marked(S);
-  MarkExponentSigns(marked);
+OperationParts SplitOperation(const MarkedText& operation) {
+  const TextView marked(operation.Units());
   std::size_t p = 1;
   while (p < marked.size() && !IsOperatorUnit(marked[p])) ++p;
-  const TextView whole(marked);
-  const TextView left_text = whole.substr(0, p);
-  const TextView right_text = p < marked.size() ? whole.substr(p + 1) : TextView();
-  const Unit op = p < marked.size() ? marked[p] : Unit{0};
+  if (p >= marked.size()) return {marked, Unit{}, {}};
+  return {marked.substr(0, p), marked[p], marked.substr(p + 1)};
+}
 
+Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text, Real& value) {
+  value = Real{};
+  if (StoppedByError()) return {};
+  MarkedText operation;
+  if (left_text.empty() && op != Unit{}) {
+    Text units(1, op);
+    units.append(right_text);
+    operation = MarkedText(std::move(units));
+    const OperationParts parts = SplitOperation(operation);
+    left_text = parts.left;
+    op = parts.op;
+    right_text = parts.right;
+  }
+  // An operand that does not read as a number counts as 0.
   Real left;
   Real right;
   int code = 0;
@@ -37,74 +39,18 @@ Text TallixCore::ApplyOperation(TextView S, Real& value) {
   Real result;
   if (!ApplyOperator(left, op, right, result)) return {};
   value = result;
-  return WriteValue(result, 20);
+  return WriteValue(result, kValuePrecision);
 }
 
 bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
-  if (t_.ErrorFlag_) {
-    t_.Value_ = Real{};
-    return false;
-  }
+  if (StoppedByError()) return false;
   CountWork(1);
-  OpStatus status = OpStatus::kOk;
-  switch (op) {
-    case '+':
-      result = Add(left, right);
-      break;
-    case '-':
-      result = Subtract(left, right);
-      break;
-    case '*':
-      result = Multiply(left, right);
-      break;
-    case '=':
-      result = Equal(left, right) ? RealOne() : Real{};
-      break;
-    case '<':
-      result = Less(left, right) ? RealOne() : Real{};
-      break;
-    case '>':
-      result = Less(right, left) ? RealOne() : Real{};
-      break;
-    case '/':
-      if (right.IsZero()) {
-        status = OpStatus::kDivideByZero;
-      } else {
-        result = Divide(left, right);
-      }
-      break;
-    case '^':
-      status = Power(left, right, result);
-      break;
-    case '!':
-      status = Factorial(left, result);
-      break;
-    case '%':
-      result = Remainder(left, right);
-      break;
-    default:
-      result = left;
-      break;
-  }
-
-  switch (status) {
-    case OpStatus::kOk:
-      return true;
-    case OpStatus::kDivideByZero:
-      // Here the flag and Value are written before the handler runs.
-      t_.ErrorNumber_ = kErrorDivideByZero;
-      t_.ErrorText_ = "Divide by Zero";
-      t_.ErrorFlag_ = true;
-      t_.Value_ = Real{};
-      CountWork(t_.ErrorText_.size() + 1);
-      if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-      return false;
-    case OpStatus::kOverflow:
-      ReportError(kErrorOverflow, "Overflow");
-      t_.ErrorFlag_ = true;
-      return false;
-  }
+  const OpStatus status = Compute(left, CodeOf(op), right, result);
+  if (status == OpStatus::kOk) return true;
+  ReportOperationFailure(status);
   return false;
 }
+
+void TallixCore::ReportOperationFailure(OpStatus status) { Report(OperationError(status)); }
 
 }  // namespace tallix::detail

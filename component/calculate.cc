@@ -2,7 +2,6 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "component/operators.h"
 #include "component/tallix_core.h"
 
 namespace tallix {
@@ -57,18 +56,6 @@ void TallixCore::CountWork(std::size_t amount) {
   if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
 }
 
-void TallixCore::ReportError(int n, std::string text) {
-  CountWork(text.size() + 1);
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = std::move(text);
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
-}
-
-void TallixCore::MarkStopped() {
-  t_.ErrorFlag_ = true;
-  t_.Value_ = Real{};
-}
-
 bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name)); }
 
 bool TallixCore::AskVariable(std::string_view name) {
@@ -77,17 +64,6 @@ bool TallixCore::AskVariable(std::string_view name) {
   CountWork(name.size() + 1);
   t_.OnGetVariable(std::string(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
-}
-
-void TallixCore::ReportUnrecognizedVariable(TextView name) {
-  ReportUnrecognizedVariable(ToBytes(name));
-}
-
-void TallixCore::ReportUnrecognizedVariable(std::string_view name) {
-  std::string text = "Unrecognized Variable ";
-  text.append(name);
-  ReportError(kErrorUnrecognizedVariable, std::move(text));
-  MarkStopped();
 }
 
 void TallixCore::Step(TextView text) {
@@ -106,33 +82,39 @@ void TallixCore::Calculate() {
   try {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
-    Stop(kErrorWorkLimit, "Work limit exceeded");
+    // Stopped from deep inside a step; nothing of the step is kept.
+    Report(ErrorKind::kWorkLimit);
   } catch (const CancelRequested&) {
-    Stop(kErrorCancelled, "Calculation cancelled");
+    Report(ErrorKind::kCancelled);
   }
-}
-
-void TallixCore::Stop(int n, const char* text) {
-  // Stopped from deep inside a step; nothing of the step is kept.
-  t_.ErrorNumber_ = static_cast<std::int16_t>(n);
-  t_.ErrorText_ = text;
-  MarkStopped();
-  if (t_.OnError) t_.OnError(t_.ErrorNumber_, t_.ErrorText_);
 }
 
 void TallixCore::CalculateSteps() {
   const char thousands = CurrentRegionalSettings().thousands_separator;
-  if (std::any_of(t_.Expression.begin(), t_.Expression.end(),
-                  [thousands](char c) { return c == ' ' || c == thousands; })) {
+  // A steps observer sees the rewriting itself.
+  const bool compile = plain_path_enabled && !t_.OnStep;
+  // The text of the last program has no blanks: Expression unchanged needs
+  // no stripping.
+  const CompiledText* kept = t_.compiled_.get();
+  const bool unchanged = compile && kept != nullptr && kept->thousands_separator == thousands &&
+                         t_.Expression == kept->text;
+  if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
+                                [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
   }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
-  // A plain text is balanced and not empty, which its tokens show.
-  if (plain_path_enabled && CalculatePlain(t_.Expression)) return;
+  if (compile) {
+    // A handler cannot calculate on this instance meanwhile (Calculate
+    // refuses), so the kept program stays as it is while it runs.
+    if (const PlainProgram* program = CompiledProgram(thousands)) {
+      // A plain text is balanced and not empty, which its tokens show.
+      RunPlain(*program);
+      return;
+    }
+  }
   if (!ParenthesesBalanced(t_.Expression)) {
-    ReportError(kErrorUnbalancedParentheses, "Unbalanced parentheses");
-    MarkStopped();
+    Report(ErrorKind::kUnbalancedParentheses);
     return;
   }
   if (t_.Expression.empty()) return;
@@ -151,8 +133,7 @@ void TallixCore::Finish(std::optional<Real> value) {
     return;
   }
   t_.Value_ = Real{};
-  ReportError(kErrorInvalidExpression, "Invalid expression");
-  MarkStopped();
+  Report(ErrorKind::kNoNumber);
 }
 
 std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative) {
@@ -173,7 +154,9 @@ TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {
   interval = 50;
 }
 
-TTallix::~TTallix() = default;
+TTallix::~TTallix() {
+  if (compiled_) detail::CompiledText::Leave(std::move(compiled_));
+}
 
 void TTallix::Loaded() { TComponent::Loaded(); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "component/evaluate_internal.h"
 #include "component/tallix_core.h"
 #include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
@@ -27,6 +28,10 @@ auto TableLookup(Map values) {
   };
 }
 
+}  // namespace
+
+namespace detail {
+
 CaughtException CurrentException() {
   CaughtException caught;
   caught.pointer = std::current_exception();
@@ -44,6 +49,8 @@ CaughtException CurrentException() {
   return caught;
 }
 
+namespace {
+
 // Why the separator `which` of the options cannot be used, or nullopt.
 std::optional<std::string> SeparatorProblem(const char* which, std::optional<char> separator) {
   if (!separator) return std::nullopt;
@@ -54,6 +61,16 @@ std::optional<std::string> SeparatorProblem(const char* which, std::optional<cha
 }
 
 }  // namespace
+
+std::optional<CaughtException> InvalidOptions(const Options& options) {
+  std::optional<std::string> problem = SeparatorProblem("thousands", options.thousands_separator);
+  if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
+  if (!problem) return std::nullopt;
+  return CaughtException{"std::invalid_argument", *problem,
+                         std::make_exception_ptr(std::invalid_argument(*problem))};
+}
+
+}  // namespace detail
 
 Variables::Variables(std::initializer_list<std::pair<const std::string, double>> values)
     : Variables(std::map<std::string, double>(values)) {}
@@ -77,11 +94,8 @@ std::optional<Real> Variables::FromDouble(std::optional<double> value) {
 
 Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
   Result result;
-  std::optional<std::string> problem = SeparatorProblem("thousands", options.thousands_separator);
-  if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
-  if (problem) {
-    result.exception = CaughtException{"std::invalid_argument", *problem,
-                                       std::make_exception_ptr(std::invalid_argument(*problem))};
+  if (std::optional<CaughtException> invalid = detail::InvalidOptions(options)) {
+    result.exception = std::move(invalid);
     result.failed = true;
     result.text = "0";
     return result;
@@ -107,7 +121,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
     };
     calc.Calculate();
   } catch (...) {
-    result.exception = CurrentException();
+    result.exception = detail::CurrentException();
   }
   result.value = calc.Value();
   result.failed = calc.ErrorFlag() || result.exception.has_value();

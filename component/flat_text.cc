@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "component/numbers/load_store.h"
-#include "component/numbers/scan_number.h"
-#include "component/operators.h"
-#include "component/pending_operation.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/read_number.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
 
-FlatText::FlatText(const Text& marked) {
+FlatText::FlatText(const MarkedText& text) {
+  const Text& marked = text.Units();
   rest_.reserve(marked.size());
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     PushRest(*it);
@@ -19,7 +20,7 @@ FlatText::FlatText(const Text& marked) {
 }
 
 void FlatText::Count(Unit u, int delta) {
-  if (IsOperatorUnit(u)) count_[u] += static_cast<std::size_t>(delta);
+  if (IsOperatorUnit(u)) count_[CodeOf(u)] += static_cast<std::size_t>(delta);
 }
 
 namespace {
@@ -28,40 +29,40 @@ namespace {
 // sign, which stays a mark, and for units beyond ASCII.
 unsigned char Shown(Unit u) {
   if (u == kExpPlus || u == kExpMinus) return static_cast<unsigned char>(RawChar(u));
-  return u < 0x80 ? static_cast<unsigned char>(u) : 0;
+  return CodeOf(u) < 0x80 ? static_cast<unsigned char>(u) : 0;
 }
 
 }  // namespace
 
 void FlatText::PushDone(Unit u) {
-  if (u == '!') done_bangs_.push_back(done_.size());
+  if (IsPostfixOperator(u)) done_bangs_.push_back(done_.size());
   ++shown_before_[Shown(u)];
   done_.push_back(u);
 }
 
 void FlatText::PopDone() {
-  if (done_.back() == '!') done_bangs_.pop_back();
+  if (IsPostfixOperator(done_.back())) done_bangs_.pop_back();
   --shown_before_[Shown(done_.back())];
   done_.pop_back();
 }
 
 void FlatText::PushRest(Unit u) {
-  if (u == '!') rest_bangs_.push_back(rest_.size());
+  if (IsPostfixOperator(u)) rest_bangs_.push_back(rest_.size());
   rest_.push_back(u);
 }
 
 void FlatText::PopRest() {
-  if (rest_.back() == '!') rest_bangs_.pop_back();
+  if (IsPostfixOperator(rest_.back())) rest_bangs_.pop_back();
   rest_.pop_back();
 }
 
 bool FlatText::MayHoldBeforeCursor(TextView span) const {
-  const std::size_t candidates = shown_before_[span.front()];
+  const std::size_t candidates = shown_before_[CodeOf(span.front())];
   if (candidates == 0) return false;
   // The scan never stops at the first unit, so an operator there can stay
   // before the cursor for the whole level; it is the one candidate that is
   // cheap to check.
-  if (candidates == 1 && Shown(At(0)) == span.front()) return HoldsAt(0, span);
+  if (candidates == 1 && Shown(At(0)) == CodeOf(span.front())) return HoldsAt(0, span);
   return true;
 }
 
@@ -99,8 +100,8 @@ void FlatText::Replace(std::size_t start, std::size_t after_cursor, TextView val
     Count(rest_.back(), -1);
     PopRest();
   }
-  Text marked(value);
-  MarkExponentSigns(marked);
+  const MarkedText value_text(Text{value});
+  const Text& marked = value_text.Units();
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     PushRest(*it);
     Count(*it, +1);
@@ -119,43 +120,34 @@ void FlatText::Reexamine(std::size_t value_length) {
   done_.back() = sign == '+' ? kExpPlus : kExpMinus;
   for (std::size_t i = rest_.size() - value_length; i < rest_.size(); ++i) {
     if (rest_[i] == kExpPlus || rest_[i] == kExpMinus) {
-      rest_[i] = RawChar(rest_[i]);
+      rest_[i] = U(RawChar(rest_[i]));
       Count(rest_[i], +1);
     }
   }
 }
 
-Text FlatText::Marked() const {
+MarkedText FlatText::Marked() const {
   Text text = done_;
   text.append(rest_.rbegin(), rest_.rend());
-  return text;
+  return MarkedText::AlreadyMarked(std::move(text));
 }
 
 bool FlatText::ReadsAsNumber() {
   if (not_number_below_ != 0) return false;
-  // Read a prefix only: once reading fails inside it, the rest of the text
-  // cannot change the answer.
-  const std::size_t size = Size();
-  for (std::size_t length = std::min<std::size_t>(size, 16);; length = std::min(size, length * 2)) {
-    Text prefix;
-    prefix.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) prefix.push_back(At(i));
-    const std::string plain = NumberTextOf(prefix);
-    const ScanResult scan = ScanNumber(plain);
-    if (length == size) {
-      if (scan.code == 0) {
-        StoreReal(scan.value);  // a number beyond the Real range throws here
-        return true;
-      }
-      // Leading signs may have shortened the plain text by up to two units.
-      not_number_below_ = std::min(size, static_cast<std::size_t>(scan.code) + 2);
-      return false;
-    }
-    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= plain.size()) {
-      not_number_below_ = static_cast<std::size_t>(scan.code) + 2;
-      return false;
-    }
+  struct Units {
+    const FlatText& text;
+    std::size_t next = 0;
+    bool Done() const { return next == text.Size(); }
+    Unit Take() { return text.At(next++); }
+  } units{*this};
+  const ScanResult scan = ReadNumberByPrefixes(units);
+  if (scan.code == 0) {
+    StoreReal(scan.value);  // a number beyond the Real range throws here
+    return true;
   }
+  // Leading signs may have shortened the plain text by up to two units.
+  not_number_below_ = std::min(Size(), static_cast<std::size_t>(scan.code) + 2);
+  return false;
 }
 
 bool FlatText::HasPendingOperation() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "component/rules/exponent_signs.h"
 #include "component/text.h"
 
 namespace tallix::detail {
@@ -20,8 +21,7 @@ namespace tallix::detail {
 // a rewrite can change them.
 class FlatText {
  public:
-  // `marked` has its exponent signs marked.
-  explicit FlatText(const Text& marked);
+  explicit FlatText(const MarkedText& marked);
 
   std::size_t Size() const { return done_.size() + rest_.size(); }
   // 0-based index of the unit under the cursor.
@@ -46,8 +46,8 @@ class FlatText {
   // `start`. `value` is a number text with its own sign as written back.
   void Replace(std::size_t start, std::size_t after_cursor, TextView value);
 
-  // The whole text, with its exponent signs marked.
-  Text Marked() const;
+  // Returns the whole text.
+  MarkedText Marked() const;
 
   // Whether the text still holds an operation, as HasPendingOperation.
   bool HasPendingOperation();

@@ -5,43 +5,36 @@
 #include <string>
 #include <string_view>
 
-#include "component/level_scan.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
-#include "component/pending_operation.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/read_number.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
 namespace {
 
-bool IsSignUnit(Unit u) { return IsTypedSign(u) || u == kOwnMinus; }
+bool IsHexLetter(Unit u) { return IsByte(u) && IsHexLetterDigit(static_cast<char>(u)); }
 
-// Whether `u` is a hex digit that is no decimal digit nor exponent letter:
-// a number's text holds one only after a '$'.
-bool IsHexLetter(Unit u) {
-  return (u >= 'A' && u <= 'F' && u != 'E') || (u >= 'a' && u <= 'f' && u != 'e');
-}
-
-// Whether `u` may stand in a number's text: digits, '.', an exponent letter,
-// '$', the hex letters, signs and spaces. A text with any other unit does
-// not read as a number.
+// Whether `u` may stand in a number's text: what ScanNumber can accept, and
+// the marks, which read as signs.
 bool IsNumberUnit(Unit u) {
   if (u == kOwnMinus || u == kExpPlus || u == kExpMinus) return true;
-  return IsDigitUnit(u) || IsHexLetter(u) || u == '.' || u == 'E' || u == 'e' || u == '$' ||
-         IsTypedSign(u) || u == ' ';
+  return IsByte(u) && CanStandInNumber(static_cast<char>(u));
 }
 
 // A chained unit read the other way.
 Unit Flipped(Unit m) {
   switch (m) {
-    case '+':
+    case U('+'):
       return kExpPlus;
-    case '-':
+    case U('-'):
       return kExpMinus;
     case kExpPlus:
-      return '+';
+      return U('+');
     case kExpMinus:
-      return '-';
+      return U('-');
     default:
       return m;
   }
@@ -93,7 +86,7 @@ struct FrozenText::LiveView {
 FrozenText::FrozenText(const Text& text, std::size_t capacity)
     : live_(capacity),
       by_char_(kOperators.size(), PositionSet(capacity)),
-      by_level_(4, PositionSet(capacity)),
+      by_level_(kHighestLevel - kLowestLevel + 1, PositionSet(capacity)),
       chained_operators_{PositionSet(capacity), PositionSet(capacity)},
       chained_exponent_signs_{PositionSet(capacity), PositionSet(capacity)},
       chain_ends_(capacity),
@@ -133,9 +126,9 @@ void FrozenText::Count(std::size_t position, int delta) {
   }
   if (!IsOperatorUnit(m)) return;
   by_char_[OperatorIndex(m)].Add(position, delta);
-  const int level = OperatorPrecedence(m);
-  if (level == 2 && comparison_sign_[position]) return;
-  by_level_[static_cast<std::size_t>(level - 1)].Add(position, delta);
+  const int level = OperatorLevel(m);
+  if (level == kSignLevel && comparison_sign_[position]) return;
+  by_level_[static_cast<std::size_t>(level - kLowestLevel)].Add(position, delta);
 }
 
 void FrozenText::Remark(std::size_t from, std::size_t settled) {
@@ -152,8 +145,7 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
     const Unit m = after.Feed(units_[i], next_unit);
     ExponentScanner run_after = run;
     run_after.Feed(units_[i], Unit{0});
-    const bool chained =
-        run.AtLetter() && IsTypedSign(units_[i]) && (IsDigitUnit(next_unit) || next_unit == '$');
+    const bool chained = run.TakesExponentSign(units_[i], next_unit);
     // As stored, for a unit past the first two of any text read from here;
     // the head reads those again.
     const bool comparison_sign = IsComparisonSign(m, previous, kFurtherIn);
@@ -204,7 +196,7 @@ void FrozenText::Append(Unit u) {
 }
 
 void FrozenText::CountKinds(std::size_t position, Unit u, int delta) {
-  if (!IsSignUnit(u)) non_signs_.Add(position, delta);
+  if (!IsLeadingSign(u)) non_signs_.Add(position, delta);
   if (!IsDigitUnit(u)) non_digits_.Add(position, delta);
   if (!IsNumberUnit(u)) non_number_.Add(position, delta);
   if (IsHexLetter(u)) hex_letters_.Add(position, delta);
@@ -249,12 +241,13 @@ void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
   const std::size_t carrier = non_signs_.FirstFrom(from);
   if (carrier == kNone || !CanCarrySigns(units_[carrier])) return;
   std::vector<std::size_t> signs;
-  bool negative = false;
+  Text sign_units;
   for (std::size_t i = NextLive(from); i != carrier; i = NextLive(i + 1)) {
-    if (units_[i] != '+') negative = !negative;
     signs.push_back(i);
+    sign_units.push_back(units_[i]);
   }
   if (signs.empty()) return;
+  const bool negative = SignsNegative(sign_units);
   for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
   if (negative) {
     Put(signs.back(), kOwnMinus);
@@ -316,14 +309,14 @@ Unit FrozenText::MarkedAt(const Head& head, std::size_t position) const {
 FrozenText::Head FrozenText::ReadHead(std::size_t from) const {
   Head head;
   ExponentScanner scanner;
-  Unit previous = 0;
+  Unit previous{};
   std::size_t i = NextLive(from);
   for (std::size_t k = 0; i != kNone; ++k) {
     const bool further_in = k >= kHeadLength;
     if (further_in && IsDigitUnit(units_[i]) && scanner.KeepsStateOnDigits()) {
       // The digits read as they stand and leave the scanner as it is.
       i = non_digits_.FirstFrom(i);
-      previous = '0';
+      previous = U('0');
       continue;
     }
     const std::size_t next = NextLive(i + 1);
@@ -389,7 +382,7 @@ bool FrozenText::HasPendingOperationFrom(const Head& head, std::size_t from,
       return count[OperatorIndex(static_cast<unsigned char>(op))];
     }
     Unit AfterFirstBang() const {
-      const std::size_t bang = t.by_char_[OperatorIndex('!')].FirstFrom(from);
+      const std::size_t bang = t.by_char_[OperatorIndex(kPostfixOperator)].FirstFrom(from);
       const std::size_t after = t.NextLive(bang + 1);
       return after == kNone ? Unit{0} : t.MarkedAt(head, after);
     }
@@ -400,11 +393,11 @@ bool FrozenText::HasPendingOperationFrom(const Head& head, std::size_t from,
 std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts& count) const {
   // The first operator of the highest level present, from the second unit
   // on: in the head as it reads, then past it from the counts.
-  int starting_level = 1;
+  LevelSet levels;
   for (std::size_t c = 0; c < count.size(); ++c) {
-    if (count[c] != 0) starting_level = std::max(starting_level, kOperators[c].level);
+    if (count[c] != 0) levels.Add(static_cast<unsigned char>(kOperators[c].symbol));
   }
-  for (int level = starting_level; level >= 1; --level) {
+  for (int level = levels.Starting(); level >= kLowestLevel; --level) {
     for (std::size_t k = 1; k < head.marked.size(); ++k) {
       if (IsOperatorOfLevel(head.marked[k], head.marked[k - 1], k, level)) {
         return head.position[k];
@@ -412,7 +405,7 @@ std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts
     }
     if (head.end == kNone) continue;
     std::size_t from_stored = head.end;
-    if (level == 2 && head.flipped) {
+    if (level == kSignLevel && head.flipped) {
       // In the chain read the other way, its operators are the units
       // stored as exponent signs; it holds no operator of another level.
       std::size_t p = std::min(chained_exponent_signs_[0].FirstFrom(head.end),
@@ -421,7 +414,8 @@ std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts
       from_stored = head.chain_end;
     }
     if (from_stored != kNone) {
-      const std::size_t p = by_level_[static_cast<std::size_t>(level - 1)].FirstFrom(from_stored);
+      const std::size_t p =
+          by_level_[static_cast<std::size_t>(level - kLowestLevel)].FirstFrom(from_stored);
       if (p != kNone) return p;
     }
   }
@@ -521,20 +515,18 @@ bool FrozenText::ReadsAsNumber(Span span) const {
 }
 
 ScanResult FrozenText::ReadPrefixes(std::size_t from, std::size_t to) const {
-  // Longer and longer prefixes: once the reading fails inside one, the
-  // rest cannot change the answer.
-  Text prefix;
-  std::size_t i = NextLive(from);
-  for (std::size_t length = 16;; length *= 2) {
-    for (; i != kNone && i < to && prefix.size() < length; i = NextLive(i + 1)) {
-      prefix.push_back(units_[i]);
+  struct Units {
+    const FrozenText& text;
+    std::size_t next;
+    std::size_t to;
+    bool Done() const { return next == kNone || next >= to; }
+    Unit Take() {
+      const Unit u = text.units_[next];
+      next = text.NextLive(next + 1);
+      return u;
     }
-    const std::string text = NumberTextOf(prefix);
-    const ScanResult scan = ScanNumber(text);
-    if (i == kNone || i >= to) return scan;
-    if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= text.size())
-      return {scan.code, {}};
-  }
+  } units{*this, NextLive(from), to};
+  return ReadNumberByPrefixes(units);
 }
 
 }  // namespace tallix::detail

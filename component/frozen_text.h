@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "component/numbers/scan_number.h"
-#include "component/operators.h"
 #include "component/position_set.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
 #include "component/text.h"
 
 namespace tallix::detail {
@@ -66,7 +68,7 @@ class FrozenText {
   struct FirstOperation {
     bool pending = false;  // HasPendingOperation
     bool found = false;    // an operator the level scan stops at
-    Unit op = 0;
+    Unit op{};
     std::size_t from = 0;
     std::size_t at = 0;  // the operator's position
     Head head;

@@ -1,4 +1,6 @@
-#include "component/operators.h"
+#include "component/rules/implicit_multiplication.h"
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
@@ -6,10 +8,7 @@ namespace {
 
 bool HasInvalidPair(TextView text) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    const Unit a = text[i];
-    const Unit b = text[i + 1];
-    if ((a == '*' || a == '^' || a == '/') && b == ')') return true;
-    if (a == '(' && (b == '*' || b == '^' || b == '/' || b == '!' || b == ')')) return true;
+    if (IsInvalidPair(text[i], text[i + 1])) return true;
   }
   return false;
 }
@@ -20,9 +19,9 @@ Text TallixCore::NormaliseOperators(Text S) {
   const Text& input = S;
   if (ReadsAsNumber(input)) return S;
   const bool invalid_pair = HasInvalidPair(input);
-  // A text holding a '!' never reads as a number, so only a prefix before
-  // the first '!' can be a factorial's operand.
-  const std::size_t first_bang = input.find(u'!');
+  // A text holding a postfix operator never reads as a number, so only a
+  // prefix before the first one can be its operand.
+  const std::size_t first_postfix = input.find(static_cast<Unit>(kPostfixOperator));
 
   Text out;
   out.reserve(input.size() + input.size() / 4);
@@ -35,37 +34,33 @@ Text TallixCore::NormaliseOperators(Text S) {
       continue;
     }
     const Unit next = input[i + 1];
-    if ((here == ')' && IsDigitUnit(next)) || (IsDigitUnit(here) && next == '(') ||
-        (here == ')' && next == '(')) {
-      // The implicit "*"; rule order puts the sign folds between these, but
-      // their conditions never overlap.
+    if (ImpliesMultiplication(here, next)) {
+      // Rule order puts the sign folds between the implied operator's
+      // cases, but their conditions never overlap.
       out.push_back(here);
-      out.push_back('*');
+      out.push_back(U(kImpliedOperator));
       ++i;
       continue;
     }
     if (IsTypedSign(here) && IsTypedSign(next)) {
-      out.push_back((here == next) ? '+' : '-');
+      out.push_back(U(FoldSignPair(here, next)));
       i += 2;
       continue;
     }
     if (invalid_pair) {
-      ReportError(kErrorInvalidExpression, "Invalid Expression");
-      MarkStopped();
+      Report(ErrorKind::kInvalidPair);
       return {};
     }
     if (IsOperatorUnit(here) && IsOperatorUnit(next)) {
-      if (here == '!') {
+      if (IsPostfixOperator(here)) {
         // A factorial of a number is computed at once and replaces all the
         // output so far; any other is left to the flat reduction.
         const TextView before = TextView(input).substr(0, i);
-        const bool is_number = first_bang == i && ReadsAsNumber(before);
-        if (is_number) {
-          Text operation(before);
-          operation.push_back('!');
-          out = CombineLeadingSigns(ApplyOperation(operation));
+        if (first_postfix == i && ReadsAsNumber(before)) {
+          Real ignored;
+          out = CombineLeadingSigns(ApplyOperation(before, here, {}, ignored));
         } else {
-          out.push_back('!');
+          out.push_back(here);
         }
         ++i;
         continue;
@@ -75,8 +70,7 @@ Text TallixCore::NormaliseOperators(Text S) {
         ++i;
         continue;
       }
-      ReportError(kErrorMissingOperator, "Missing Operator");
-      MarkStopped();
+      Report(ErrorKind::kMissingOperator);
       return {};
     }
     out.push_back(here);

@@ -2,45 +2,13 @@
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
-#include "component/operator_table.h"
+#include "component/rules/implicit_multiplication.h"
+#include "component/rules/operator_table.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
 namespace {
-
-constexpr bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
-// The operators after which a sign stays with the operand that follows: the
-// binary ones of the two highest levels (after '+' or '-' it would fold,
-// after a comparison it has rules of its own).
-constexpr bool TakesASignedOperand(char c) {
-  return IsBinaryOperator(static_cast<unsigned char>(c)) &&
-         OperatorLevel(static_cast<unsigned char>(c)) >= 3;
-}
-
-// The length of the literal number at the start of `text`, 0 when none
-// stands there in the plain shape.
-std::size_t LiteralLength(std::string_view text) {
-  std::size_t i = 0;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    std::size_t k = i + 1;
-    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    if (k == text.size() || !IsDigit(text[k])) return 0;
-    while (k < text.size() && IsDigit(text[k])) ++k;
-    i = k;
-  }
-  return i;
-}
 
 // How many tokens a character can bring at most.
 constexpr std::array<std::uint8_t, 256> kTokensAtMost = [] {
@@ -55,7 +23,7 @@ constexpr std::array<std::uint8_t, 256> kTokensAtMost = [] {
 
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
   const std::string_view rest = text.substr(t.begin);
-  if (t.kind == PlainToken::Kind::kNumber) return rest.substr(0, LiteralLength(rest));
+  if (t.kind == PlainToken::Kind::kNumber) return rest.substr(0, NumberReach(rest));
   std::size_t length = 0;
   while (length < rest.size() && IsNameChar(rest[length])) ++length;
   return rest.substr(0, length);
@@ -92,7 +60,10 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     operator_next = 0;
     implicit_next = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-      if (previous_operator != 0 && !TakesASignedOperand(previous_operator)) return false;
+      if (previous_operator != 0 &&
+          !TakesSignedOperand(static_cast<unsigned char>(previous_operator))) {
+        return false;
+      }
       operand.sign = text[i];
       operand.sign_after_operator = previous_operator != 0;
       ++i;
@@ -109,7 +80,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
     }
     const std::size_t begin = i;
     if (IsDigit(c) || c == '.') {
-      const std::size_t length = LiteralLength(text.substr(i));
+      const std::size_t length = NumberReach(text.substr(i));
       if (length == 0) return false;
       const ScanResult scan = ScanNumber(text.substr(i, length));
       if (scan.code != 0) return false;
@@ -142,9 +113,9 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       operator_next = next;
       implicit_next = false;
       ++i;
-    } else if ((next == '(' && IsDigit(text[i - 1])) ||
-               (text[i - 1] == ')' && (next == '(' || IsDigit(next)))) {
-      operator_next = '*';
+    } else if (ImpliesMultiplication(static_cast<unsigned char>(text[i - 1]),
+                                     static_cast<unsigned char>(next))) {
+      operator_next = kImpliedOperator;
       implicit_next = true;
     } else {
       return false;

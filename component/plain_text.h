@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/operator_table.h"
+#include "component/rules/operator_table.h"
 #include "tallix/real.h"
 
 // A speed structure, not a rule: the tokens of a "plain" expression, on
@@ -56,6 +56,9 @@ struct PlainToken {
   // EOverflow when an operation first reads it.
   bool computed : 1 = false;
   bool overflows : 1 = false;
+  // kNumber computed while compiling (plain_program.h): the value is known
+  // only when the program runs, in the register `begin`.
+  bool in_register : 1 = false;
   // Operands and kOpen: the operator before them, 0 for the first of a
   // text or group. Each operator of a flat text thus stands with its right
   // operand, which halves the tokens.
@@ -77,6 +80,12 @@ struct PlainToken {
 };
 
 static_assert(sizeof(PlainToken) <= 16);
+
+// The characters of a name: [A-Za-z_][A-Za-z0-9_]*.
+constexpr bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
 // The text of a name or of a number read from the text, `t` being its token.
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t);
@@ -125,17 +134,6 @@ struct PlainGroup {
 // Splits `text` into tokens; false when the text is not plain or holds
 // neither an operator nor a group. Reports nothing and never throws.
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens);
-
-// What the calculation of plain texts on one thread reuses from one call to
-// the next.
-struct PlainWorkspace {
-  // The text being calculated: a handler may assign Expression meanwhile.
-  std::string text;
-  std::vector<PlainToken> tokens;
-  std::vector<PlainToken> scratch;  // the copy of a group being reduced
-  std::vector<PlainGroup> groups;   // the whole text, then each open group
-  bool busy = false;                // a handler has started another Calculate meanwhile
-};
 
 }  // namespace tallix::detail
 

@@ -1,27 +1,15 @@
-#include "component/operators.h"
+#include "component/rules/implicit_multiplication.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/precision.h"
+#include "component/rules/signs.h"
+#include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
-// Puts "*" between ")(", ")digit" and "digit(".
-Text InsertImplicitMultiplication(TextView text) {
-  Text out;
-  out.reserve(text.size() + text.size() / 4);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out.push_back(text[i]);
-    if (i + 1 == text.size()) break;
-    const Unit here = text[i];
-    const Unit next = text[i + 1];
-    if ((here == ')' && (next == '(' || IsDigitUnit(next))) || (IsDigitUnit(here) && next == '(')) {
-      out.push_back('*');
-    }
-  }
-  return out;
-}
 
 Text TallixCore::ReduceExpression(Text S) {
-  Text working = std::move(S);
   t_.ErrorFlag_ = false;
-  if (!working.empty() && working.back() == '.') working.pop_back();
+  const Text working = WithoutTrailingPoint(std::move(S));
   if (ReadsAsNumber(working)) return working;
 
   const Text starred = InsertImplicitMultiplication(working);
@@ -35,7 +23,7 @@ Text TallixCore::ReduceExpression(Text S) {
     const LeadingSigns signs = ReadLeadingSigns(reduced);
     const std::optional<Real> value =
         AskLoneName(ToBytes(TextView(reduced).substr(signs.length)), signs.negative);
-    return value ? ToText(FormatNumber(*value, 20, '.')) : Text{};
+    return value ? ToText(FormatNumber(*value, kValuePrecision, '.')) : Text{};
   }
   if (t_.ErrorFlag_) return {};
   return ReduceFlat(reduced);

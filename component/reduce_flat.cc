@@ -1,27 +1,13 @@
 #include "component/flat_text.h"
-#include "component/level_scan.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/operands.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/precision.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
 namespace {
-
-// The exponent marks shown as the signs they are; the own sign stays a mark.
-Text Unmarked(TextView marked) {
-  Text text(marked);
-  for (Unit& u : text) {
-    if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
-  }
-  return text;
-}
-
-int StartingLevel(TextView marked) {
-  int level = 1;
-  for (const Unit u : marked) {
-    if (IsOperatorUnit(u)) level = std::max(level, OperatorPrecedence(u));
-  }
-  return level;
-}
 
 // The flat text as the delimiting of an operation reads it.
 struct FlatView {
@@ -38,40 +24,34 @@ struct FlatView {
 
 bool TallixCore::ResolveOperand(Text& operand, bool is_right) {
   if (operand.empty() || ReadsAsNumber(operand)) return true;
-  std::size_t signs = IsTypedSign(operand[0]) ? 1 : 0;
-  bool negative = signs == 1 && operand[0] == '-';
-  if (signs < operand.size() && operand[signs] == kOwnMinus) {
-    negative = !negative;
-    ++signs;
-  }
-  const TextView name = TextView(operand).substr(signs);
+  const LeadingSigns signs = ReadLeadingSigns(operand, SignsEnd::kAnywhere);
+  const TextView name = TextView(operand).substr(signs.length);
   if (is_right && name.empty()) {
-    MarkStopped();  // a lone sign: the reduction stops unreported
+    Stop();  // a lone sign: the reduction stops unreported
     return false;
   }
   if (!AskVariable(name)) {
-    ReportUnrecognizedVariable(name);
+    ReportUnrecognizedVariable(ToBytes(name));
     return false;
   }
-  const Real value = negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
-  operand = ToText(FormatNumber(value, 15, '.'));
+  const Real value = signs.negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
+  operand = ToText(FormatNumber(value, kVariablePrecision, '.'));
   return true;
 }
 
 Text TallixCore::ReduceFlat(Text& S) {
   if (!HasPendingOperation(S)) return S;
   Real last;
-  Text marked = S;
-  MarkExponentSigns(marked);
-  const int starting_level = StartingLevel(marked);
+  const MarkedText marked(S);
+  const int starting_level = StartingLevel(marked.Units());
   FlatText text(marked);
 
   const auto stop = [&]() -> Text {
-    S = Unmarked(text.Marked());
+    S = text.Marked().Unmarked();
     return {};
   };
 
-  for (int level = starting_level; level >= 1; --level) {
+  for (int level = starting_level; level >= kLowestLevel; --level) {
     text.Rewind();
     // The pending-operation test stands before every unit of the scan; it
     // can only change when the text does.
@@ -94,52 +74,48 @@ Text TallixCore::ReduceFlat(Text& S) {
       Text left(TextView(before).substr(start, p - start));
       Text right;
       for (std::size_t k = p + 1; k < end; ++k) right.push_back(text.At(k));
-      Text span = left;
-      span.push_back(op);
-      span.append(right);
+      // The operation's span as the text shows it, for finding it again.
+      Text units = left;
+      units.push_back(op);
+      units.append(right);
+      const Text span = MarkedText::AlreadyMarked(std::move(units)).Unmarked();
 
-      // Operands: a left one is resolved before the right one is read.
-      if (!ResolveOperand(left, false)) return stop();
-      if (op != '!' && !ResolveOperand(right, true)) return stop();
-
-      Text operation = left;
-      operation.push_back(op);
-      if (op != '!') {
-        if (right.empty()) {
-          operation.append(ToText(FormatNumber(last, 15, '.')));
-        } else {
-          operation.append(right);
-        }
+      if (!ResolveOperands(
+              op, [&] { return ResolveOperand(left, false); },
+              [&] { return ResolveOperand(right, true); })) {
+        return stop();
+      }
+      // An operation without a right operand takes the last value computed.
+      if (!IsPostfixOperator(op) && right.empty()) {
+        right = ToText(FormatNumber(last, kVariablePrecision, '.'));
       }
       Real value;
-      const Text result = ApplyOperation(operation, value);
+      const Text result =
+          ApplyOperation(left, op, IsPostfixOperator(op) ? TextView() : right, value);
       if (t_.ErrorFlag_) {
         t_.Value_ = Real{};
         return stop();
       }
 
-      if (start < p || !text.MayHoldBeforeCursor(Unmarked(span))) {
+      if (start < p || !text.MayHoldBeforeCursor(span)) {
         // The first occurrence of the span is the span itself: an earlier
         // one would start with an earlier operator of the level, or, without
         // a left operand, at a place before the cursor that shows the span.
         text.Replace(start, end - p, result);
       } else {
-        const Text whole = ReplaceFirst(Unmarked(text.Marked()), result, Unmarked(span));
-        Text remarked = whole;
-        MarkExponentSigns(remarked);
-        text = FlatText(remarked);
+        text = FlatText(MarkedText(ReplaceFirst(text.Marked().Unmarked(), result, span)));
       }
       last = value;
       // Inside a group, the text that is down to its value shows when the
       // group is replaced.
       if (t_.OnStep && !(step_inside_group_ && !text.HasPendingOperation())) {
-        Step(Unmarked(text.Marked()));
+        Step(text.Marked().Unmarked());
       }
     }
   }
   ProcessMessagesTurn();
-  S = Unmarked(text.Marked());
-  return WriteValue(last, 20);
+  S = text.Marked().Unmarked();
+  return WriteValue(last, kValuePrecision);
 }
 
 }  // namespace tallix::detail

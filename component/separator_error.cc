@@ -1,4 +1,4 @@
-#include "component/operator_table.h"
+#include "component/rules/operator_table.h"
 #include "tallix/regional_settings.h"
 
 namespace tallix {

@@ -2,13 +2,19 @@
 #define TALLIX_COMPONENT_TALLIX_CORE_H_
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "component/arithmetic.h"
 #include "component/frozen_text.h"
+#include "component/plain_program.h"
 #include "component/plain_text.h"
+#include "component/rules/errors.h"
+#include "component/rules/implicit_multiplication.h"
+#include "component/rules/signs.h"
 #include "component/text.h"
 #include "tallix/tallix.h"
 
@@ -16,9 +22,6 @@ namespace tallix::detail {
 
 // Removes every blank and every thousands separator.
 std::string StripBlanks(std::string_view S, char thousands_separator);
-
-// The text with "*" put between ")(", ")digit" and "digit(".
-Text InsertImplicitMultiplication(TextView text);
 
 // Whether every ')' closes a '(' before it and every '(' is closed.
 bool ParenthesesBalanced(std::string_view S);
@@ -29,9 +32,28 @@ struct WorkLimitReached {};
 // Leaves the stages of a calculation once a cancel has been asked for.
 struct CancelRequested {};
 
+// The program of the last text a TTallix compiled, kept for the next
+// Calculate of the same text.
+struct CompiledText {
+  // The key: the text without blanks, and the thousands separator that
+  // was removed from it.
+  std::string text;
+  char thousands_separator = 0;
+  // False: the text is not plain, and is rewritten.
+  bool plain = false;
+  PlainProgram program;
+
+  // A CompiledText for a new TTallix: the one a TTallix on this thread left
+  // last, if any, so that one TTallix after another reuses its storage.
+  static std::unique_ptr<CompiledText> Take();
+  // Keeps `gone` for the next Take on this thread, unless it holds more
+  // than a small text needs.
+  static void Leave(std::unique_ptr<CompiledText> gone);
+};
+
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
-// errors through ReportError and stop when ErrorFlag is set.
+// errors through Report and stop when ErrorFlag is set.
 class TallixCore {
  public:
   explicit TallixCore(TTallix& owner) : t_(owner) {}
@@ -44,31 +66,47 @@ class TallixCore {
     calc.cancel_source_ = flag;
   }
 
-  void ReportError(int n, std::string text);
+  // Reports the error `kind` as its row in rules/errors.h says, the name of
+  // a variable after its text; throws WorkLimitReached when counting the
+  // text passes MaxWork.
+  void Report(ErrorKind kind, std::string_view name = {});
   Text ReduceExpression(Text S);
   void FoldSigns(Text& S);
   Text ReduceParentheses(Text S);
+  // Replaces the group that the ')' at working[i] closes, which opened at
+  // the last of `open`, by its value in `out`; false when it keeps its
+  // inside, so that the rest goes to ReduceGroupsAroundKeptText.
+  bool ReduceWrittenGroup(Text& out, std::vector<std::size_t>& open, const Text& working,
+                          std::size_t i);
   // The rest of the group pass once a group has kept its inside: `out` as
   // it stands, with the starts of the `open` groups, then `rest`.
   Text ReduceGroupsAroundKeptText(const Text& out, std::vector<std::size_t> open, TextView rest);
+  // Replaces the group of `text` that opened at `start` by its value, or
+  // keeps its inside.
+  void ReduceKeptGroup(FrozenText& text, std::size_t start);
   // ResolveOperand for an operand of a kept text.
   bool ResolveKeptOperand(const FrozenText& text, FrozenText::Span span, bool is_right);
   Text NormaliseOperators(Text S);
   Text ReduceFlat(Text& S);
-  Text ApplyOperation(TextView S);
-  // The same, also giving the Real that the returned text stands for (the
-  // text reads back to exactly it), so that a caller need not read it again.
-  Text ApplyOperation(TextView S, Real& value);
+  // Computes the operation of `op` on the operand texts and returns the
+  // value's text, also giving the Real that it stands for (the text reads
+  // back to exactly it), so that a caller need not read it again; the
+  // empty text when the flag was set or an error was reported.
+  Text ApplyOperation(TextView left, Unit op, TextView right, Real& value);
   // The computing step of ApplyOperation on the two values read; false
   // when the flag was set or an error was reported. (Values go out through
   // a reference: an optional<Real> is built in pieces and read back whole,
   // a store-forwarding stall on every operation.)
   bool ApplyOperator(Real left, Unit op, Real right, Real& result);
 
-  // Calculates a plain text (plain_text.h) with its values kept as numbers,
-  // as Calculate would from its step on; false, having done nothing, for any
-  // other text.
-  bool CalculatePlain(std::string_view text);
+  // Runs the program of a plain text, as Calculate would calculate the
+  // text from its step on.
+  void RunPlain(const PlainProgram& program);
+  // The program of Expression (without blanks), compiled now or kept from
+  // the last call; null when the text is not plain.
+  const PlainProgram* CompiledProgram(char thousands);
+  // Reports a failed operation: error 1 with the flag set first, or 5.
+  void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it
   // is no number (error 4 "Invalid expression"). Nothing happens when an
   // error has already stopped the calculation.
@@ -86,22 +124,22 @@ class TallixCore {
   // Replaces an operand of the flat reduction that is a name (after its
   // signs) by the host's value; false when the reduction stops there.
   bool ResolveOperand(Text& operand, bool is_right);
-  void ReportUnrecognizedVariable(TextView name);
-  void ReportUnrecognizedVariable(std::string_view name);
+  // Reports error 3 for `name`.
+  void ReportUnrecognizedVariable(std::string_view name) {
+    Report(ErrorKind::kUnrecognizedVariable, name);
+  }
 
-  // The plain path (calculate_plain.cc).
-  bool ResolvePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
-  // A name, or a number beyond the Real range.
-  bool ResolveRarePlainOperand(const PlainToken& t, bool with_sign_after_operator, Real& value);
-  std::optional<Real> ReducePlainFlat(PlainToken* tokens, std::size_t n);
-  void FirstPlainOperationAfterError(const PlainToken* tokens, const PlainGroup& group);
-  // Replaces the group, which ends at `end`, by its value (true) or keeps
-  // its inside (false).
-  bool ReducePlainGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group);
-  // Shows the whole text while `flat` holds [0, kept) and [next, n).
-  void PlainStep(const PlainToken* flat, std::size_t kept, std::size_t next, std::size_t n);
+  class PlainHost;  // the component as the host of a program run
 
-  void MarkStopped();
+  // Sets ErrorFlag, and Value to 0 when `clear_value`.
+  void Stop(bool clear_value = true);
+  // The first operation after an error: when ErrorFlag is set, it computes
+  // nothing and Value becomes 0 (true).
+  bool StoppedByError() {
+    if (!t_.ErrorFlag_) return false;
+    t_.Value_ = Real{};
+    return true;
+  }
   void Step(TextView text);
 
   // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
@@ -113,8 +151,6 @@ class TallixCore {
   void CheckCancel() const;
   // Gives the message hook its turn, which may ask for a cancel.
   void ProcessMessagesTurn();
-  // Ends the calculation with a report that bypasses the work count.
-  void Stop(int n, const char* text);
   void CalculateSteps();
 
   TTallix& t_;
@@ -123,18 +159,13 @@ class TallixCore {
   TextView step_prefix_;
   TextView step_suffix_;
   bool step_inside_group_ = false;
-  // The plain path: its workspace, and for the steps observer the group
-  // being reduced and the index of its ')' among the tokens.
-  PlainWorkspace* plain_ = nullptr;
-  const PlainGroup* plain_group_ = nullptr;
-  std::size_t plain_rest_ = 0;
 };
 
 // Whether the calling thread's last OnGetVariable call was accepted.
 extern thread_local bool VariableAccepted;
 
-// Whether plain texts are calculated on their values (the default) or
-// rewritten like every other text, on the calling thread. The tests compare
+// Whether plain texts are compiled and run (the default) or rewritten like
+// every other text, on the calling thread. The tests compare
 // the two ways.
 void SetPlainPathEnabled(bool enabled);
 

@@ -1,5 +1,6 @@
 #include "component/text.h"
 
+#include "component/rules/signs.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
@@ -7,7 +8,7 @@ namespace tallix::detail {
 Text ToText(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
-  for (const char c : bytes) text.push_back(static_cast<unsigned char>(c));
+  for (const char c : bytes) text.push_back(U(c));
   return text;
 }
 
@@ -16,20 +17,6 @@ std::string ToBytes(TextView text) {
   bytes.reserve(text.size());
   for (const Unit u : text) bytes.push_back(RawChar(u));
   return bytes;
-}
-
-LeadingSigns ReadLeadingSigns(TextView text) {
-  LeadingSigns signs;
-  if (text.size() > 1 && IsTypedSign(text[0])) {
-    signs.negative = text[0] == '-';
-    signs.length = 1;
-  }
-  if (text.size() > signs.length + 1 && text[signs.length] == kOwnMinus) {
-    signs.negative = !signs.negative;
-    signs.has_own = true;
-    ++signs.length;
-  }
-  return signs;
 }
 
 std::string NumberTextOf(TextView text) {
@@ -62,17 +49,16 @@ Text WriteValue(Real v, int precision) {
   return text;
 }
 
-Text CombineLeadingSigns(Text value) {
-  std::size_t signs = 0;
-  bool negative = false;
-  while (signs < value.size() && (IsTypedSign(value[signs]) || value[signs] == kOwnMinus)) {
-    if (value[signs] != '+') negative = !negative;
-    ++signs;
-  }
-  if (signs == 0 || signs == value.size() || !CanCarrySigns(value[signs])) return value;
-  value.erase(0, signs);
-  if (negative) value.insert(value.begin(), kOwnMinus);
-  return value;
+Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {
+  if (OldText.empty() || OldText.size() > S.size()) return Text(S);
+  const std::size_t p = S.find(OldText);
+  if (p == TextView::npos) return Text(S);
+  Text out;
+  out.reserve(S.size() - OldText.size() + NewText.size());
+  out.append(S.substr(0, p));
+  out.append(NewText);
+  out.append(S.substr(p + OldText.size()));
+  return out;
 }
 
 Real Negate(Real r) {

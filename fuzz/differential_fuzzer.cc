@@ -1,7 +1,9 @@
 // Runs every input through TTallix, in each of the ways it can calculate, and
 // through the step-by-step reference of the tests, and fails on any
 // difference in the whole outcome: value, every event in order, Expression
-// afterwards, the error fields and the exception.
+// afterwards, the error fields and the exception. It also calculates the
+// input twice on one instance, the host's answers changed for the second
+// call, against the reference doing the same.
 //
 // The first byte chooses the circumstances, the rest is the expression:
 //   bits 0-2  the host (which names it accepts, and how)
@@ -117,6 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (actual == expected) continue;
     std::fprintf(stderr, "%s and the reference differ (control byte 0x%02x)\n%s:%s\nreference:%s",
                  way.name, control, way.name, Describe(actual).c_str(), Describe(expected).c_str());
+    std::abort();
+  }
+  const std::vector<Host> hosts = {host, tallix::testing::WithOtherValues(host, 1)};
+  const auto again = tallix::testing::RunTallixAgain(expression, hosts, before);
+  const auto reference = tallix::testing::RunReferenceAgain(expression, hosts, before);
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    if (again[i] == reference[i]) continue;
+    std::fprintf(stderr,
+                 "TTallix, call %zu on one instance, and the reference differ (control byte "
+                 "0x%02x)\nTTallix:%sreference:%s",
+                 i + 1, control, Describe(again[i]).c_str(), Describe(reference[i]).c_str());
     std::abort();
   }
   return 0;

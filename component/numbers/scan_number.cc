@@ -89,7 +89,31 @@ bool ScanShortDecimal(std::string_view s, ScanResult& result) {
   return true;
 }
 
+// The end of the run of decimal digits from i.
+std::size_t DigitsEnd(std::string_view s, std::size_t i) {
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  return i;
+}
+
 }  // namespace
+
+std::size_t NumberReach(std::string_view s) {
+  std::size_t i = DigitsEnd(s, 0);
+  std::size_t digits = i;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t fraction_end = DigitsEnd(s, i + 1);
+    digits += fraction_end - i - 1;
+    i = fraction_end;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    std::size_t k = i + 1;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    const std::size_t exponent_end = DigitsEnd(s, k);
+    if (exponent_end > k) i = exponent_end;
+  }
+  return i;
+}
 
 ScanResult ScanNumber(std::string_view s) {
   if (ScanResult quick; ScanShortDecimal(s, quick)) return quick;

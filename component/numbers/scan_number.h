@@ -1,6 +1,7 @@
 #ifndef TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_
 #define TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "component/numbers/ext_f80.h"
@@ -24,6 +25,31 @@ struct ScanResult {
 //   "2E$A"    -> 0, 2E10       "1.2.3" -> 4
 //   "1E4933"  -> 7 (beyond the extended range)
 ScanResult ScanNumber(std::string_view s);
+
+// Returns how far the number at the start of s reaches, as ScanNumber reads
+// it: digits with at most one '.' (a digit at least), then an exponent 'E'
+// or 'e' with an optional sign and decimal digits when such digits follow.
+// No blank, sign or '$' exponent is part of it; 0 when no number starts
+// there. Whether the exponent lies in range is ScanNumber's to say. Never
+// throws.
+//   "12+3"     -> 2     ".5"    -> 2     "."  -> 0
+//   "1.5E-3*2" -> 6     "2E+x"  -> 1     "E5" -> 0
+std::size_t NumberReach(std::string_view s);
+
+// Returns whether `c` is a hexadecimal digit that is neither a decimal digit
+// nor an exponent letter: a text ScanNumber accepts holds one only in a '$'
+// exponent.
+constexpr bool IsHexLetterDigit(char c) {
+  return (c >= 'A' && c <= 'F' && c != 'E') || (c >= 'a' && c <= 'f' && c != 'e');
+}
+
+// Returns whether `c` can stand in a text that ScanNumber accepts: digits,
+// '.', an exponent letter, '$', the hexadecimal letters, signs and blanks.
+// A text with any other character is no number.
+constexpr bool CanStandInNumber(char c) {
+  return (c >= '0' && c <= '9') || IsHexLetterDigit(c) || c == '.' || c == 'E' || c == 'e' ||
+         c == '$' || c == '+' || c == '-' || c == ' ';
+}
 
 }  // namespace tallix
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
 #include "tallix/export.h"
+#include "tallix/formula.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/real.h"
@@ -48,7 +50,8 @@ using TTallixSteptype = std::function<void(const std::string& Text)>;
 
 namespace detail {
 class TallixCore;
-}
+struct CompiledText;
+}  // namespace detail
 
 // The expression calculator. Put the text in Expression, call Calculate and
 // read Value; names in the text are asked of OnGetVariable, and every error
@@ -136,6 +139,8 @@ class TALLIX_EXPORT TTallix : public TComponent {
   std::int16_t ErrorNumber_ = 0;
   bool ErrorFlag_ = false;
   std::string ErrorText_;
+  // The program of the last text calculated, while it stays the same.
+  std::unique_ptr<detail::CompiledText> compiled_;
 };
 
 }  // namespace tallix

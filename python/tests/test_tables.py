@@ -80,7 +80,9 @@ def exception_text(error):
 
 
 def row_id(row):
-    return row["name"].split("/", 1)[1]
+    # TABLE/CalculateTableTest/ROW
+    table, _, name = row["name"].split("/")
+    return f"{table}/{name}"
 
 
 @pytest.mark.parametrize(
@@ -142,9 +144,8 @@ def test_tallix_matches_the_table(row):
 
 def test_the_tables_are_all_here():
     # Every table of the C++ suite, with rows that use each kind of host.
-    suites = {row["name"].split("/")[1] for row in ROWS}
-    assert {"CalculateInterfaceTest", "CalculateDriverTest", "CalculateHostTest",
-            "CalculateGroupTest", "CalculateFlatTest", "CalculateOperationTest"} <= suites
+    tables = {row["name"].split("/")[0] for row in ROWS}
+    assert {"Interface", "Driver", "Host", "Group", "Flat", "Operation"} <= tables
     assert len(ROWS) > 200
     assert any(r["accept_unknown_without_value"] for r in ROWS)
     assert any(not r["has_handler"] for r in ROWS)

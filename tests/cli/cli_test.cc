@@ -468,7 +468,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "^ ",
                                "* / % !",
                                "+ -",
-                               "= < >",
+                               "= > <",
                                "NAME := EXPRESSION",
                                "ans",
                                "XDG_STATE_HOME",

@@ -168,36 +168,18 @@ const std::vector<Row> kInvalidPairRows = {
      true},
 };
 
-class CalculateGroupTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateGroupTest, Outcome) { CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam())); }
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateGroupTest, BothImplementations(kGroupRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Group, CalculateTableTest, BothImplementations(kGroupRows), RowName);
 
-class CalculateSignsBeforeAnOperatorTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateSignsBeforeAnOperatorTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateSignsBeforeAnOperatorTest,
+INSTANTIATE_TEST_SUITE_P(SignsBeforeAnOperator, CalculateTableTest,
                          BothImplementations(kSignsBeforeAnOperatorRows), RowName);
 
-class CalculateComparisonSignTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateComparisonSignTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateComparisonSignTest,
+INSTANTIATE_TEST_SUITE_P(ComparisonSign, CalculateTableTest,
                          BothImplementations(kComparisonSignRows), RowName);
 
-class CalculateFactorialTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateFactorialTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateFactorialTest, BothImplementations(kFactorialRows),
+INSTANTIATE_TEST_SUITE_P(Factorial, CalculateTableTest, BothImplementations(kFactorialRows),
                          RowName);
 
-class CalculateInvalidPairTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateInvalidPairTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateInvalidPairTest, BothImplementations(kInvalidPairRows),
+INSTANTIATE_TEST_SUITE_P(InvalidPair, CalculateTableTest, BothImplementations(kInvalidPairRows),
                          RowName);
 
 }  // namespace

@@ -145,22 +145,12 @@ const std::vector<Row> kFlatRows = {
         Host{.variables = {{"1E", RealFromDouble(100)}}}),
 };
 
-class CalculatePendingTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculatePendingTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculatePendingTest, BothImplementations(kPendingRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Pending, CalculateTableTest, BothImplementations(kPendingRows), RowName);
 
-class CalculateOperationTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateOperationTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateOperationTest, BothImplementations(kOperationRows),
+INSTANTIATE_TEST_SUITE_P(Operation, CalculateTableTest, BothImplementations(kOperationRows),
                          RowName);
 
-class CalculateFlatTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateFlatTest, Outcome) { CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam())); }
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateFlatTest, BothImplementations(kFlatRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Flat, CalculateTableTest, BothImplementations(kFlatRows), RowName);
 
 }  // namespace
 }  // namespace tallix::testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tallix/evaluate.h"
+#include "tallix/formula.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 
@@ -22,15 +23,8 @@ std::vector<std::string> AnswersThenReports(std::vector<std::string> events) {
   return events;
 }
 
-Outcome RunEvaluate(const Row& row) {
-  Outcome o;
-  const Variables variables([&row, &o](std::string_view name) -> std::optional<Real> {
-    const auto it = row.host.variables.find(std::string(name));
-    const bool known = it != row.host.variables.end();
-    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
-    return known ? std::optional(it->second) : std::nullopt;
-  });
-  const Result result = Evaluate(row.expression, variables, {.max_work = row.host.max_work});
+// The outcome of a Result, with the events `o` already holds.
+Outcome FromResult(const Result& result, Outcome o) {
   o.value = result.value;
   for (const Report& report : result.reports) {
     o.events.push_back("error " + std::to_string(report.number) + " " + report.text);
@@ -43,9 +37,58 @@ Outcome RunEvaluate(const Row& row) {
     o.error_number = result.reports.back().number;
     o.error_text = result.reports.back().text;
   }
+  return o;
+}
+
+// The row through a Formula made for it: with a lookup that records what it
+// is asked, and, when the text compiled and the known names come before the
+// others in Names(), with the values by position, which must give the same
+// Result.
+Outcome RunFormula(const Row& row) {
+  Outcome o;
+  const Variables variables([&row, &o](std::string_view name) -> std::optional<Real> {
+    const auto it = row.host.variables.find(std::string(name));
+    const bool known = it != row.host.variables.end();
+    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
+    return known ? std::optional(it->second) : std::nullopt;
+  });
+  const Formula formula(row.expression, {.max_work = row.host.max_work});
+  const Result result = formula.Evaluate(variables);
+  EXPECT_EQ(result.text, "");
+  std::vector<Real> values;
+  for (const std::string& name : formula.Names()) {
+    const auto it = row.host.variables.find(name);
+    if (it == row.host.variables.end()) break;
+    values.push_back(it->second);
+  }
+  const bool by_position =
+      formula.Compiled() &&
+      std::all_of(formula.Names().begin() + static_cast<std::ptrdiff_t>(values.size()),
+                  formula.Names().end(),
+                  [&row](const std::string& name) { return !row.host.variables.contains(name); });
+  if (by_position) {
+    const Result positional = formula.Evaluate(values, true);
+    EXPECT_EQ(positional.value, result.value);
+    EXPECT_EQ(positional.reports, result.reports);
+    EXPECT_EQ(positional.failed, result.failed);
+    EXPECT_EQ(positional.exception.has_value(), result.exception.has_value());
+    EXPECT_EQ(positional.text, FormatNumber(result.value, 12, '.'));
+  }
+  return FromResult(result, std::move(o));
+}
+
+Outcome RunEvaluate(const Row& row) {
+  Outcome o;
+  const Variables variables([&row, &o](std::string_view name) -> std::optional<Real> {
+    const auto it = row.host.variables.find(std::string(name));
+    const bool known = it != row.host.variables.end();
+    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
+    return known ? std::optional(it->second) : std::nullopt;
+  });
+  const Result result = Evaluate(row.expression, variables, {.max_work = row.host.max_work});
   EXPECT_EQ(result.text, FormatNumber(result.value, 12, '.'));
   EXPECT_EQ(result.ToDouble(), result.value.ToDouble());
-  return o;
+  return FromResult(result, std::move(o));
 }
 
 }  // namespace
@@ -70,6 +113,10 @@ const char* ImplName(Impl impl) {
       return "Observed";
     case Impl::kRewritten:
       return "Rewritten";
+    case Impl::kAgain:
+      return "Again";
+    case Impl::kFormula:
+      return "Formula";
   }
   return "";
 }
@@ -82,10 +129,23 @@ void CheckRow(const Row& row, Impl impl) {
   SetRegionalSettings(RegionalSettings{'.', ','});
   Outcome expected = ExpectedOutcome(row);
   Outcome actual;
-  if (impl == Impl::kEvaluate) {
-    actual = RunEvaluate(row);
+  if (impl == Impl::kEvaluate || impl == Impl::kFormula) {
+    actual = impl == Impl::kEvaluate ? RunEvaluate(row) : RunFormula(row);
     expected.events = AnswersThenReports(expected.events);
-    actual.expression = expected.expression;  // Evaluate keeps no Expression
+    actual.expression = expected.expression;  // neither keeps an Expression
+  } else if (impl == Impl::kAgain) {
+    // The row's own host in the middle, other answers before and after.
+    const std::vector<Host> hosts = {WithOtherValues(row.host, 1), row.host,
+                                     WithOtherValues(row.host, 2)};
+    std::vector<Outcome> again = RunTallixAgain(row.expression, hosts, row.before);
+    const std::vector<Outcome> reference = RunReferenceAgain(row.expression, hosts, row.before);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+      again[i].steps.clear();
+      EXPECT_EQ(again[i], reference[i]) << "call " << i + 1 << " of '" << row.expression << "'";
+    }
+    // A host that accepts a name without a value leaves the slot as the
+    // call before wrote it, so only the reference can tell the outcome.
+    return;
   } else if (impl == Impl::kReference) {
     actual = RunReference(row.expression, row.host, row.before);
   } else {

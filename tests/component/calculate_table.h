@@ -54,13 +54,19 @@ struct Row {
 // the expression afterwards and the last error.
 Outcome ExpectedOutcome(const Row& row);
 
+// Returns `s` without blanks and ',' (the thousands separator of the
+// tables), as Calculate leaves Expression.
+std::string Stripped(const std::string& s);
+
 // Shows a row as its name and expression in test names and failures.
 void PrintTo(const Row& row, std::ostream* os);
 
 // TTallix through Calculate, the step-by-step reference, TTallix through
-// tallix::Evaluate, TTallix with a steps observer attached, and TTallix
-// rewriting every text (no plain text calculated on its values).
-enum class Impl { kTallix, kReference, kEvaluate, kObserved, kRewritten };
+// tallix::Evaluate, TTallix with a steps observer attached, TTallix
+// rewriting every text (no plain text compiled), TTallix calculating the
+// text three times on one instance with the host's answers changing between
+// the calls (against the reference doing the same), and tallix::Formula.
+enum class Impl { kTallix, kReference, kEvaluate, kObserved, kRewritten, kAgain, kFormula };
 void PrintTo(Impl impl, std::ostream* os);
 
 using RowParam = std::tuple<Row, Impl>;
@@ -74,16 +80,24 @@ std::string RowName(const ::testing::TestParamInfo<RowParam>& info);
 // instance and always answers for names, with a value or a refusal.
 bool EvaluateCanRun(const Row& row);
 
-// Each row on the component, observed and rewriting every text too, and on
-// the reference, and through Evaluate where it can run.
+// A Calculate table, instantiated once per table with BothImplementations.
+class CalculateTableTest : public ::testing::TestWithParam<RowParam> {};
+
+// Each row on the component, observed, rewriting every text and calculated
+// again too, and on the reference, and through Evaluate and Formula where
+// they can run.
 inline auto BothImplementations(const std::vector<Row>& rows) {
   std::vector<RowParam> params;
   for (const Row& row : rows) {
     params.emplace_back(row, Impl::kTallix);
     params.emplace_back(row, Impl::kObserved);
     params.emplace_back(row, Impl::kRewritten);
+    params.emplace_back(row, Impl::kAgain);
     params.emplace_back(row, Impl::kReference);
-    if (EvaluateCanRun(row)) params.emplace_back(row, Impl::kEvaluate);
+    if (EvaluateCanRun(row)) {
+      params.emplace_back(row, Impl::kEvaluate);
+      params.emplace_back(row, Impl::kFormula);
+    }
   }
   return ::testing::ValuesIn(params);
 }

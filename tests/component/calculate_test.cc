@@ -176,20 +176,12 @@ const std::vector<Row> kHostRows = {
     {"SameNameAskedEveryTime", "A+A", "200", {"get A ok", "get A ok"}},
 };
 
-class CalculateInterfaceTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateInterfaceTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateInterfaceTest, BothImplementations(kInterfaceRows),
+INSTANTIATE_TEST_SUITE_P(Interface, CalculateTableTest, BothImplementations(kInterfaceRows),
                          RowName);
 
-class CalculateDriverTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateDriverTest, Outcome) { CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam())); }
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateDriverTest, BothImplementations(kDriverRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Driver, CalculateTableTest, BothImplementations(kDriverRows), RowName);
 
-class CalculateHostTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateHostTest, Outcome) { CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam())); }
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateHostTest, BothImplementations(kHostRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Host, CalculateTableTest, BothImplementations(kHostRows), RowName);
 
 // The host's message hook runs once for every flat reduction that reaches
 // its end, and for no other.

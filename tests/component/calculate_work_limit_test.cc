@@ -61,11 +61,7 @@ const std::vector<Row> kWorkLimitRows = {
     Row{"NoBoundByDefault", "2+3*4-5/5", "13"},
 };
 
-class CalculateWorkLimitTest : public ::testing::TestWithParam<RowParam> {};
-TEST_P(CalculateWorkLimitTest, Outcome) {
-  CheckRow(std::get<0>(GetParam()), std::get<1>(GetParam()));
-}
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateWorkLimitTest, BothImplementations(kWorkLimitRows),
+INSTANTIATE_TEST_SUITE_P(WorkLimit, CalculateTableTest, BothImplementations(kWorkLimitRows),
                          RowName);
 
 // What a host that refuses every name is shown, in characters, and the last

@@ -1,6 +1,8 @@
 // Compares TTallix with the step-by-step reference on generated expressions:
 // value, every event in order (including the message hook), Expression
-// afterwards, the exception and the error fields must all agree.
+// afterwards, the exception, the error fields and what a steps observer sees
+// must all agree, and again when the instance calculates the same text a
+// second time with other answers from the host.
 //
 // Environment:
 //   TALLIX_DIFFERENTIAL_COUNT  number of expressions (default 100000), and
@@ -36,40 +38,52 @@ std::string Describe(const Outcome& o) {
 
 using Maker = GeneratedCase (ExpressionGenerator::*)(std::uint64_t seed, std::uint64_t index);
 
-// What the cases compare besides TTallix and the reference.
-enum class Check {
-  // Also TTallix with a steps observer attached, whose outcome is the same.
-  kValues,
-  // Also the observer's steps against those of TTallix when every text is
-  // rewritten.
-  kValuesAndSteps,
-};
+// What the cases compare besides TTallix and the reference: TTallix with a
+// steps observer attached, whose outcome is the same and whose steps are
+// those of the reference; for plain texts also TTallix rewriting every text
+// with an observer.
+enum class Check { kValuesAndSteps, kAlsoRewritten };
 
 // The first difference between what TTallix showed and what the reference
-// (or, for the steps, TTallix rewriting every text) showed; "" when none.
+// showed; "" when none.
 std::string Difference(const GeneratedCase& c, const std::vector<std::string>& before,
                        Check check) {
-  const Outcome expected = RunReference(c.expression, c.host, before);
   const Outcome actual = RunTallix(c.expression, c.host, before);
-  if (actual != expected) return "TTallix:" + Describe(actual) + "reference:" + Describe(expected);
-  Outcome observed = RunTallix(c.expression, c.host, before, {.observe_steps = true});
-  if (check == Check::kValues) {
-    observed.steps.clear();
-    if (observed == expected) return "";
+  const Outcome expected = RunReference(c.expression, c.host, before, true);
+  Outcome unobserved = expected;
+  unobserved.steps.clear();
+  if (actual != unobserved) {
+    return "TTallix:" + Describe(actual) + "reference:" + Describe(expected);
+  }
+  // Twice on one instance, the second time with other answers: the kept
+  // program of the text runs again.
+  const std::vector<Host> hosts = {c.host, WithOtherValues(c.host, 1)};
+  const std::vector<Outcome> again = RunTallixAgain(c.expression, hosts, before);
+  const std::vector<Outcome> reference = RunReferenceAgain(c.expression, hosts, before);
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    if (again[i] != reference[i]) {
+      return "TTallix, call " + std::to_string(i + 1) + " on one instance:" + Describe(again[i]) +
+             "reference:" + Describe(reference[i]);
+    }
+  }
+  const Outcome observed = RunTallix(c.expression, c.host, before, {.observe_steps = true});
+  if (observed != expected) {
     return "TTallix with an observer:" + Describe(observed) + "reference:" + Describe(expected);
   }
+  if (check == Check::kValuesAndSteps) return "";
   const Outcome rewritten =
       RunTallix(c.expression, c.host, before, {.observe_steps = true, .rewrite_only = true});
-  if (observed != rewritten) {
-    return "TTallix with an observer:" + Describe(observed) +
-           "TTallix rewriting every text:" + Describe(rewritten);
+  if (rewritten != expected) {
+    return "TTallix rewriting every text:" + Describe(rewritten) +
+           "reference:" + Describe(expected);
   }
   return "";
 }
 
 // Runs `count` generated cases through TTallix and the reference; reports
 // the first ten that differ.
-void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make, Check check = Check::kValues) {
+void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make,
+                               Check check = Check::kValuesAndSteps) {
   const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
   SetRegionalSettings(RegionalSettings{'.', ','});
   ExpressionGenerator generator;
@@ -107,7 +121,7 @@ TEST(DifferentialTest, GroupsAfterAnErrorMatchTheReference) {
 // with the steps they show.
 TEST(DifferentialTest, PlainTextsMatchTheReference) {
   ExpectGeneratedCasesMatch(FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000),
-                            &ExpressionGenerator::MakePlain, Check::kValuesAndSteps);
+                            &ExpressionGenerator::MakePlain, Check::kAlsoRewritten);
 }
 
 // An operation without a left operand rewrites the first occurrence of its

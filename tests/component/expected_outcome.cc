@@ -17,6 +17,8 @@ Real ValueOf(const std::string& text) {
   return v;
 }
 
+}  // namespace
+
 std::string Stripped(const std::string& s) {
   std::string out;
   for (const char c : s) {
@@ -24,8 +26,6 @@ std::string Stripped(const std::string& s) {
   }
   return out;
 }
-
-}  // namespace
 
 Outcome ExpectedOutcome(const Row& row) {
   Outcome o;

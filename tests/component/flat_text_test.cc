@@ -8,26 +8,20 @@
 #include <random>
 #include <vector>
 
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/pending_operation.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
 namespace {
 
 Text RandomText(std::mt19937_64& rng, std::size_t length) {
-  static constexpr std::u16string_view kAlphabet = u"0123456789.E+-*/^%!<>=A$";
+  static constexpr std::string_view kAlphabet = "0123456789.E+-*/^%!<>=A$";
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size());
   Text text;
   for (std::size_t i = 0; i < length; ++i) {
     const std::size_t k = pick(rng);
-    text.push_back(k == kAlphabet.size() ? kOwnMinus : kAlphabet[k]);
-  }
-  return text;
-}
-
-Text Unmarked(Text text) {
-  for (Unit& u : text) {
-    if (u == kExpPlus || u == kExpMinus) u = RawChar(u);
+    text.push_back(k == kAlphabet.size() ? kOwnMinus : U(kAlphabet[k]));
   }
   return text;
 }
@@ -35,12 +29,11 @@ Text Unmarked(Text text) {
 TEST(FlatTextTest, PendingOperationAgreesWithThePlainTestAfterRewrites) {
   const std::uint64_t seed = 20261222;
   std::mt19937_64 rng(seed);
-  const Text values[] = {u"6", Text(1, kOwnMinus) + u"2.5", u"9.9999999999961231E-6",
-                         Text(1, kOwnMinus) + u"1E-7", u"100"};
+  const Text values[] = {ToText("6"), Text(1, kOwnMinus) + ToText("2.5"),
+                         ToText("9.9999999999961231E-6"), Text(1, kOwnMinus) + ToText("1E-7"),
+                         ToText("100")};
   for (int round = 0; round < 20000; ++round) {
-    Text marked = RandomText(rng, 1 + rng() % 12);
-    MarkExponentSigns(marked);
-    FlatText text(marked);
+    FlatText text(MarkedText(RandomText(rng, 1 + rng() % 12)));
     for (int step = 0; step < 6; ++step) {
       // An operation's span starts after an operator (or at the start) and
       // ends before one (or at the end); the cursor stands inside it.
@@ -64,13 +57,13 @@ TEST(FlatTextTest, PendingOperationAgreesWithThePlainTestAfterRewrites) {
       const Text& value = values[rng() % std::size(values)];
       text.Replace(start, end - cursor, value);
 
-      Text expected_marked = Unmarked(text.Marked());
-      MarkExponentSigns(expected_marked);
-      ASSERT_EQ(text.Marked(), expected_marked) << "seed " << seed << " round " << round;
+      // The marks are those of the text marked afresh.
+      ASSERT_EQ(text.Marked(), MarkedText(text.Marked().Unmarked()))
+          << "seed " << seed << " round " << round;
       bool expected = false;
       bool expected_throws = false;
       try {
-        expected = HasPendingOperation(Unmarked(text.Marked()));
+        expected = HasPendingOperation(text.Marked().Unmarked());
       } catch (const EOverflow&) {
         expected_throws = true;
       }

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "component/level_scan.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/level_scan.h"
+#include "component/rules/pending_operation.h"
 #include "tallix/exceptions.h"
 
 namespace tallix::detail {
@@ -121,7 +122,7 @@ TEST(FrozenTextTest, AnOperandIsReadAgainOnceAUnitOfItChanges) {
 // as a number.
 std::string Shown(bool pending, Unit op, const Text& left, const Text& right) {
   std::string shown = pending ? "pending" : "nothing pending";
-  if (op == 0) return shown;
+  if (op == Unit{}) return shown;
   const auto operand = [](const Text& t) {
     return "'" + ToBytes(t) + (ReadsAsNumber(t) || t.empty() ? "' (number)" : "'");
   };
@@ -130,16 +131,16 @@ std::string Shown(bool pending, Unit op, const Text& left, const Text& right) {
 
 // The same read straight from `live`.
 std::string FirstOperationOf(const Text& live) {
-  if (live.empty() || !HasPendingOperation(live)) return Shown(false, 0, {}, {});
+  if (live.empty() || !HasPendingOperation(live)) return Shown(false, Unit{}, {}, {});
   Text marked = live;
   MarkExponentSigns(marked);
   std::size_t p = 0;
-  for (int level = 4; level >= 1 && p == 0; --level) {
+  for (int level = kHighestLevel; level >= kLowestLevel && p == 0; --level) {
     for (std::size_t k = 1; k < marked.size() && p == 0; ++k) {
       if (IsOperatorOfLevel(marked[k], marked[k - 1], k, level)) p = k;
     }
   }
-  if (p == 0) return Shown(true, 0, {}, {});
+  if (p == 0) return Shown(true, Unit{}, {}, {});
   const OperationSpan<std::size_t> span = DelimitOperation(MarkedView{marked}, p);
   const std::size_t end = span.end == MarkedView::kNone ? marked.size() : span.end;
   return Shown(true, marked[p], live.substr(span.start, p - span.start),
@@ -150,7 +151,7 @@ std::string FirstOperationOf(const Text& live) {
 // checked against reading their units.
 std::string FirstOperationOf(const FrozenText& text, std::size_t from) {
   const FrozenText::FirstOperation first = text.Analyse(from);
-  if (!first.found) return Shown(first.pending, 0, {}, {});
+  if (!first.found) return Shown(first.pending, Unit{}, {}, {});
   const FrozenText::Span left = text.LeftOperand(first);
   const FrozenText::Span right = text.RightOperand(first);
   const Text left_units = text.UnitsIn(left);
@@ -234,7 +235,7 @@ TEST(FrozenTextTest, EveryGroupReadsAsItsInsideAlone) {
     Text before = Units(typed.substr(0, split).c_str());
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < before.size(); ++i) {
-      if (before[i] == ')') before[i] = '1';  // the text before the first kept group is flat
+      if (before[i] == ')') before[i] = U('1');  // the text before the first kept group is flat
       if (before[i] == '(') open.push_back(i);
     }
     FrozenText text(before, 1);

@@ -8,6 +8,7 @@
 
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tests/component/calculate_table.h"
 #include "tests/component/recording_host.h"
 #include "tests/support/case_names.h"
 #include "tests/support/hostile_texts.h"
@@ -40,11 +41,7 @@ Outcome Expected(const HostileCase& c, const std::string& text) {
   Outcome o;
   int code = 0;
   tallix::ParseOperand(c.value, o.value, code);
-  std::string cleaned;
-  for (const char ch : text) {
-    if (ch != ' ' && ch != ',') cleaned.push_back(ch);
-  }
-  o.expression = cleaned;
+  o.expression = Stripped(text);
   o.error_flag = c.failed;
   for (std::string event : c.events) {
     if (c.name_of != nullptr && event == kRefused) event += c.name_of() + " refused";

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "component/flat_text.h"
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/operands.h"
+#include "component/rules/pending_operation.h"
 #include "component/tallix_core.h"
 
 namespace tallix::detail {
@@ -25,7 +27,7 @@ Text Units(std::string_view spelled) {
       text.push_back(spelled[i + 1] == '+' ? kExpPlus : kExpMinus);
       i += 2;
     } else {
-      text.push_back(static_cast<unsigned char>(spelled[i]));
+      text.push_back(U(spelled[i]));
     }
   }
   return text;
@@ -75,9 +77,11 @@ TEST(OperatorVocabularyTest, OperatorCharsAndPrecedence) {
   EXPECT_TRUE(IsOperatorChar("><"));
   EXPECT_FALSE(IsOperatorChar("-+"));
   EXPECT_FALSE(IsOperatorChar("<>"));
-  const std::vector<std::pair<const char*, int>> classes = {
-      {"^", 4}, {"*", 3}, {"!", 3}, {"%", 3}, {"-", 2}, {"=", 1}, {"(", 0}, {"", 0}, {"**", 0}};
-  for (const auto& [op, level] : classes) EXPECT_EQ(OperatorPrecedence(op), level) << op;
+  const std::vector<std::pair<char, int>> classes = {{'^', 4}, {'*', 3}, {'!', 3}, {'%', 3},
+                                                     {'-', 2}, {'=', 1}, {'(', 0}, {'E', 0}};
+  for (const auto& [op, level] : classes) EXPECT_EQ(OperatorLevel(op), level) << op;
+  // Marks are no operators, whatever they show as.
+  for (const Unit mark : {kOwnMinus, kExpPlus, kExpMinus}) EXPECT_EQ(OperatorLevel(mark), 0);
 }
 
 struct PendingCase {
@@ -177,7 +181,7 @@ TEST(ReplaceFirstTest, ReplacesOnlyTheFirstOccurrence) {
         << c.s;
   }
   // No length limit.
-  const Text long_text(100000, u'1');
+  const Text long_text(100000, U('1'));
   EXPECT_EQ(ReplaceFirst(long_text, Units("22"), Units("1")).size(), 100001u);
 }
 
@@ -291,12 +295,21 @@ struct ApplyCase {
   const char* expected;  // the result text, "error N" or "throws CLASS"
 };
 
-class ApplyOperationTest : public CoreTest, public testing::WithParamInterface<ApplyCase> {};
+class ApplyOperationTest : public CoreTest, public testing::WithParamInterface<ApplyCase> {
+ protected:
+  // The operation written as one text.
+  Text Apply(const Text& operation) {
+    const MarkedText marked(operation);
+    const OperationParts parts = SplitOperation(marked);
+    Real value;
+    return core_.ApplyOperation(parts.left, parts.op, parts.right, value);
+  }
+};
 
 TEST_P(ApplyOperationTest, ComputesOneOperation) {
   std::string outcome;
   try {
-    const Text result = core_.ApplyOperation(Units(GetParam().operation));
+    const Text result = Apply(Units(GetParam().operation));
     outcome = calc_.ErrorFlag() ? "error " + std::to_string(calc_.ErrorNumber()) : Spelled(result);
     if (calc_.ErrorFlag()) {
       EXPECT_TRUE(result.empty());

@@ -57,9 +57,12 @@ void Attach(Calculator& calc, const Host& host, std::vector<std::string>& events
   };
 }
 
+// Calculates `expression` on `calc`, assigning it unless `assign` is false.
+// Only the steps of the last calculation count: `steps` is cleared before it.
 template <typename Calculator>
 Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
-            const std::vector<std::string>& before) {
+            const std::vector<std::string>& before, std::vector<std::string>& steps,
+            bool assign = true) {
   std::vector<std::string> events;
   Attach(calc, host, events);
   calc.MaxWork = host.max_work;
@@ -72,8 +75,9 @@ Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
     }
   }
   events.clear();
+  steps.clear();
   Outcome outcome;
-  calc.Expression = expression;
+  if (assign) calc.Expression = expression;
   try {
     calc.Calculate();
   } catch (const Exception& e) {
@@ -91,7 +95,44 @@ Outcome Run(Calculator& calc, const std::string& expression, const Host& host,
   return outcome;
 }
 
+template <typename Calculator>
+std::vector<Outcome> RunAgain(Calculator& calc, const std::string& expression,
+                              const std::vector<Host>& hosts,
+                              const std::vector<std::string>& before) {
+  std::vector<Outcome> outcomes;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const bool assign = i % 2 == 0;
+    std::vector<std::string> steps;
+    outcomes.push_back(Run(calc, expression, hosts[i], i == 0 ? before : std::vector<std::string>{},
+                           steps, assign));
+  }
+  return outcomes;
+}
+
 }  // namespace
+
+Host WithOtherValues(const Host& host, int variant) {
+  Host other = host;
+  double k = 0;
+  for (auto& [name, value] : other.variables) {
+    value = RealOf(variant == 1 ? -2.5 - k : 0);
+    ++k;
+  }
+  return other;
+}
+
+std::vector<Outcome> RunTallixAgain(const std::string& expression, const std::vector<Host>& hosts,
+                                    const std::vector<std::string>& before) {
+  TTallix calc(nullptr);
+  return RunAgain(calc, expression, hosts, before);
+}
+
+std::vector<Outcome> RunReferenceAgain(const std::string& expression,
+                                       const std::vector<Host>& hosts,
+                                       const std::vector<std::string>& before) {
+  ReferenceTallix calc;
+  return RunAgain(calc, expression, hosts, before);
+}
 
 Host StandardHost() { return Host{.variables = {{"A", RealOf(100)}}}; }
 Host HostWithoutHandler() { return Host{.has_handler = false, .variables = {}}; }
@@ -136,17 +177,22 @@ Outcome RunTallix(const std::string& expression, const Host& host,
     calc.OnStep = [&steps](const std::string& text) { steps.push_back(text); };
   }
   detail::SetPlainPathEnabled(!how.rewrite_only);
-  Outcome outcome = Run(calc, expression, host, before);
+  Outcome outcome = Run(calc, expression, host, before, steps);
   detail::SetPlainPathEnabled(true);
-  // Only the steps of the last calculation count.
   outcome.steps = std::move(steps);
   return outcome;
 }
 
 Outcome RunReference(const std::string& expression, const Host& host,
-                     const std::vector<std::string>& before) {
+                     const std::vector<std::string>& before, bool observe_steps) {
   ReferenceTallix calc;
-  return Run(calc, expression, host, before);
+  std::vector<std::string> steps;
+  if (observe_steps) {
+    calc.OnStep = [&steps](const std::string& text) { steps.push_back(text); };
+  }
+  Outcome outcome = Run(calc, expression, host, before, steps);
+  outcome.steps = std::move(steps);
+  return outcome;
 }
 
 }  // namespace tallix::testing

@@ -70,7 +70,21 @@ std::vector<std::string> WithoutMessages(std::vector<std::string> events);
 Outcome RunTallix(const std::string& expression, const Host& host,
                   const std::vector<std::string>& before = {}, TallixRun how = {});
 Outcome RunReference(const std::string& expression, const Host& host,
-                     const std::vector<std::string>& before = {});
+                     const std::vector<std::string>& before = {}, bool observe_steps = false);
+
+// The host with other answers for the same names: variant 1 gives the k-th
+// name -2.5 - k, variant 2 gives every name 0.
+Host WithOtherValues(const Host& host, int variant);
+
+// Runs `before` and then `expression` once for each host on one instance,
+// the host changing between the calls; from the second call on, Expression
+// is assigned the same text again on every other call and otherwise left
+// as the call before left it. Returns what each call showed.
+std::vector<Outcome> RunTallixAgain(const std::string& expression, const std::vector<Host>& hosts,
+                                    const std::vector<std::string>& before = {});
+std::vector<Outcome> RunReferenceAgain(const std::string& expression,
+                                       const std::vector<Host>& hosts,
+                                       const std::vector<std::string>& before = {});
 
 }  // namespace tallix::testing
 

@@ -1,48 +1,75 @@
-// The optional observer sees the whole text after every rewrite.
+// The optional observer sees the whole text after every rewrite: one table,
+// run on the component (calculating plain texts on their values, and
+// rewriting every text) and on the step-by-step reference.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tallix/tallix.h"
+#include "tests/component/recording_host.h"
 
-namespace tallix {
+namespace tallix::testing {
 namespace {
 
 struct StepsCase {
+  const char* name;
   const char* expression;
   std::vector<std::string> steps;
 };
 
-class StepsTest : public testing::TestWithParam<StepsCase> {};
+void PrintTo(const StepsCase& c, std::ostream* os) { *os << c.name << " '" << c.expression << "'"; }
+
+enum class StepsImpl { kTallix, kRewritten, kReference };
+
+class StepsTest : public ::testing::TestWithParam<std::tuple<StepsCase, StepsImpl>> {};
 
 TEST_P(StepsTest, ShowsEachRewriteOfTheWholeText) {
-  TTallix calc(nullptr);
-  calc.OnGetVariable = [](std::string name, Real& value, bool& accepted) {
-    if (name == "A") {
-      value = RealFromDouble(100);
-      accepted = true;
-    }
-  };
-  std::vector<std::string> seen;
-  calc.OnStep = [&seen](const std::string& text) { seen.push_back(text); };
-  calc.Expression = GetParam().expression;
-  calc.Calculate();
-  EXPECT_EQ(seen, GetParam().steps);
+  const auto& [row, impl] = GetParam();
+  const Outcome o =
+      impl == StepsImpl::kReference
+          ? RunReference(row.expression, StandardHost(), {}, true)
+          : RunTallix(row.expression, StandardHost(), {},
+                      {.observe_steps = true, .rewrite_only = impl == StepsImpl::kRewritten});
+  EXPECT_EQ(o.steps, row.steps);
+}
+
+const std::vector<StepsCase> kStepsCases = {
+    {"GroupThenLevels", "2*(3+4)^2", {"2*7^2", "2*49", "98"}},
+    {"NumberAlone", "5", {}},
+    {"ImplicitMultiplicationFirst", "2(3)", {"2*(3)", "2*3", "6"}},
+    {"SignsFoldBeforeGroups", "1--2", {"1+2", "3"}},
+    // Inside a group the text around it shows too; the group's last rewrite
+    // shows as its replacement.
+    {"InsideAGroup", "2*(3+4*5)", {"2*(3+20)", "2*23", "46"}},
+    {"NestedGroups", "((1+2)*3)", {"(3*3)", "9"}},
+    // A value's own sign shows as '-'.
+    {"OwnSignOfAValue", "1+(-2)^2", {"1+-2^2", "1+4", "5"}},
+    {"NameResolvedInItsOperation", "A*2", {"200"}},
+    {"LoneNameAskedWithoutARewrite", "A", {}},
+    {"FactorialAtOnce", "3!+1", {"6+1", "7"}},
+    // A group's value keeps its sign as its own: no pair to fold.
+    {"OwnSignIsNoPair", "2-(-3)", {"2--3", "5"}},
+    {"SignsFoldBeforeTheGroups", "2-(3)--1", {"2-(3)+1", "2-3+1", "-1+1", "0"}},
+    {"EmptyGroup", "2+()", {"2+0", "2"}},
+    {"TrailingPointDropped", "2+3.", {"5"}},
+    // After an error the groups around the failed one lose their
+    // parentheses, keeping their insides.
+    {"GroupsAroundAFailedOne", "((1/0)+2)*3", {"(1/0+2)*3", "1/0+2*3"}},
+    {"ComparisonSign", "1<-2+3", {"1<1", "0"}},
+};
+
+std::string StepsName(const ::testing::TestParamInfo<std::tuple<StepsCase, StepsImpl>>& info) {
+  static const char* const kImpls[] = {"Tallix", "Rewritten", "Reference"};
+  return std::string(std::get<0>(info.param).name) + "_" +
+         kImpls[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Expressions, StepsTest,
-                         testing::ValuesIn(std::vector<StepsCase>{
-                             {"2*(3+4)^2", {"2*7^2", "2*49", "98"}},
-                             {"5", {}},
-                             {"2(3)", {"2*(3)", "2*3", "6"}},
-                             {"1--2", {"1+2", "3"}},
-                             {"2*(3+4*5)", {"2*(3+20)", "2*23", "46"}},
-                             // A value's own sign shows as '-'.
-                             {"1+(-2)^2", {"1+-2^2", "1+4", "5"}},
-                             {"A*2", {"200"}},
-                             {"3!+1", {"6+1", "7"}}}),
-                         [](const auto& info) { return "Row" + std::to_string(info.index); });
+                         ::testing::Combine(::testing::ValuesIn(kStepsCases),
+                                            ::testing::Values(StepsImpl::kTallix,
+                                                              StepsImpl::kRewritten,
+                                                              StepsImpl::kReference)),
+                         StepsName);
 
 }  // namespace
-}  // namespace tallix
+}  // namespace tallix::testing

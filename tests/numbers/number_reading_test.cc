@@ -130,6 +130,47 @@ INSTANTIATE_TEST_SUITE_P(Failures, ScanNumberFailureTest,
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ReachCase {
+  const char* name;
+  const char* text;
+  std::size_t reach;
+};
+
+class NumberReachTest : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(NumberReachTest, StopsWhereTheNumberEnds) {
+  const std::string_view text = GetParam().text;
+  const std::size_t reach = NumberReach(text);
+  EXPECT_EQ(reach, GetParam().reach);
+  // What it reaches over is a number as ScanNumber reads one, unless its
+  // exponent is out of range.
+  const bool in_range = text != "1E99999";
+  if (reach != 0 && in_range) {
+    EXPECT_EQ(ScanNumber(text.substr(0, reach)).code, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NumberReachTest,
+                         testing::ValuesIn(std::vector<ReachCase>{
+                             {"BeforeAnOperator", "12+3", 2},
+                             {"LeadingPoint", ".5*2", 2},
+                             {"TrailingPoint", "5.)", 2},
+                             {"PointAlone", ".", 0},
+                             {"SignedExponent", "1.5E-3*2", 6},
+                             {"LowerCaseExponent", "2e5", 3},
+                             // An exponent letter without digits after it is no part of the number.
+                             {"LetterAtTheEnd", "2E", 1},
+                             {"LetterBeforeAName", "2E+x", 1},
+                             {"HexExponent", "2E$A", 1},
+                             {"SecondPoint", "1.2.3", 3},
+                             {"NoDigitBeforeTheLetter", "E5", 0},
+                             {"Sign", "-5", 0},
+                             {"Blank", " 5", 0},
+                             // The range is ScanNumber's to check.
+                             {"ExponentBeyondTheRange", "1E99999", 7},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ScanNumberTest, FailsAfterTheTextWhenItsDigitsAloneOverflow) {
   const std::string text = "1" + std::string(4933, '0') + "E-4998";
   const ScanResult r = ScanNumber(text);

@@ -299,6 +299,11 @@ void ReferenceTallix::ReportError(int number, const std::string& text) {
   if (OnError) OnError(ErrorNumber_, ErrorText_);
 }
 
+void ReferenceTallix::Step(const Text& text) {
+  if (!OnStep) return;
+  OnStep(ToHost(in_group_ ? group_prefix_ + text + group_suffix_ : text));
+}
+
 bool ReferenceTallix::AskHost(const Text& name) {
   VariableAccepted = false;
   if (!OnGetVariable) return false;
@@ -309,6 +314,7 @@ bool ReferenceTallix::AskHost(const Text& name) {
 
 void ReferenceTallix::Calculate() {
   work_ = 0;
+  in_group_ = false;
   try {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
@@ -362,8 +368,11 @@ ReferenceTallix::Text ReferenceTallix::ReduceExpression(Text text) {
     }
   }
 
+  if (prepared != text) Step(prepared);
   Text reduced = ReduceParentheses(prepared);
-  reduced = NormaliseOperators(reduced);
+  const Text normalised = NormaliseOperators(reduced);
+  if (normalised != reduced) Step(normalised);
+  reduced = normalised;
 
   if (!HasPendingOperation(reduced) && !reduced.empty() && !IsNumber(reduced)) {
     if (!OnGetVariable) return Text{};
@@ -400,6 +409,7 @@ void ReferenceTallix::FoldSigns(Text& text) {
 ReferenceTallix::Text ReferenceTallix::ReduceParentheses(Text text) {
   Text work = text;
   FoldSigns(work);
+  if (work != text) Step(work);
   if (text.find(u'(') == Text::npos && text.find(u')') == Text::npos) return work;
   while (work.find(u'(') != Text::npos && work.find(u')') != Text::npos) {
     const std::size_t close = work.find(u')');
@@ -417,10 +427,15 @@ ReferenceTallix::Text ReferenceTallix::ReduceParentheses(Text text) {
       group = work.substr(open, close - open + 1);
       const Text inside = work.substr(open + 1, close - open - 1);
       Text copy = inside;
+      in_group_ = true;
+      group_prefix_ = work.substr(0, open + 1);
+      group_suffix_ = work.substr(close);
       value = ReduceFlat(copy);
+      in_group_ = false;
       if (ErrorFlag_) value = inside;
     }
     work = ReplaceFirst(work, AsWrittenBack(value), group);
+    Step(work);
   }
   return work;
 }
@@ -554,6 +569,7 @@ ReferenceTallix::Text ReferenceTallix::ReduceFlat(Text& text) {
         text = ReplaceFirst(text, AsWrittenBack(result), span);
       }
       last = NumberOrZero(result);
+      if (!in_group_ || HasPendingOperation(text)) Step(text);
       i = 0;
     }
   }

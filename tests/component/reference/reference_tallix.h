@@ -33,6 +33,10 @@ class ReferenceTallix {
   std::string Expression;
   TTallixEventtype OnGetVariable;
   TTallixErrortype OnError;
+  // As TTallix::OnStep: the whole text after each rewrite, and inside a
+  // group the text around it too; the rewrite that brings a group's inside
+  // down to its value shows as the group's replacement.
+  TTallixSteptype OnStep;
   // As TTallix::MaxWork: 0 sets no bound.
   std::uint64_t MaxWork = 0;
 
@@ -56,6 +60,9 @@ class ReferenceTallix {
   Text ReduceFlat(Text& text);
   Text ApplyOperation(const Text& operation);
 
+  // Shows `text` to OnStep, inside the group being reduced when there is one.
+  void Step(const Text& text);
+
   // Resolves one operand text of a flat operation: true when it is (or has
   // become) a number text; false when the reduction has to stop.
   bool ResolveOperand(Text& operand, bool is_right);
@@ -69,6 +76,10 @@ class ReferenceTallix {
   struct WorkLimitReached {};
 
   std::uint64_t work_ = 0;
+  // The text around the group whose inside is being reduced, for OnStep.
+  bool in_group_ = false;
+  Text group_prefix_;
+  Text group_suffix_;
   Real LookupValue_;
   Real Value_;
   std::int16_t ErrorNumber_ = 0;

@@ -1,36 +1,22 @@
-#ifndef TALLIX_COMPONENT_LEVEL_SCAN_H_
-#define TALLIX_COMPONENT_LEVEL_SCAN_H_
+#ifndef TALLIX_COMPONENT_RULES_LEVEL_SCAN_H_
+#define TALLIX_COMPONENT_RULES_LEVEL_SCAN_H_
 
 #include <cstddef>
 
-#include "component/operator_table.h"
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
 #include "component/text.h"
 
 // The level scan of the flat reduction and the delimiting of the operation
 // it finds: the rules, written once for every representation of the text.
 namespace tallix::detail {
 
-// The rules tell a unit's index in the text apart only as 0 (the first unit
-// holds no operator), 1, and kFurtherIn or more (a sign after a comparison
-// there is the sign of the comparison's right operand). Every index from
-// kFurtherIn on reads alike, so a text read from another start reads as
-// stored from some unit past its first kFurtherIn + 1 on: the frozen text's
-// head (frozen_text.cc) relies on this.
-inline constexpr std::size_t kFurtherIn = 2;
-
-// Whether `u`, the unit at `index` after `before`, is a '+' or '-' right
-// after a comparison that is not the first unit: the sign of the
-// comparison's right operand, which the scan of level 2 passes over.
-constexpr bool IsComparisonSign(Unit u, Unit before, std::size_t index) {
-  return index >= kFurtherIn && IsTypedSign(u) && IsComparisonUnit(before);
-}
-
 // Whether the scan of `level` stops at `u`, the unit at `index` (with its
 // exponent signs marked) after `before`: the first unit never holds an
 // operator, a sign there belongs to the first number.
 constexpr bool IsOperatorOfLevel(Unit u, Unit before, std::size_t index, int level) {
   return index >= 1 && OperatorLevel(u) == level &&
-         !(level == 2 && IsComparisonSign(u, before, index));
+         !(level == kSignLevel && IsComparisonSign(u, before, index));
 }
 
 template <typename Pos>
@@ -88,12 +74,14 @@ Pos OperationStart(const View& view, Pos p) {
 
 // Where the right operand of the operator at `p` ends (the unit after it, or
 // kNone at the end): up to the next operator, taking the unit after the
-// operator whatever it is, and none after a '!' that an operator follows.
+// operator whatever it is, and none after a postfix operator that an
+// operator follows.
 template <typename View, typename Pos>
 Pos OperationEnd(const View& view, Pos p) {
   const Unit op = view.At(p);
   Pos end = view.Next(p);
-  const bool bang_before_operator = op == '!' && end != View::kNone && IsOperatorUnit(view.At(end));
+  const bool bang_before_operator =
+      IsPostfixOperator(op) && end != View::kNone && IsOperatorUnit(view.At(end));
   if (end != View::kNone && !bang_before_operator) {
     end = NextTowardOperator(view, end);
     while (end != View::kNone && !IsOperatorUnit(view.At(end))) end = NextTowardOperator(view, end);
@@ -109,4 +97,4 @@ OperationSpan<Pos> DelimitOperation(const View& view, Pos p) {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_LEVEL_SCAN_H_
+#endif  // TALLIX_COMPONENT_RULES_LEVEL_SCAN_H_

@@ -1,8 +1,6 @@
-#include "component/operators.h"
+#include "component/rules/exponent_signs.h"
 
-#include <array>
-
-#include "component/pending_operation.h"
+#include "component/rules/operator_table.h"
 
 namespace tallix::detail {
 namespace {
@@ -10,17 +8,6 @@ namespace {
 bool IsMantissaUnit(Unit u) { return IsDigitUnit(u) || u == '.'; }
 
 }  // namespace
-
-bool IsOperatorChar(std::string_view S) {
-  return !S.empty() && kOperatorText.find(S) != std::string_view::npos;
-}
-
-int OperatorPrecedence(std::string_view S) {
-  if (S.size() != 1) return 0;
-  return OperatorPrecedence(static_cast<Unit>(static_cast<unsigned char>(S[0])));
-}
-
-int OperatorPrecedence(Unit u) { return OperatorLevel(u); }
 
 bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next) {
   if (q < 2) return false;
@@ -37,7 +24,7 @@ bool QualifiesAsExponentSign(TextView text, std::size_t q, Unit next) {
 }
 
 Unit ExponentScanner::Feed(Unit u, Unit next) {
-  if (state_ == State::kLetter && IsTypedSign(u) && (IsDigitUnit(next) || next == '$')) {
+  if (TakesExponentSign(u, next)) {
     *this = ExponentScanner{};
     state_ = State::kDead;
     own_allowed_ = false;
@@ -83,55 +70,12 @@ void MarkExponentSigns(Text& text) {
   }
 }
 
-namespace {
-
-// A text marked and counted once for the pending-operation test.
-class MarkedText {
- public:
-  explicit MarkedText(TextView text) : text_(text), marked_(text) {
-    MarkExponentSigns(marked_);
-    for (std::size_t i = 0; i < marked_.size(); ++i) {
-      const Unit u = marked_[i];
-      if (!IsOperatorUnit(u)) continue;
-      ++count_[OperatorIndex(u)];
-      if (u == '!' && first_bang_ == TextView::npos) first_bang_ = i;
-    }
+Text MarkedText::UnmarkExponentSigns(TextView marked) {
+  Text text(marked);
+  for (Unit& u : text) {
+    if (u == kExpPlus || u == kExpMinus) u = U(RawChar(u));
   }
-
-  bool Empty() const { return marked_.empty(); }
-  bool ReadsAsNumber() const { return tallix::detail::ReadsAsNumber(text_); }
-  Unit First() const { return marked_.front(); }
-  Unit Second() const { return marked_.size() > 1 ? marked_[1] : Unit{0}; }
-  Unit Last() const { return marked_.back(); }
-  std::size_t Count(char op) const { return count_[OperatorIndex(static_cast<unsigned char>(op))]; }
-  Unit AfterFirstBang() const {
-    return first_bang_ + 1 < marked_.size() ? marked_[first_bang_ + 1] : Unit{0};
-  }
-
- private:
-  TextView text_;
-  Text marked_;
-  std::array<std::size_t, kOperators.size()> count_{};
-  std::size_t first_bang_ = TextView::npos;
-};
-
-}  // namespace
-
-bool HasPendingOperation(TextView T) {
-  MarkedText text(T);
-  return HasPendingOperationIn(text);
-}
-
-Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {
-  if (OldText.empty() || OldText.size() > S.size()) return Text(S);
-  const std::size_t p = S.find(OldText);
-  if (p == TextView::npos) return Text(S);
-  Text out;
-  out.reserve(S.size() - OldText.size() + NewText.size());
-  out.append(S.substr(0, p));
-  out.append(NewText);
-  out.append(S.substr(p + OldText.size()));
-  return out;
+  return text;
 }
 
 }  // namespace tallix::detail

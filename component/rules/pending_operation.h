@@ -1,9 +1,9 @@
-#ifndef TALLIX_COMPONENT_PENDING_OPERATION_H_
-#define TALLIX_COMPONENT_PENDING_OPERATION_H_
+#ifndef TALLIX_COMPONENT_RULES_PENDING_OPERATION_H_
+#define TALLIX_COMPONENT_RULES_PENDING_OPERATION_H_
 
 #include <cstddef>
 
-#include "component/operator_table.h"
+#include "component/rules/operator_table.h"
 #include "component/text.h"
 
 namespace tallix::detail {
@@ -15,7 +15,8 @@ namespace tallix::detail {
 //   bool ReadsAsNumber()         as ReadsAsNumber (may throw EOverflow)
 //   Unit First(), Second(), Last()   Second() is 0 for a text of one unit
 //   std::size_t Count(char op)   the units that are the operator `op`
-//   Unit AfterFirstBang()        the unit after the first '!', 0 at the end
+//   Unit AfterFirstBang()        the unit after the first postfix operator,
+//                                0 at the end
 template <typename View>
 bool HasPendingOperationIn(View& view) {
   if (view.Empty() || view.ReadsAsNumber()) return false;
@@ -35,13 +36,17 @@ bool HasPendingOperationIn(View& view) {
     if (signed_text ? second != op : count > (last == op ? 1u : 0u)) return true;
   }
   // A factorial counts in the last unit, or before another operator.
-  const std::size_t bangs = view.Count('!');
+  const std::size_t bangs = view.Count(kPostfixOperator);
   if (bangs == 0) return false;
-  if (bangs == 1 && last == '!') return true;
+  if (bangs == 1 && IsPostfixOperator(last)) return true;
   const Unit after = view.AfterFirstBang();
-  return IsOperatorUnit(after) && after != '!';
+  return IsOperatorUnit(after) && !IsPostfixOperator(after);
 }
+
+// Returns whether T still holds an operation to perform. Throws EOverflow when
+// T is a number beyond the Real range.
+bool HasPendingOperation(TextView T);
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_PENDING_OPERATION_H_
+#endif  // TALLIX_COMPONENT_RULES_PENDING_OPERATION_H_

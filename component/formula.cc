@@ -1,0 +1,251 @@
+// Formula: the program of a plain text, run with values by position or by a
+// lookup, giving what Evaluate gives; any other text goes to Evaluate.
+#include "tallix/formula.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "component/evaluate_internal.h"
+#include "component/numbers/scan_number.h"
+#include "component/plain_program.h"
+#include "component/rules/errors.h"
+#include "component/tallix_core.h"
+#include "tallix/message_hook.h"
+#include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
+#include "tallix/tallix.h"
+
+namespace tallix {
+namespace detail {
+
+struct FormulaData {
+  std::string text;  // as given, for Evaluate
+  Options options;   // with both separators set
+  // What every evaluation gives when a separator of the options is none.
+  std::optional<CaughtException> invalid;
+  std::vector<std::string> names;
+  bool compiled = false;
+  PlainProgram program;
+};
+
+namespace {
+
+// The names standing in a text that does not compile, in order of first
+// appearance, each once; an exponent letter belongs to its number.
+std::vector<std::string> NamesIn(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (const std::size_t reach = NumberReach(text.substr(i)); reach != 0) {
+      i += reach;
+    } else if (IsNameStart(c)) {
+      const std::size_t begin = i;
+      while (i < text.size() && IsNameChar(text[i])) ++i;
+      std::string name(text.substr(begin, i - begin));
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(std::move(name));
+      }
+    } else {
+      ++i;
+    }
+  }
+  return names;
+}
+
+// A program run for a Formula: the reports go into the Result, and the
+// names are answered by `answer(index, name, value)`, true to accept.
+template <typename Answer>
+class FormulaHost {
+ public:
+  FormulaHost(const Options& options, Result& result, Answer answer)
+      : max_work_(options.max_work),
+        cancel_(options.cancel),
+        result_(result),
+        answer_(std::move(answer)) {}
+
+  void CountWork(std::size_t amount) {
+    CheckCancel();
+    work_ += amount;
+    if (max_work_ != 0 && work_ > max_work_) throw WorkLimitReached{};
+  }
+
+  bool Ask(const PlainProgram& program, std::uint32_t name, Real& value) {
+    const std::string& text = program.names[name];
+    CountWork(text.size() + 1);
+    if (answer_(name, text, value)) return true;
+    Report(ErrorKind::kUnrecognizedVariable, text);
+    return false;
+  }
+
+  void OperationFailed(OpStatus status) { Report(OperationError(status)); }
+
+  void Messages() {
+    ProcessMessages();
+    CheckCancel();
+  }
+
+  void Finish(std::optional<Real> value) {
+    if (stopped_) return;
+    if (value) {
+      result_.value = *value;
+      return;
+    }
+    Report(ErrorKind::kNoNumber);
+  }
+
+  std::optional<Real> AskLoneName(const PlainProgram& program, std::uint32_t name, bool negative) {
+    Real value;
+    if (!Ask(program, name, value)) return std::nullopt;
+    // As the text of the value reads back: a zero is "0" whatever its bytes.
+    if (negative) value = Negate(value);
+    return value.IsZero() ? Real{} : value;
+  }
+
+ private:
+  // As TallixCore::Report: counted, then delivered; every report stops.
+  void Report(ErrorKind kind, std::string_view name = {}) {
+    const ErrorInfo& row = ErrorRow(kind);
+    std::string text(row.text);
+    text.append(name);
+    if (row.counted) CountWork(text.size() + 1);
+    result_.reports.push_back(tallix::Report{row.number, std::move(text)});
+    stopped_ = true;
+  }
+
+  void CheckCancel() const {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
+  }
+
+  std::uint64_t max_work_;
+  const std::atomic<bool>* cancel_;
+  std::uint64_t work_ = 0;
+  Result& result_;
+  Answer answer_;
+  bool stopped_ = false;
+};
+
+template <typename Answer>
+Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
+  Result result;
+  try {
+    FormulaHost<Answer> host(data.options, result, std::move(answer));
+    PlainRun<FormulaHost<Answer>>(data.program, host).Run();
+  } catch (const WorkLimitReached&) {
+    const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
+    result.reports.push_back(Report{row.number, std::string(row.text)});
+  } catch (const CancelRequested&) {
+    const ErrorInfo& row = ErrorRow(ErrorKind::kCancelled);
+    result.reports.push_back(Report{row.number, std::string(row.text)});
+  } catch (...) {
+    result.exception = CurrentException();
+  }
+  result.failed = !result.reports.empty() || result.exception.has_value();
+  if (result.failed) result.value = Real{};
+  if (with_text) {
+    result.text =
+        FormatNumber(result.value, data.options.precision, *data.options.decimal_separator);
+  }
+  return result;
+}
+
+}  // namespace
+}  // namespace detail
+
+Formula::Formula(std::string_view text, const Options& options) {
+  auto data = std::make_shared<detail::FormulaData>();
+  const RegionalSettings regional = CurrentRegionalSettings();
+  data->options = options;
+  data->invalid = detail::InvalidOptions(options);
+  if (!data->options.decimal_separator) {
+    data->options.decimal_separator = regional.decimal_separator;
+  }
+  if (!data->options.thousands_separator) {
+    data->options.thousands_separator = regional.thousands_separator;
+  }
+  data->text = std::string(text);
+  if (data->invalid) {
+    data_ = std::move(data);
+    return;
+  }
+  const std::string stripped = detail::StripBlanks(text, *data->options.thousands_separator);
+  data->compiled = detail::CompilePlain(stripped, data->program);
+  if (data->compiled) {
+    // Kept as long as the formula: no room beyond what it holds.
+    data->program.code.shrink_to_fit();
+    data->program.constants.shrink_to_fit();
+    data->names = data->program.names;
+  } else {
+    data->program = {};
+    data->names = detail::NamesIn(stripped);
+  }
+  data_ = std::move(data);
+}
+
+const std::vector<std::string>& Formula::Names() const { return data_->names; }
+
+bool Formula::Compiled() const { return data_->compiled; }
+
+Result Formula::Evaluate(const Variables& variables, bool with_text) const {
+  if (data_->invalid) {
+    Result result;
+    result.exception = data_->invalid;
+    result.failed = true;
+    if (with_text) result.text = FormatNumber(result.value, data_->options.precision, '.');
+    return result;
+  }
+  if (data_->compiled) {
+    return detail::RunFormula(*data_, with_text,
+                              [&variables](std::uint32_t, const std::string& name, Real& value) {
+                                const std::optional<Real> found = variables.Find(name);
+                                if (found) value = *found;
+                                return found.has_value();
+                              });
+  }
+  Result result = tallix::Evaluate(data_->text, variables, data_->options);
+  if (!with_text) result.text.clear();
+  return result;
+}
+
+Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
+  if (data_->compiled) {
+    return detail::RunFormula(*data_, with_text,
+                              [values](std::uint32_t i, const std::string&, Real& value) {
+                                if (i >= values.size()) return false;
+                                value = values[i];
+                                return true;
+                              });
+  }
+  const std::vector<std::string>& names = data_->names;
+  return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<Real> {
+                    const auto it = std::find(names.begin(), names.end(), name);
+                    const auto i = static_cast<std::size_t>(it - names.begin());
+                    if (i >= values.size()) return std::nullopt;
+                    return values[i];
+                  }),
+                  with_text);
+}
+
+Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
+  if (data_->compiled) {
+    return detail::RunFormula(*data_, with_text,
+                              [values](std::uint32_t i, const std::string&, Real& value) {
+                                if (i >= values.size()) return false;
+                                value = RealFromDouble(values[i]);
+                                return true;
+                              });
+  }
+  const std::vector<std::string>& names = data_->names;
+  return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<double> {
+                    const auto it = std::find(names.begin(), names.end(), name);
+                    const auto i = static_cast<std::size_t>(it - names.begin());
+                    if (i >= values.size()) return std::nullopt;
+                    return values[i];
+                  }),
+                  with_text);
+}
+
+}  // namespace tallix

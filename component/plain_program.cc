@@ -1,0 +1,301 @@
+// The compiler of plain texts: the group pass and the flat reduction of the
+// rules run once over the tokens, writing down each operation instead of
+// computing it, unless both operands are constants and computing it
+// reports nothing and raises nothing.
+#include "component/plain_program.h"
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "component/rules/operator_table.h"
+#include "component/rules/signs.h"
+#include "component/rules/trailing_point.h"
+#include "component/text.h"
+
+namespace tallix::detail {
+namespace {
+
+// Puts what an operation leaves in place of its span into its left
+// operand's token: the span starts after a sign that only the operator
+// before it takes. While compiling, `begin` holds a register's number, and
+// a name's index among the names.
+void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t reg) {
+  left.kind = PlainToken::Kind::kNumber;
+  left.computed = true;
+  left.overflows = false;
+  left.own_minus = false;
+  left.in_register = in_register;
+  left.value = value;
+  if (in_register) left.begin = reg;
+  if (!left.sign_after_operator) left.sign = 0;
+}
+
+// What compiling reuses from one text to the next on a thread. It keeps
+// what a text of about a megabyte needs: fresh pages on every call cost a
+// long text more than a third of its calculation.
+struct CompileWorkspace {
+  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+
+  std::vector<PlainToken> tokens;
+  std::vector<PlainGroup> groups;
+  std::vector<std::uint32_t> free_registers;
+
+  void Trim() {
+    if (tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
+            free_registers.capacity() * sizeof(std::uint32_t) >
+        kKeptBytes) {
+      *this = CompileWorkspace{};
+    }
+  }
+};
+
+class Compiler {
+ public:
+  Compiler(PlainProgram& program, CompileWorkspace& workspace)
+      : p_(program), ws_(workspace), free_(workspace.free_registers) {
+    free_.clear();
+  }
+
+  bool Compile() {
+    std::vector<PlainToken>& tokens = ws_.tokens;
+    if (!TokenizePlain(p_.text, tokens)) {
+      // Sign runs are folded before anything else reads the text; a text
+      // with one is not plain as it stands.
+      if (!HasSignRun(p_.text)) return false;
+      p_.text = FoldSignRuns(p_.text);
+      if (!TokenizePlain(p_.text, tokens)) return false;
+    }
+    if (tokens.size() > PlainRef::kMaxIndex) return false;
+    // At most an instruction for each operator and group, and one more.
+    std::size_t at_most = 2;
+    bool names = false;
+    for (const PlainToken& t : tokens) {
+      at_most += t.op != 0 || t.kind == PlainToken::Kind::kClose;
+      names = names || t.kind == PlainToken::Kind::kName;
+    }
+    p_.code.reserve(at_most);
+    if (names) NameTokens(tokens);
+    const std::size_t end = ReducePlainGroups(
+        tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
+          ReduceGroup(t, end, group);
+          return true;  // while compiling, every group succeeds
+        });
+    if (end > 1) {
+      ReduceFlat(tokens.data(), end);
+      EndFlat();
+      Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
+    } else if (tokens.front().kind == PlainToken::Kind::kNumber) {
+      Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
+    } else {
+      // A lone name left by its groups is asked of the host as a whole.
+      Emit(PlainInstruction::Code::kLoneName, Operand(tokens.front(), false));
+    }
+    p_.registers = static_cast<std::uint32_t>(registers_used_);
+    return true;
+  }
+
+ private:
+  // Gives each name its index among the names, by first appearance, in
+  // place of where it starts. A few names are found by looking at each.
+  void NameTokens(std::vector<PlainToken>& tokens) {
+    constexpr std::size_t kLookedAt = 8;
+    std::optional<std::unordered_map<std::string, std::uint32_t>> index;  // past kLookedAt
+    for (PlainToken& t : tokens) {
+      if (t.kind != PlainToken::Kind::kName) continue;
+      const std::string_view name = PlainOperandText(p_.text, t);
+      const auto count = static_cast<std::uint32_t>(p_.names.size());
+      std::uint32_t i = 0;
+      if (count <= kLookedAt) {
+        while (i < count && p_.names[i] != name) ++i;
+        if (i == count && count == kLookedAt) {
+          index.emplace();
+          for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
+          index->emplace(name, count);
+        }
+      } else {
+        i = index->emplace(name, count).first->second;
+      }
+      if (i == count) p_.names.emplace_back(name);
+      t.begin = i;
+    }
+  }
+
+  // Writes an instruction where it stays, field by field: one built
+  // elsewhere and copied in whole would be read back before its narrow
+  // stores had landed.
+  void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
+            std::uint32_t dst = 0, bool counted = false) {
+    if (pending_work_ + counted > PlainInstruction::kMaxWork) {
+      PlainInstruction& work = p_.code.emplace_back();
+      work.code = PlainInstruction::Code::kWork;
+      work.dst = static_cast<std::uint32_t>(pending_work_);
+      pending_work_ = 0;
+    }
+    PlainInstruction& in = p_.code.emplace_back();
+    in.code = code;
+    in.op = op;
+    in.counted = counted;
+    in.work = static_cast<std::uint16_t>(pending_work_ + counted);
+    in.a = a;
+    in.b = b;
+    in.dst = dst;
+    pending_work_ = 0;
+  }
+
+  // The end of a flat reduction: the operation just written ends it, or,
+  // when work was counted since or no operation was written, a kMessages.
+  void EndFlat() {
+    if (pending_work_ == 0 && p_.code.size() > flat_begin_ &&
+        p_.code.back().code == PlainInstruction::Code::kOperate) {
+      p_.code.back().ends_flat = true;
+    } else {
+      Emit(PlainInstruction::Code::kMessages);
+    }
+  }
+
+  PlainRef Constant(Real r) {
+    p_.constants.push_back(r);
+    return PlainRef(PlainRef::Kind::kConstant, static_cast<std::uint32_t>(p_.constants.size() - 1),
+                    false);
+  }
+
+  // How an operation reads the operand `t`: with the sign after the
+  // operator before it, or not.
+  PlainRef Operand(const PlainToken& t, bool with_sign_after_operator) {
+    const bool negate = t.Negative(with_sign_after_operator);
+    if (t.kind == PlainToken::Kind::kName) {
+      return PlainRef(PlainRef::Kind::kName, t.begin, negate);
+    }
+    if (t.overflows) return PlainRef(PlainRef::Kind::kOverflow, 0, false);
+    if (t.in_register) return PlainRef(PlainRef::Kind::kRegister, t.begin, negate);
+    return Constant(negate ? Negate(t.value) : t.value);
+  }
+
+  // Whether the operand `t` is a constant; its value as an operation reads it.
+  static bool IsConstant(const PlainToken& t) {
+    return t.kind == PlainToken::Kind::kNumber && !t.overflows && !t.in_register;
+  }
+  static Real ConstantValue(const PlainToken& t, bool with_sign_after_operator) {
+    return t.Negative(with_sign_after_operator) ? Negate(t.value) : t.value;
+  }
+
+  std::uint32_t NewRegister() {
+    if (!free_.empty()) {
+      const std::uint32_t r = free_.back();
+      free_.pop_back();
+      return r;
+    }
+    return static_cast<std::uint32_t>(registers_used_++);
+  }
+
+  void Release(PlainRef ref) {
+    if (ref.kind() == PlainRef::Kind::kRegister) free_.push_back(ref.index());
+  }
+
+  // One operation of the flat reduction, folded when it can be; its
+  // result goes into `left`.
+  void Operate(PlainToken& left, const PlainToken& right) {
+    if (IsConstant(left) && IsConstant(right)) {
+      Real result;
+      bool clean = false;
+      try {
+        clean = Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
+                        result) == OpStatus::kOk;
+      } catch (const Exception&) {
+      }
+      if (clean) {
+        ++pending_work_;  // the operation's own count
+        BecomeResult(left, false, result, 0);
+        return;
+      }
+    }
+    const PlainRef a = Operand(left, false);
+    const PlainRef b = Operand(right, true);
+    Release(a);
+    Release(b);
+    const std::uint32_t dst = NewRegister();
+    const auto silent = [](PlainRef r) {
+      return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
+    };
+    Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
+    BecomeResult(left, true, Real{}, dst);
+  }
+
+  // The flat reduction of tokens[0, n), its value left in tokens[0]: the
+  // operators level by level, left to right. tokens[i].op stands between
+  // tokens[i - 1] and tokens[i].
+  void ReduceFlat(PlainToken* tokens, std::size_t n) {
+    flat_begin_ = p_.code.size();
+    LevelSet levels;
+    for (std::size_t i = 1; i < n; ++i) levels.Add(static_cast<unsigned char>(tokens[i].op));
+    for (int level = levels.Starting(); level >= kLowestLevel; --level) {
+      if (!levels.Has(level)) continue;
+      std::size_t kept = 1;
+      for (std::size_t i = 1; i < n; ++i) {
+        const PlainToken& right = tokens[i];
+        if (PlainGroup::Level(right.op) != level) {
+          tokens[kept++] = right;
+          continue;
+        }
+        Operate(tokens[kept - 1], right);
+      }
+      n = kept;
+    }
+  }
+
+  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group) {
+    ++pending_work_;  // the group reached
+    const std::size_t start = group.start;
+    if (end - start == 1) {
+      // Nothing to calculate: a number stays as it is, after its first
+      // reading; a name stays in the text.
+      if (tokens[start].kind == PlainToken::Kind::kNumber && tokens[start].overflows) {
+        Emit(PlainInstruction::Code::kRead, Operand(tokens[start], false));
+      }
+    } else {
+      ReduceFlat(tokens + start, end - start);
+      EndFlat();
+    }
+    TakeGroupSigns(tokens[start], group);
+  }
+
+  PlainProgram& p_;
+  CompileWorkspace& ws_;
+  std::vector<std::uint32_t>& free_;
+  std::size_t pending_work_ = 0;
+  std::size_t registers_used_ = 0;
+  std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
+};
+
+}  // namespace
+
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
+  const bool negative = t.Negative(false);
+  t.own_minus = negative;
+  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && !t.value.IsZero()) {
+    // A computed value shows its own sign as its number's; only a zero,
+    // written "0", shows it apart. A value known only when the program
+    // runs keeps the sign apart: negating it then gives the same bits.
+    if (negative) t.value = Negate(t.value);
+    t.own_minus = false;
+  }
+  t.sign = open.sign;
+  t.sign_after_operator = open.sign_after_operator;
+  t.op = open.op;
+  t.implicit = open.implicit;
+}
+
+bool CompilePlain(std::string_view text, PlainProgram& program) {
+  program.text.assign(WithoutTrailingPoint(text));
+  program.code.clear();
+  program.constants.clear();
+  program.names.clear();
+  program.registers = 0;
+  thread_local CompileWorkspace workspace;
+  const bool compiled = Compiler(program, workspace).Compile();
+  workspace.Trim();
+  return compiled;
+}
+
+}  // namespace tallix::detail

@@ -1,0 +1,335 @@
+#ifndef TALLIX_COMPONENT_PLAIN_PROGRAM_H_
+#define TALLIX_COMPONENT_PLAIN_PROGRAM_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "component/arithmetic.h"
+#include "component/plain_text.h"
+#include "component/rules/group_pass.h"
+#include "component/rules/operands.h"
+#include "component/rules/operator_table.h"
+#include "component/text.h"
+#include "tallix/exceptions.h"
+#include "tallix/real.h"
+
+// A plain text (plain_text.h) compiled: the operations that the rules
+// perform on it, in their order, on its numbers already read. Running the
+// program asks the host for the names, computes, reports and throws exactly
+// as the rewriting of the text does, step for step. An operation on two
+// constants is computed while compiling when it reports nothing and raises
+// nothing (the same operation on the same values, so the same bits); one
+// that would report or raise is left to run, so that its events come at
+// their moment. Only the work count of a folded operation remains, added
+// before the next thing the host can see.
+namespace tallix::detail {
+
+// An operand of an instruction: a constant, a register holding a value
+// computed earlier, a name, or a number of the text beyond the Real range
+// (which raises EOverflow when it is read); negated on reading, or not.
+class PlainRef {
+ public:
+  enum class Kind : std::uint32_t { kConstant, kRegister, kName, kOverflow };
+  // Indices reach 2^29 - 1; a longer text does not compile.
+  static constexpr std::uint32_t kMaxIndex = (std::uint32_t{1} << 29) - 1;
+
+  constexpr PlainRef() = default;
+  constexpr PlainRef(Kind kind, std::uint32_t index, bool negate)
+      : bits_(static_cast<std::uint32_t>(kind) << 30 | (negate ? kNegate : 0) | index) {}
+
+  constexpr Kind kind() const { return static_cast<Kind>(bits_ >> 30); }
+  constexpr std::uint32_t index() const { return bits_ & kMaxIndex; }
+  constexpr bool negate() const { return (bits_ & kNegate) != 0; }
+
+ private:
+  static constexpr std::uint32_t kNegate = std::uint32_t{1} << 29;
+  std::uint32_t bits_ = 0;
+};
+
+struct PlainInstruction {
+  enum class Code : std::uint8_t {
+    kOperate,   // dst = a op b, the left operand read first
+    kRead,      // reads a (a number beyond the Real range raises there)
+    kMessages,  // the end of a flat reduction: the host's message hook runs
+    kWork,      // counts dst units of work
+    kValue,     // the calculation gives a
+    kLoneName,  // the calculation gives the value of the lone name a
+  };
+  // The most work one instruction counts before it runs; more goes into a
+  // kWork before it.
+  static constexpr std::uint32_t kMaxWork = 0xFFFF;
+
+  Code code : 6 = Code::kOperate;
+  // kOperate: the operation ends its flat reduction (the message hook
+  // runs after it), in place of a kMessages.
+  bool ends_flat : 1 = false;
+  // kOperate: `work` holds the operation's own count too. So it is when
+  // neither operand can show the host anything (a name, or a number that
+  // raises), so that nothing happens between the two counts.
+  bool counted : 1 = false;
+  char op = 0;
+  // Work counted before the instruction runs: the groups reached and the
+  // operations folded since the one before.
+  std::uint16_t work = 0;
+  PlainRef a{};
+  PlainRef b{};
+  // kOperate: the register written. kWork: the work.
+  std::uint32_t dst = 0;
+
+  // Whether the message hook runs once this instruction has run: the end
+  // of a flat reduction.
+  bool EndsFlat() const { return code == Code::kMessages || ends_flat; }
+};
+
+// 16 bytes an instruction: a compiled text stays within a few bytes a
+// character.
+static_assert(sizeof(PlainInstruction) == 16);
+
+struct PlainProgram {
+  // The text as it was tokenized (without a trailing '.', sign runs
+  // folded): the names' text, and the tokens read again after an error.
+  std::string text;
+  std::vector<PlainInstruction> code;
+  std::vector<Real> constants;
+  // The names, each once, in order of first appearance.
+  std::vector<std::string> names;
+  std::uint32_t registers = 0;
+};
+
+// Compiles `text` (without blanks and thousands separators) into
+// `program`, reusing its storage; false when the text is not plain, and
+// `program` is then unspecified. Reports nothing and raises nothing: a
+// number of the text beyond the Real range raises when the program reads it.
+bool CompilePlain(std::string_view text, PlainProgram& program);
+
+// The pass over groups (rules/group_pass.h) on the tokens of a plain text,
+// shared by the compiler and by a program run after an error: the group
+// that a ')' closes is reduced by `reduce(tokens, end, group)` (the group's
+// tokens are [group.start, end)), which gives true when the group left one token in its place and
+// false when it kept its inside. The tokens are compacted in place; returns how many are left.
+template <typename Reduce>
+std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups,
+                              Reduce reduce) {
+  class Pass {
+   public:
+    Pass(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups, Reduce& reduce)
+        : tokens_(tokens), groups_(groups), reduce_(reduce) {
+      groups_.assign(1, PlainGroup{});  // the whole text, then each open group
+    }
+    static bool Opens(const PlainToken& t) { return t.kind == PlainToken::Kind::kOpen; }
+    static bool Closes(const PlainToken& t) { return t.kind == PlainToken::Kind::kClose; }
+    bool AnyOpen() const { return groups_.size() > 1; }
+    void Open(const PlainToken& t) {
+      // What the group leaves in its place stands after the operator.
+      if (t.op != 0) groups_.back().Note(t.op, end_);
+      groups_.push_back(PlainGroup::OpenedBy(t, end_));
+    }
+    void Keep(const PlainToken& t) {
+      if (t.op != 0) groups_.back().Note(t.op, end_);
+      tokens_[end_++] = t;
+    }
+    bool Close(std::size_t) {
+      const PlainGroup group = groups_.back();
+      groups_.pop_back();
+      if (reduce_(tokens_.data(), end_, group)) {
+        end_ = group.start + 1;
+      } else {
+        groups_.back().Adopt(group);  // a kept inside is part of the text around it now
+      }
+      return true;
+    }
+    std::size_t end() const { return end_; }
+
+   private:
+    std::vector<PlainToken>& tokens_;
+    std::vector<PlainGroup>& groups_;
+    Reduce& reduce_;
+    std::size_t end_ = 0;
+  };
+  Pass pass(tokens, groups, reduce);
+  PassOverGroups(tokens, 0, pass);
+  return pass.end();
+}
+
+// What a group leaves for the text around it, `t` being its value or the
+// first token of its inside: the signs that lead it combine into its own
+// sign, and the sign before the '(' stands before it.
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open);
+
+// Runs `program` with `host` answering. The host gives
+//   CountWork(n)            adds to the work, throwing past the bound
+//   Ask(program, i, value)  asks for names[i]; false when it was refused,
+//                           after reporting it and stopping
+//   OperationFailed(s)      reports a failed operation and stops
+//   Messages()              runs the message hook
+//   Finish(value)           ends the calculation with a value, or none
+//   AskLoneName(program, i, negative)   the value of a lone name, or none
+template <typename Host>
+class PlainRun {
+ public:
+  PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
+
+  void Run() {
+    std::array<Real, 8> small;
+    std::vector<Real> large;
+    Real* registers = small.data();
+    if (p_.registers > small.size()) {
+      large.resize(p_.registers);
+      registers = large.data();
+    }
+    const PlainInstruction* const code = p_.code.data();
+    const std::size_t n = p_.code.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const PlainInstruction& in = code[k];
+      if (in.work != 0) host_.CountWork(in.work);
+      switch (in.code) {
+        case PlainInstruction::Code::kOperate: {
+          // Values travel in registers, not through memory: a Real written
+          // in halves and read back whole would wait for the stores.
+          Real a;
+          Real b;
+          Real result;
+          if (!ResolveOperands(
+                  U(in.op),
+                  [&] {
+                    a = Read(registers, in.a);
+                    return accepted_;
+                  },
+                  [&] {
+                    b = Read(registers, in.b);
+                    return accepted_;
+                  })) {
+            return AfterError(k);
+          }
+          if (!in.counted) host_.CountWork(1);
+          const OpStatus status = Compute(a, CodeOf(in.op), b, result);
+          if (status != OpStatus::kOk) {
+            host_.OperationFailed(status);
+            return AfterError(k);
+          }
+          registers[in.dst] = result;
+          if (in.ends_flat) host_.Messages();
+          break;
+        }
+        case PlainInstruction::Code::kRead:
+          Read(registers, in.a);
+          break;
+        case PlainInstruction::Code::kMessages:
+          host_.Messages();
+          break;
+        case PlainInstruction::Code::kWork:
+          host_.CountWork(in.dst);
+          break;
+        case PlainInstruction::Code::kValue:
+          host_.Finish(Read(registers, in.a));
+          return;
+        case PlainInstruction::Code::kLoneName:
+          host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
+          return;
+      }
+    }
+  }
+
+ private:
+  // A value as the text shows it: a zero is written "0" whatever its bytes.
+  static Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
+
+  // The value of an operand; a name the host refuses clears accepted_.
+  // Constants and registers are read here; names and numbers beyond the
+  // Real range out of line.
+  [[gnu::always_inline]] Real Read(const Real* registers, PlainRef ref) {
+    switch (ref.kind()) {
+      case PlainRef::Kind::kConstant:
+        return p_.constants[ref.index()];
+      case PlainRef::Kind::kRegister: {
+        const Real value = registers[ref.index()];
+        return ref.negate() ? Negate(value) : value;
+      }
+      case PlainRef::Kind::kName:
+      case PlainRef::Kind::kOverflow:
+        break;
+    }
+    return ReadRare(ref);
+  }
+
+  Real ReadRare(PlainRef ref) {
+    if (ref.kind() == PlainRef::Kind::kOverflow) throw EOverflow();
+    Real asked;
+    accepted_ = host_.Ask(p_, ref.index(), asked);
+    if (!accepted_) return Real{};
+    const Real value = Canonical(asked);
+    return ref.negate() ? Negate(value) : value;
+  }
+
+  // The rest of the calculation once an error has stopped the operation
+  // code[k]: the group that holds it keeps its inside, and every group
+  // after it resolves the operands of its first operation, as the
+  // rewriting does; nothing more is computed. The failed group is found by
+  // its place among the flat reductions that ended before it (only a group
+  // with an operator has one); an error in the whole text's leaves nothing
+  // to do.
+  void AfterError(std::size_t k) {
+    std::size_t ended = 0;
+    for (std::size_t j = 0; j < k; ++j) ended += p_.code[j].EndsFlat();
+    std::vector<PlainToken> tokens;
+    std::vector<PlainGroup> groups;
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    for (std::uint32_t i = 0; i < p_.names.size(); ++i) index.emplace(p_.names[i], i);
+    TokenizePlain(p_.text, tokens);
+    std::size_t reduced = 0;  // groups with an operator closed so far
+    bool failed = false;      // the failed group has closed
+    ReducePlainGroups(tokens, groups, [&](PlainToken* t, std::size_t end, const PlainGroup& group) {
+      const std::size_t start = group.start;
+      if (!failed) {
+        if (end - start == 1) return true;  // a lone operand stays as it is
+        if (reduced++ < ended) {
+          // Reduced before the error: a value.
+          t[start].kind = PlainToken::Kind::kNumber;
+          t[start].overflows = false;
+          return true;
+        }
+        failed = true;
+        return false;
+      }
+      host_.CountWork(1);
+      if (end - start == 1) {
+        if (t[start].kind == PlainToken::Kind::kNumber && t[start].overflows) throw EOverflow();
+        return true;
+      }
+      // The first operation of the highest level present: its operands are
+      // resolved, then the flag stops it.
+      std::size_t i = 0;
+      for (int level = kHighestLevel; level >= kLowestLevel && i == 0; --level) {
+        i = group.FirstOperator(level);
+      }
+      ResolveOperands(
+          U(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },
+          [&] { return ResolveAfterError(t[i], index); });
+      return false;
+    });
+  }
+
+  bool ResolveAfterError(const PlainToken& t,
+                         const std::unordered_map<std::string_view, std::uint32_t>& index) {
+    if (t.kind != PlainToken::Kind::kNumber) {
+      Real ignored;
+      return host_.Ask(p_, index.find(PlainOperandText(p_.text, t))->second, ignored);
+    }
+    if (t.overflows) throw EOverflow();
+    return true;
+  }
+
+  const PlainProgram& p_;
+  Host& host_;
+  bool accepted_ = true;  // false once the host refused a name
+};
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_PLAIN_PROGRAM_H_

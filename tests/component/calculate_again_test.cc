@@ -1,0 +1,108 @@
+// Calculate again on one instance: what changes how a text reads, or what a
+// call may see, between two calls with the kept program of the text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
+#include "tallix/tallix.h"
+
+namespace tallix {
+namespace {
+
+class CalculateAgainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRegionalSettings({'.', ','});
+    calc_.OnGetVariable = [this](std::string name, Real& value, bool& accepted) {
+      asked_.push_back(name);
+      accepted = name == "A";
+      if (accepted) value = RealFromDouble(a_);
+    };
+    calc_.OnError = [this](int number, std::string) { errors_.push_back(number); };
+  }
+  void TearDown() override { SetRegionalSettings(saved_); }
+
+  double Calculate(const std::string* text = nullptr) {
+    if (text != nullptr) calc_.Expression = *text;
+    calc_.Calculate();
+    return calc_.Value().ToDouble();
+  }
+
+  TTallix calc_{nullptr};
+  double a_ = 100;
+  std::vector<std::string> asked_;
+  std::vector<int> errors_;
+
+ private:
+  RegionalSettings saved_ = CurrentRegionalSettings();
+};
+
+TEST_F(CalculateAgainTest, AnotherThousandsSeparatorReadsTheTextAgain) {
+  const std::string text = "1,5+A";
+  EXPECT_EQ(Calculate(&text), 115);
+  SetRegionalSettings({',', '.'});
+  calc_.Expression = text;
+  EXPECT_EQ(Calculate(), 0);  // "1,5" is no number now
+  EXPECT_EQ(errors_, std::vector<int>{kErrorUnrecognizedVariable});
+  SetRegionalSettings({'.', ','});
+  calc_.Expression = text;
+  EXPECT_EQ(Calculate(), 115);
+}
+
+TEST_F(CalculateAgainTest, ExpressionChangedInPlaceIsCompiledAgain) {
+  const std::string text = "A*2+1";
+  EXPECT_EQ(Calculate(&text), 201);
+  calc_.Expression[2] = '3';  // same length, same storage
+  EXPECT_EQ(Calculate(), 301);
+}
+
+TEST_F(CalculateAgainTest, TextWithBlanksIsStrippedEveryTime) {
+  const std::string text = "A * 2 + 1";
+  EXPECT_EQ(Calculate(&text), 201);
+  EXPECT_EQ(calc_.Expression, "A*2+1");
+  a_ = 7;
+  EXPECT_EQ(Calculate(&text), 15);
+  EXPECT_EQ(calc_.Expression, "A*2+1");
+  EXPECT_EQ(Calculate(), 15);  // left as the call before left it
+}
+
+TEST_F(CalculateAgainTest, EachCallAsksAgainAndStartsWithoutAnError) {
+  const std::string text = "(2/A)*A";
+  a_ = 0;
+  EXPECT_EQ(Calculate(&text), 0);
+  EXPECT_TRUE(calc_.ErrorFlag());
+  EXPECT_EQ(errors_, std::vector<int>{1});
+  a_ = 4;
+  EXPECT_EQ(Calculate(), 2);
+  EXPECT_FALSE(calc_.ErrorFlag());
+  EXPECT_EQ(calc_.ErrorNumber(), 1);  // a successful call keeps the last report
+  EXPECT_EQ(asked_, (std::vector<std::string>{"A", "A", "A"}));  // the failed group asks once
+}
+
+TEST_F(CalculateAgainTest, MaxWorkSetBetweenCallsBindsTheNext) {
+  const std::string text = "A+A+A+A";
+  EXPECT_EQ(Calculate(&text), 400);
+  calc_.MaxWork = 5;
+  EXPECT_EQ(Calculate(), 0);
+  EXPECT_EQ(errors_, std::vector<int>{7});
+  calc_.MaxWork = 0;
+  EXPECT_EQ(Calculate(), 400);
+}
+
+TEST_F(CalculateAgainTest, ObserverAttachedLaterSeesEveryStep) {
+  const std::string text = "2*(3+A)^2";
+  EXPECT_EQ(Calculate(&text), 2 * 103 * 103);
+  std::vector<std::string> steps;
+  calc_.OnStep = [&steps](const std::string& step) { steps.push_back(step); };
+  EXPECT_EQ(Calculate(), 2 * 103 * 103);
+  EXPECT_EQ(steps, (std::vector<std::string>{"2*103^2", "2*10609", "21218"}));
+  calc_.OnStep = nullptr;
+  a_ = 1;
+  EXPECT_EQ(Calculate(), 32);
+}
+
+}  // namespace
+}  // namespace tallix

@@ -1,0 +1,169 @@
+// Formula beyond what the Calculate tables show through it: names and their
+// positions, values as Real or double, the options it keeps, and many
+// threads evaluating one formula.
+#include "tallix/formula.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tallix/evaluate.h"
+#include "tallix/numbers.h"
+#include "tallix/regional_settings.h"
+#include "tests/support/case_names.h"
+
+namespace tallix {
+namespace {
+
+using testing_support::PrintTo;
+
+class FormulaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetRegionalSettings({'.', ','}); }
+  void TearDown() override { SetRegionalSettings(saved_); }
+
+ private:
+  RegionalSettings saved_ = CurrentRegionalSettings();
+};
+
+struct NamesCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> names;
+};
+
+const std::vector<NamesCase> kNamesCases = {
+    {"None", "2*(3+4)^2", {}},
+    {"InTextOrderNotAskingOrder", "B+A*C", {"B", "A", "C"}},
+    {"EachOnce", "A*A+b_1-A/b_1", {"A", "b_1"}},
+    {"ExponentLetterBelongsToItsNumber", "1E5+E*2e-3", {"E"}},
+    {"InsideGroups", "(x+(y*2))-x", {"x", "y"}},
+    // Past eight names the compiler looks them up in a table.
+    {"ManyNames", "a+b*c-d/e+f*g-h+i*j+a-j+i", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
+    {"TextThatDoesNotCompile", "3!+A--B", {"A", "B"}},
+};
+
+class FormulaNamesTest : public FormulaTest, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(FormulaNamesTest, NamesInOrderOfFirstAppearance) {
+  EXPECT_EQ(Formula(GetParam().text).Names(), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaNamesTest, ::testing::ValuesIn(kNamesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormulaTest, ValuesByPositionAsRealOrDouble) {
+  const Formula f("B-A/4");
+  const std::vector<double> doubles = {1, 100};  // B, A
+  const std::vector<Real> reals = {RealFromDouble(1), RealFromDouble(100)};
+  for (const Result& r : {f.Evaluate(doubles), f.Evaluate(reals)}) {
+    EXPECT_EQ(r.value, RealFromDouble(-24));
+    EXPECT_TRUE(r.reports.empty());
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.text, "");  // not asked for
+  }
+  EXPECT_EQ(f.Evaluate(doubles, true).text, "-24");
+}
+
+TEST_F(FormulaTest, MissingValueRefusesItsName) {
+  const Result r = Formula("A*2+B").Evaluate(std::vector<double>{3});
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.reports, (std::vector<Report>{{3, "Unrecognized Variable B"}}));
+  EXPECT_EQ(r.value, Real{});
+}
+
+TEST_F(FormulaTest, DoubleBeyondTheRealRangeRaisesWhenAsked) {
+  const Formula f("A+B");
+  const Result asked = f.Evaluate(std::vector<double>{1, 1e300});
+  ASSERT_TRUE(asked.exception);
+  EXPECT_EQ(asked.exception->class_name, "EOverflow");
+  EXPECT_TRUE(asked.failed);
+  // A refused name stops the calculation before the other is asked.
+  const Result refused = Formula("A+B/0*C").Evaluate(std::vector<double>{1, 2, 1e300});
+  EXPECT_FALSE(refused.exception);
+  EXPECT_EQ(refused.reports, (std::vector<Report>{{1, "Divide by Zero"}}));
+}
+
+TEST_F(FormulaTest, SeparatorsAreThoseInForceWhenCompiled) {
+  const Formula f("1,000/8");
+  SetRegionalSettings({',', '.'});
+  EXPECT_EQ(f.Evaluate(Variables{}, true).text, "125");
+  const Formula g("1.000/8", {.precision = 4, .decimal_separator = '.'});
+  SetRegionalSettings({'.', ','});
+  EXPECT_EQ(g.Evaluate(Variables{}, true).text, "125");
+  EXPECT_EQ(Formula("1/3", {.precision = 4}).Evaluate(Variables{}, true).text, "0.3333");
+}
+
+TEST_F(FormulaTest, WorkLimitAppliesToEveryEvaluation) {
+  const Formula f("A+A+A+A", {.max_work = 5});
+  const Result r = f.Evaluate(std::vector<double>{1});
+  EXPECT_EQ(r.reports, (std::vector<Report>{{7, "Work limit exceeded"}}));
+  EXPECT_TRUE(r.failed);
+}
+
+TEST_F(FormulaTest, CancelFlagStopsEveryEvaluation) {
+  std::atomic<bool> cancel = false;
+  const Formula f("A*2+1", {.cancel = &cancel});
+  EXPECT_EQ(f.Evaluate(std::vector<double>{1}).value, RealFromDouble(3));
+  cancel = true;
+  const Result r = f.Evaluate(std::vector<double>{1});
+  EXPECT_EQ(r.reports, (std::vector<Report>{{8, "Calculation cancelled"}}));
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.value, Real{});
+}
+
+TEST_F(FormulaTest, InvalidSeparatorFailsAsInEvaluate) {
+  const Formula f("1+2", {.thousands_separator = '5'});
+  const Result r = f.Evaluate(Variables{}, true);
+  const Result expected = Evaluate("1+2", {}, {.thousands_separator = '5'});
+  ASSERT_TRUE(r.exception);
+  EXPECT_EQ(r.exception->class_name, "std::invalid_argument");
+  EXPECT_EQ(r.exception->message, expected.exception->message);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.text, "0");
+}
+
+TEST_F(FormulaTest, LookupIsAskedAsEvaluateAsks) {
+  std::vector<std::string> asked;
+  const Variables lookup([&asked](std::string_view name) -> std::optional<double> {
+    asked.emplace_back(name);
+    return 2;
+  });
+  const Formula f("B+A*(A-B)");
+  EXPECT_EQ(f.Evaluate(lookup).value, RealFromDouble(2));
+  const std::vector<std::string> once = asked;
+  asked.clear();
+  Evaluate("B+A*(A-B)", lookup);
+  EXPECT_EQ(once, asked);
+}
+
+TEST_F(FormulaTest, ThrowingLookupIsReturned) {
+  const Variables lookup([](std::string_view) -> std::optional<double> { throw 7; });
+  const Result r = Formula("A+1").Evaluate(lookup);
+  ASSERT_TRUE(r.exception);
+  EXPECT_EQ(r.exception->class_name, "unknown");
+}
+
+TEST_F(FormulaTest, ManyThreadsEvaluateOneFormula) {
+  const Formula f("(A+0.5)*3/7-A^2");
+  std::vector<std::vector<Real>> got(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    threads.emplace_back([&f, &got, t] {
+      for (int i = 0; i < 2000; ++i) {
+        got[t].push_back(f.Evaluate(std::vector<double>{static_cast<double>(i)}).value);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int i = 0; i < 2000; ++i) {
+    const Real expected = Evaluate("(A+0.5)*3/7-A^2", {{"A", static_cast<double>(i)}}).value;
+    for (const std::vector<Real>& one : got) ASSERT_EQ(one[static_cast<std::size_t>(i)], expected);
+  }
+}
+
+}  // namespace
+}  // namespace tallix
