@@ -212,6 +212,6 @@ def test_evaluate_matches_the_table(row):
 
 
 def test_the_tables_are_all_here():
-    suites = {row["name"].split("/")[1] for row in ROWS}
-    assert {"CalculateInterfaceTest", "CalculateHostTest", "CalculateWorkLimitTest"} <= suites
+    tables = {row["name"].split("/")[0] for row in ROWS}
+    assert {"Interface", "Host", "Group", "Operation", "WorkLimit"} <= tables
     assert len(ROWS) > 200
