@@ -15,12 +15,8 @@ extern "C" {
 tallix_result* tallix_evaluate(const char* text, size_t length, tallix_lookup_fn lookup, void* user,
                                const tallix_options* options) {
   try {
+    if (text == nullptr && length != 0) return tallix::capi::InvalidArgumentResult();
     auto out = std::make_unique<tallix_result>();
-    if (text == nullptr && length != 0) {
-      out->status = TALLIX_INVALID_ARGUMENT;
-      out->result.text.push_back('0');  // as after a failure
-      return out.release();
-    }
     // As on a handle, a lookup finds the last value given in *real.
     tallix::Real slot;
     const tallix::Variables variables(

@@ -2,8 +2,10 @@
 #include "capi/result.h"
 
 #include <exception>
+#include <memory>
 
 #include "capi/boundary.h"
+#include "tallix/numbers.h"
 
 namespace tallix::capi {
 
@@ -28,6 +30,14 @@ Options OptionsOf(const tallix_options* options) {
   return out;
 }
 
+tallix_result* InvalidArgumentResult() {
+  auto out = std::make_unique<tallix_result>();
+  out->status = TALLIX_INVALID_ARGUMENT;
+  out->result.failed = true;
+  out->result.text.push_back('0');
+  return out.release();
+}
+
 }  // namespace tallix::capi
 
 extern "C" {
@@ -48,6 +58,15 @@ tallix_real tallix_result_real(const tallix_result* result) {
 
 const char* tallix_result_text(const tallix_result* result, size_t* length) {
   if (result == nullptr) return tallix::capi::EmptyText(length);
+  if (result->text_pending) {
+    try {
+      result->result.text = tallix::FormatNumber(result->result.value, result->text_precision,
+                                                 result->text_separator);
+      result->text_pending = false;
+    } catch (...) {
+      return tallix::capi::EmptyText(length);  // out of memory
+    }
+  }
   return tallix::capi::TextOut(result->result.text, length);
 }
 

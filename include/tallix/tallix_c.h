@@ -11,7 +11,9 @@
      go to an error callback, each with a user pointer;
    - one call (tallix_evaluate), the C form of tallix::Evaluate, which returns
      a result object holding the value, its text and every report, freed with
-     tallix_result_free.
+     tallix_result_free;
+   - a compiled formula (tallix_compile), the C form of tallix::Formula,
+     calculated again and again with the values of its names by position.
 
    Nothing leaves a function of this interface as a C++ exception: what the
    C++ API throws (EOverflow, EDivByZero) is a tallix_status here. Texts go in
@@ -296,6 +298,50 @@ TALLIX_EXPORT int tallix_result_report_number(const tallix_result* result, size_
 /* Returns the text of report `index`; "" when there is no such report. */
 TALLIX_EXPORT const char* tallix_result_report_text(const tallix_result* result, size_t index,
                                                     size_t* length);
+
+/* ---- A compiled formula ---- */
+
+/* A text compiled once and calculated again and again with values by
+   position, each time with the result that tallix_evaluate gives for the
+   same answers: the C++ tallix::Formula. */
+typedef struct tallix_formula tallix_formula;
+
+/* Compiles the `length` bytes at `text` with `options` (NULL: the defaults;
+   the separators left 0 are those in force now). A text that does not
+   compile into a program is still a formula, calculated on each call as
+   tallix_evaluate calculates it; one with a separator that cannot be one
+   gives TALLIX_INVALID_ARGUMENT on each call. Returns NULL when out of memory
+   or for a NULL text with a length. Free it with tallix_formula_free. */
+TALLIX_EXPORT tallix_formula* tallix_compile(const char* text, size_t length,
+                                             const tallix_options* options);
+
+/* Frees `formula`; NULL is ignored. */
+TALLIX_EXPORT void tallix_formula_free(tallix_formula* formula);
+
+/* Returns how many names the text holds: the values tallix_formula_evaluate
+   takes. */
+TALLIX_EXPORT size_t tallix_formula_name_count(const tallix_formula* formula);
+
+/* Returns name `index` (from 0, in order of first appearance, each once),
+   valid while the formula lives; "" when there is no such name. */
+TALLIX_EXPORT const char* tallix_formula_name(const tallix_formula* formula, size_t index,
+                                              size_t* length);
+
+/* Calculates the formula with values[i] for name i, `count` of them: a name
+   without a value is refused (error 3), and a value beyond the Real range
+   ends the calculation with TALLIX_OVERFLOW when its name is asked. Returns
+   the result as tallix_evaluate does (its text is written when first read);
+   NULL only when out of memory; TALLIX_INVALID_ARGUMENT for a NULL formula,
+   or NULL values with a count. Evaluating changes nothing in the formula:
+   threads may evaluate one formula at once.
+     "A*2+B", {100, 1}  -> 201
+     "A*2+B", {100}     -> TALLIX_FAILED, report 3 "Unrecognized Variable B" */
+TALLIX_EXPORT tallix_result* tallix_formula_evaluate(const tallix_formula* formula,
+                                                     const double* values, size_t count);
+
+/* Calculates as tallix_formula_evaluate, with each value as its 6 bytes. */
+TALLIX_EXPORT tallix_result* tallix_formula_evaluate_real(const tallix_formula* formula,
+                                                          const tallix_real* values, size_t count);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -405,6 +405,72 @@ static void test_cancel_and_busy(void) {
   tallix_destroy(calc);
 }
 
+/* ---- The compiled formula ---- */
+
+static void test_formula(void) {
+  const double both[] = {100, 1}, beyond[] = {1e300, 1};
+  tallix_real reals[2];
+  tallix_options options;
+  tallix_formula* formula = tallix_compile("A*2+B", 5, NULL);
+  tallix_result* result;
+  const char* text;
+  size_t length;
+  CHECK("formula", tallix_formula_name_count(formula) == 2);
+  text = tallix_formula_name(formula, 1, &length);
+  CHECK_TEXT("formula", text, length, "B");
+  text = tallix_formula_name(formula, 2, &length);
+  CHECK("no third name", *text == '\0' && length == 0);
+
+  /* Calculated again, the same each time; the text when it is read. */
+  result = tallix_formula_evaluate(formula, both, 2);
+  CHECK("formula", tallix_result_status(result) == TALLIX_OK && tallix_result_value(result) == 201);
+  text = tallix_result_text(result, &length);
+  CHECK_TEXT("formula", text, length, "201");
+  tallix_result_free(result);
+  result = tallix_formula_evaluate(formula, both, 1);
+  CHECK("a missing value", tallix_result_status(result) == TALLIX_FAILED);
+  text = tallix_result_report_text(result, 0, &length);
+  CHECK_TEXT("a missing value", text, length, "Unrecognized Variable B");
+  tallix_result_free(result);
+  result = tallix_formula_evaluate(formula, beyond, 2);
+  CHECK("beyond the range", tallix_result_status(result) == TALLIX_OVERFLOW);
+  tallix_result_free(result);
+  reals[0] = real_of(0.5);
+  reals[1] = real_of(-1);
+  result = tallix_formula_evaluate_real(formula, reals, 2);
+  CHECK("by bytes", tallix_result_value(result) == 0);
+  tallix_result_free(result);
+  result = tallix_formula_evaluate(formula, NULL, 1);
+  CHECK("NULL values", tallix_result_status(result) == TALLIX_INVALID_ARGUMENT);
+  tallix_result_free(result);
+  tallix_formula_free(formula);
+
+  /* The options' precision and separator write the text. */
+  memset(&options, 0, sizeof options);
+  options.precision = 4;
+  options.decimal_separator = ',';
+  formula = tallix_compile("1/3", 3, &options);
+  result = tallix_formula_evaluate(formula, NULL, 0);
+  text = tallix_result_text(result, &length);
+  CHECK_TEXT("formula options", text, length, "0,3333");
+  tallix_result_free(result);
+  tallix_formula_free(formula);
+
+  options.thousands_separator = '5';
+  formula = tallix_compile("1+2", 3, &options);
+  result = tallix_formula_evaluate(formula, NULL, 0);
+  CHECK("formula separator", tallix_result_status(result) == TALLIX_INVALID_ARGUMENT);
+  tallix_result_free(result);
+  tallix_formula_free(formula);
+
+  CHECK("NULL formula", tallix_compile(NULL, 1, NULL) == NULL);
+  result = tallix_formula_evaluate(NULL, NULL, 0);
+  CHECK("NULL formula", tallix_result_status(result) == TALLIX_INVALID_ARGUMENT);
+  tallix_result_free(result);
+  CHECK("NULL formula", tallix_formula_name_count(NULL) == 0);
+  tallix_formula_free(NULL);
+}
+
 int main(void) {
   test_answers();
   test_the_slot_keeps_the_last_answer();
@@ -418,6 +484,7 @@ int main(void) {
   test_reports_beyond_the_last();
   test_thousands_separator_on_a_handle();
   test_cancel_and_busy();
+  test_formula();
   printf("%d failures\n", check_failures());
   return check_failures() != 0;
 }

@@ -236,19 +236,89 @@ done:
   free(r);
 }
 
+/* Whether the formula holds the name of each "get NAME ok|refused" event:
+   a text that does not compile may ask for names that its rewriting makes
+   ("1E" in "1E-5<1E-"), which values by position cannot answer. */
+static int names_cover_the_gets(const struct table_row* row, const tallix_formula* formula) {
+  size_t i, j;
+  for (i = 0; i < row->event_count; ++i) {
+    const char* event = row->events[i].bytes;
+    size_t length = unflagged_length(&row->events[i]);
+    int found = 0;
+    if (memcmp(event, "get ", 4) != 0) continue;
+    length -= 4 + (memcmp(event + length - 3, " ok", 3) == 0 ? 3 : 8); /* " refused" */
+    for (j = 0; j < tallix_formula_name_count(formula) && !found; ++j) {
+      size_t name_length;
+      const char* name = tallix_formula_name(formula, j, &name_length);
+      found = name_length == length && memcmp(name, event + 4, length) == 0;
+    }
+    if (!found) return 0;
+  }
+  return 1;
+}
+
+/* The row through a compiled formula, with its known names' values by
+   position, calculated twice as doubles and once as the 6 bytes: each time
+   the reports, the value, its text and the status of the row. By position a
+   name can be refused only when no known one follows it, so rows where one
+   does are left out, and those that ask for names the formula does not hold;
+   1 when the row ran. */
+static int run_formula(const struct table_row* row) {
+  tallix_options options;
+  tallix_formula* formula;
+  double numbers[16];
+  tallix_real reals[16];
+  size_t count = 0, names, i;
+  int round, ran = 0;
+  memset(&options, 0, sizeof options);
+  options.decimal_separator = '.';
+  options.thousands_separator = ',';
+  options.max_work = row->max_work;
+  formula = tallix_compile(row->expression.bytes, row->expression.length, &options);
+  if (!CHECK(row->name, formula != NULL)) return 0;
+  names = tallix_formula_name_count(formula);
+  if (!names_cover_the_gets(row, formula)) goto done;
+  for (i = 0; i < names && i < 16; ++i) {
+    size_t length;
+    const char* name = tallix_formula_name(formula, i, &length);
+    const struct table_variable* v = find(row, name, length);
+    if (v == NULL) break;
+    memcpy(reals[i].bytes, v->real, 6);
+    numbers[i] = tallix_real_to_double(reals[i]);
+    ++count;
+  }
+  for (i = count; i < names; ++i) {
+    size_t length;
+    const char* name = tallix_formula_name(formula, i, &length);
+    if (i >= 16 || find(row, name, length) != NULL) goto done;
+  }
+  for (round = 0; round < 3; ++round) {
+    tallix_result* result = round < 2 ? tallix_formula_evaluate(formula, numbers, count)
+                                      : tallix_formula_evaluate_real(formula, reals, count);
+    if (!CHECK(row->name, result != NULL)) goto done;
+    check_result(row, result);
+    tallix_result_free(result);
+  }
+  ran = 1;
+done:
+  tallix_formula_free(formula);
+  return ran;
+}
+
 int main(void) {
-  size_t i, evaluated = 0;
+  size_t i, evaluated = 0, compiled = 0;
   for (i = 0; i < table_row_count; ++i) {
     const struct table_row* row = &table_rows[i];
     run_on_handle(row);
     if (row->before_count == 0 && row->has_handler && !row->lazy) {
       run_evaluate(row);
       ++evaluated;
+      compiled += run_formula(row);
     }
   }
   /* Every table is here, with rows for each kind of host. */
-  CHECK("rows", table_row_count > 200 && evaluated > 100);
-  printf("%u rows on a handle, %u through tallix_evaluate: %d failures\n",
-         (unsigned)table_row_count, (unsigned)evaluated, check_failures());
+  CHECK("rows", table_row_count > 200 && evaluated > 100 && compiled > 100);
+  printf("%u rows on a handle, %u through tallix_evaluate, %u through a formula: %d failures\n",
+         (unsigned)table_row_count, (unsigned)evaluated, (unsigned)compiled, check_failures());
   return check_failures() != 0;
 }
