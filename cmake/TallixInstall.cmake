@@ -1,5 +1,6 @@
-# Installs the library, its public headers, a CMake package (find_package(Tallix)
-# gives tallix::tallix), a pkg-config file and the tallix program.
+# Installs the libraries, their public headers, a CMake package
+# (find_package(Tallix) gives tallix::tallix, static, and tallix::tallix_shared),
+# a pkg-config file finding either and the tallix program.
 include(CMakePackageConfigHelpers)
 
 set(TALLIX_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tallix"
@@ -7,8 +8,12 @@ set(TALLIX_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tallix"
 set(TALLIX_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
     CACHE STRING "Where to install tallix.pc, relative to the prefix")
 
+set(_tallix_libraries tallix)
+if(TARGET tallix_shared)
+  list(APPEND _tallix_libraries tallix_shared)
+endif()
 install(
-  TARGETS tallix
+  TARGETS ${_tallix_libraries}
   EXPORT TallixTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
@@ -54,6 +59,14 @@ else()
 endif()
 tallix_pkgconfig_path(TALLIX_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 tallix_pkgconfig_path(TALLIX_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+# What linking the static library needs beyond a C link: the C++ runtime the
+# library was built with (libstdc++ and libm for GCC).
+set(TALLIX_PC_LIBS_PRIVATE)
+foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+  if(NOT lib MATCHES "^(c|gcc|gcc_s|gcc_eh)$")
+    string(APPEND TALLIX_PC_LIBS_PRIVATE " -l${lib}")
+  endif()
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tallix.pc.in ${PROJECT_BINARY_DIR}/tallix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tallix.pc
         DESTINATION ${TALLIX_PKGCONFIG_DIR}

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tallix/export.h"
+
 namespace tallix {
 
 // The base of components that a host places on a form: each has an owner,
 // which destroys the components it owns when it is destroyed itself, and a
 // name. How stored properties are assigned is the host's business; after
 // assigning them it calls Loaded.
-class TComponent {
+class TALLIX_EXPORT TComponent {
  public:
   // Registers the new component with `AOwner`, which then owns it; null for
   // none.

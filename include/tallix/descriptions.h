@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "tallix/export.h"
+
 // The operators and the error reports of the calculator, for a host that
 // describes them (a help text, a manual page): taken from the tables the
 // calculation itself uses, so that a description never drifts from it.
@@ -28,12 +30,12 @@ struct ErrorDescription {
 
 // Returns the ten operators in the order of the operator text "+-*/^%!=><".
 // Never fails.
-std::span<const OperatorDescription> OperatorDescriptions();
+TALLIX_EXPORT std::span<const OperatorDescription> OperatorDescriptions();
 
 // Returns every error report OnError can receive, by number (error 4 has two
 // texts: one for a text that reduces to no number, one for an invalid pair
 // of characters). Never fails.
-std::span<const ErrorDescription> ErrorDescriptions();
+TALLIX_EXPORT std::span<const ErrorDescription> ErrorDescriptions();
 
 }  // namespace tallix
 

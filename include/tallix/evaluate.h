@@ -14,13 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "tallix/export.h"
 #include "tallix/real.h"
 
 namespace tallix {
 
 // The names an expression may use: a table of values or a callback. Names are
 // compared byte for byte, case included.
-class Variables {
+class TALLIX_EXPORT Variables {
  public:
   // Returns the value of `name`, or nullopt to refuse it.
   using Lookup = std::function<std::optional<Real>(std::string_view name)>;
@@ -143,8 +144,8 @@ struct Result {
 //   Evaluate("1e99").exception->class_name        -> "EOverflow"
 //   Evaluate("1/3", {}, {.precision = 4}).text    -> "0.3333"
 //   Evaluate("1 + 2", {}, {.steps = true}).steps  -> {"3"}
-Result Evaluate(std::string_view text, const Variables& variables = {},
-                const Options& options = {});
+TALLIX_EXPORT Result Evaluate(std::string_view text, const Variables& variables = {},
+                              const Options& options = {});
 
 }  // namespace tallix
 

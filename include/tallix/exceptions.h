@@ -4,10 +4,12 @@
 #include <exception>
 #include <string>
 
+#include "tallix/export.h"
+
 namespace tallix {
 
 // The root of the exceptions that leave the calculator; what() is the message.
-class Exception : public std::exception {
+class TALLIX_EXPORT Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
@@ -20,21 +22,21 @@ class Exception : public std::exception {
 };
 
 // Floating-point faults.
-class EMathError : public Exception {
+class TALLIX_EXPORT EMathError : public Exception {
  public:
   using Exception::Exception;
   const char* ClassName() const noexcept override { return "EMathError"; }
 };
 
 // A value beyond the range of Real.
-class EOverflow : public EMathError {
+class TALLIX_EXPORT EOverflow : public EMathError {
  public:
   EOverflow() : EMathError("Floating point overflow") {}
   const char* ClassName() const noexcept override { return "EOverflow"; }
 };
 
 // An integer division (the remainder operator) by zero.
-class EDivByZero : public Exception {
+class TALLIX_EXPORT EDivByZero : public Exception {
  public:
   EDivByZero() : Exception("Division by zero") {}
   const char* ClassName() const noexcept override { return "EDivByZero"; }

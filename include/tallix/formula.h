@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tallix/evaluate.h"
+#include "tallix/export.h"
 #include "tallix/real.h"
 
 namespace tallix {
@@ -27,7 +28,7 @@ struct FormulaData;
 //
 // Evaluation does not change a Formula: one may be evaluated from many
 // threads at once. Copies share the compiled program.
-class Formula {
+class TALLIX_EXPORT Formula {
  public:
   // Compiles `text` with `options`; the separators left unset are those in
   // force now (CurrentRegionalSettings), so later changes to the regional

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "tallix/export.h"
+
 namespace tallix {
 
 // The routine that lets a host process its pending window messages in the
@@ -11,10 +13,10 @@ using ProcessMessagesHook = std::function<void()>;
 
 // Sets the hook of the calling thread; an empty function restores the default,
 // which does nothing. Each thread has its own hook.
-void SetProcessMessagesHook(ProcessMessagesHook hook);
+TALLIX_EXPORT void SetProcessMessagesHook(ProcessMessagesHook hook);
 
 // Calls the calling thread's hook once.
-void ProcessMessages();
+TALLIX_EXPORT void ProcessMessages();
 
 }  // namespace tallix
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tallix/export.h"
 #include "tallix/real.h"
 
 namespace tallix {
@@ -13,7 +14,7 @@ namespace tallix {
 // The Real nearest to d, rounded as every stored result is (the leading 40
 // significand bits kept and the 41st added); throws EOverflow ("Floating point
 // overflow") beyond the Real range.
-Real RealFromDouble(double d);
+TALLIX_EXPORT Real RealFromDouble(double d);
 
 // Reads s as an operand: code 0 and v set when the whole of s is a number.
 // A text starting with 'e' or 'E' gives code 1 and leaves v unchanged. Throws
@@ -21,7 +22,7 @@ Real RealFromDouble(double d);
 //   "1e5"   -> 0, 100000       "e5"  -> 1, v unchanged
 //   "-."    -> 0, 0            "1E"  -> 3, v = 0
 //   "1E39"  -> EOverflow
-void ParseOperand(std::string_view s, Real& v, int& code);
+TALLIX_EXPORT void ParseOperand(std::string_view s, Real& v, int& code);
 
 // Writes x with `precision` significant digits (clamped to 2..18) and
 // `separator` as the decimal point: fixed notation for decimal exponents from
@@ -31,7 +32,7 @@ void ParseOperand(std::string_view s, Real& v, int& code);
 //   1E-5 (read), 20   -> "9.9999999999961231E-6"
 //   2^40, 12          -> "1.09951162778E12"
 //   1/2, 12, ','      -> "0,5"
-std::string FormatNumber(Real x, int precision, char separator);
+TALLIX_EXPORT std::string FormatNumber(Real x, int precision, char separator);
 
 // The longest text FormatNumber writes: the negated smallest Real at 18
 // digits, "-2.93873587705571877E-39".
@@ -39,8 +40,8 @@ inline constexpr std::size_t kMaxNumberTextLength = 24;
 
 // Writes the text of FormatNumber(x, precision, separator) into out and
 // returns its length; allocates nothing.
-std::size_t FormatNumber(Real x, int precision, char separator,
-                         std::span<char, kMaxNumberTextLength> out);
+TALLIX_EXPORT std::size_t FormatNumber(Real x, int precision, char separator,
+                                       std::span<char, kMaxNumberTextLength> out);
 
 // True exactly for '0' to '9'.
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "tallix/export.h"
+
 namespace tallix {
 
 // The 6-byte binary floating-point value of every number in a calculation.
@@ -17,7 +19,7 @@ namespace tallix {
 //
 // For e in 1..255 the value is (-1)^sign * 2^(e - 129) * (1 + f / 2^39). There
 // are no infinities, NaNs or denormals; every Real is exactly a double.
-class Real {
+class TALLIX_EXPORT Real {
  public:
   static constexpr int kSize = 6;
   static constexpr int kExponentBias = 129;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "tallix/export.h"
+
 namespace tallix {
 
 // The user's number separators. The decimal separator is used only to show a
@@ -19,14 +21,14 @@ struct RegionalSettings {
 // (from the environment, read once on first use, without changing the
 // process locale), unless a host has set its own. An empty or multi-byte
 // separator falls back to '.' and ','. Thread-safe.
-RegionalSettings CurrentRegionalSettings();
+TALLIX_EXPORT RegionalSettings CurrentRegionalSettings();
 
 // Overrides the separators for the whole process. Thread-safe.
-void SetRegionalSettings(RegionalSettings settings);
+TALLIX_EXPORT void SetRegionalSettings(RegionalSettings settings);
 
 // Reads the separators of the user's locale, as CurrentRegionalSettings does
 // on first use; exposed for hosts that want to restore them.
-RegionalSettings UserRegionalSettings();
+TALLIX_EXPORT RegionalSettings UserRegionalSettings();
 
 // Returns why `c` cannot be a thousands or decimal separator, or nullopt
 // when it can: the calculator would read it as part of an expression, or it
@@ -40,7 +42,7 @@ RegionalSettings UserRegionalSettings();
 //   SeparatorError('\t') -> "a blank"
 //   SeparatorError('\n') -> "a control character"
 //   SeparatorError('\xe9') -> "not an ASCII character"
-std::optional<std::string> SeparatorError(char c);
+TALLIX_EXPORT std::optional<std::string> SeparatorError(char c);
 
 }  // namespace tallix
 

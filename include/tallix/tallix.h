@@ -17,6 +17,7 @@
 #include "tallix/component_base.h"
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
+#include "tallix/export.h"
 #include "tallix/formula.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
@@ -70,7 +71,7 @@ struct CompiledText;
 // tallix::Evaluate (evaluate.h) calculates a text in one call on its own
 // instance and returns the value, the reports and any exception, never
 // throwing.
-class TTallix : public TComponent {
+class TALLIX_EXPORT TTallix : public TComponent {
  public:
   explicit TTallix(TComponent* AOwner);
   ~TTallix() override;

@@ -11,7 +11,8 @@ import pytest
 import tallix
 from conftest import load_rows
 
-ROWS = load_rows()
+# The module sets no work bound: the rows that need one run in C++ and C.
+ROWS = [row for row in load_rows() if not row["max_work"]]
 FLAG = b" [flagged]"
 ZERO = bytes(6)
 

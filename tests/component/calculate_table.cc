@@ -10,40 +10,6 @@
 namespace tallix::testing {
 namespace {
 
-Real ValueOf(const std::string& text) {
-  Real v;
-  int code = 0;
-  tallix::ParseOperand(text, v, code);
-  if (code != 0) {
-    ADD_FAILURE() << "expected value '" << text << "' is not a number";
-  }
-  return v;
-}
-
-Outcome Expected(const Row& row) {
-  Outcome o;
-  o.value = ValueOf(row.value);
-  o.events = row.events;
-  o.expression = row.after.value_or(Stripped(row.expression));
-  o.exception = row.exception;
-  o.error_flag = row.failed;
-  if (row.last_error) {
-    o.error_number = row.last_error->first;
-    o.error_text = row.last_error->second;
-  } else {
-    for (const std::string& e : row.events) {
-      if (e.rfind("error ", 0) != 0) continue;
-      const std::size_t space = e.find(' ', 6);
-      o.error_number = std::stoi(e.substr(6, space - 6));
-      std::string text = e.substr(space + 1);
-      const std::string flag = " [flagged]";
-      if (text.ends_with(flag)) text.resize(text.size() - flag.size());
-      o.error_text = text;
-    }
-  }
-  return o;
-}
-
 // Evaluate's reports arrive after the calculation, so its outcome shows the
 // host's answers in order and then the reports in order; nor can it see
 // whether a report came after the flag was set.
@@ -127,14 +93,6 @@ Outcome RunEvaluate(const Row& row) {
 
 }  // namespace
 
-std::string Stripped(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    if (c != ' ' && c != ',') out.push_back(c);
-  }
-  return out;
-}
-
 bool EvaluateCanRun(const Row& row) {
   return row.before.empty() && row.host.has_handler && !row.host.accept_unknown_without_value;
 }
@@ -169,7 +127,7 @@ void PrintTo(Impl impl, std::ostream* os) { *os << ImplName(impl); }
 
 void CheckRow(const Row& row, Impl impl) {
   SetRegionalSettings(RegionalSettings{'.', ','});
-  Outcome expected = Expected(row);
+  Outcome expected = ExpectedOutcome(row);
   Outcome actual;
   if (impl == Impl::kEvaluate || impl == Impl::kFormula) {
     actual = impl == Impl::kEvaluate ? RunEvaluate(row) : RunFormula(row);

@@ -50,6 +50,10 @@ struct Row {
   }
 };
 
+// The whole outcome the row expects, its defaults filled in: the value read,
+// the expression afterwards and the last error.
+Outcome ExpectedOutcome(const Row& row);
+
 // Returns `s` without blanks and ',' (the thousands separator of the
 // tables), as Calculate leaves Expression.
 std::string Stripped(const std::string& s);

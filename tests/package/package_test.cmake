@@ -1,7 +1,8 @@
 # Steps of the package test, run with cmake -P:
 #   -DSTEP=install       -DBUILD_DIR= -DPREFIX= -DCONFIG=
-#   -DSTEP=consume       -DPREFIX= -DSOURCE_DIR= -DREADME= -DWORK_DIR= -DFIND= -DGENERATOR=
-#                        -DCXX_COMPILER= -DBUILD_TYPE=
+#   -DSTEP=consume       -DPREFIX= -DSOURCE_DIR= -DREADME= -DWORK_DIR= -DFIND= -DLINK=
+#                        -DGENERATOR= -DCXX_COMPILER= -DBUILD_TYPE= -DREADELF=
+#   -DSTEP=ctypes        -DPREFIX= -DREADME= -DWORK_DIR= -DPYTHON=
 #   -DSTEP=old_standard  -DPREFIX= -DWORK_DIR= -DCXX_COMPILER=
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,38 +14,10 @@ function(run)
   endif()
 endfunction()
 
-if(STEP STREQUAL "install")
-  file(REMOVE_RECURSE ${PREFIX})
-  # A build without a build type has an empty configuration, which --config
-  # refuses.
-  set(config_args)
-  if(CONFIG)
-    set(config_args --config ${CONFIG})
-  endif()
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} ${config_args})
-  foreach(file include/tallix/tallix.h include/tallix/numbers.h)
-    if(NOT EXISTS ${PREFIX}/${file})
-      message(FATAL_ERROR "not installed: ${file}")
-    endif()
-  endforeach()
-  # The extended arithmetic and the conversions are the library's own.
-  foreach(file include/tallix/ext_f80.h include/tallix/load_store.h include/tallix/scan_number.h)
-    if(EXISTS ${PREFIX}/${file})
-      message(FATAL_ERROR "an internal header is installed: ${file}")
-    endif()
-  endforeach()
-  file(GLOB_RECURSE found_config ${PREFIX}/*/TallixConfig.cmake ${PREFIX}/*/tallix.pc)
-  list(LENGTH found_config count)
-  if(NOT count EQUAL 2)
-    message(FATAL_ERROR "expected TallixConfig.cmake and tallix.pc, found: ${found_config}")
-  endif()
-elseif(STEP STREQUAL "consume")
-  # The README's examples, each a block marked <!-- example: NAME.cc -->, as
-  # they are shown, built as host programs of their own.
-  file(REMOVE_RECURSE ${WORK_DIR})
-  set(sources ${WORK_DIR}/src)
-  file(COPY ${SOURCE_DIR}/CMakeLists.txt DESTINATION ${sources})
-  file(READ ${README} text)
+# Writes the README's examples, each a block marked <!-- example: NAME -->,
+# as they are shown, into `dir`, and checks that they are all there.
+function(write_examples readme dir)
+  file(READ ${readme} text)
   set(examples)
   while(TRUE)
     string(FIND "${text}" "<!-- example: " at)
@@ -55,18 +28,73 @@ elseif(STEP STREQUAL "consume")
     string(SUBSTRING "${text}" ${at} -1 text)
     string(FIND "${text}" " -->" end)
     string(SUBSTRING "${text}" 0 ${end} name)
-    string(FIND "${text}" "```cpp\n" open)
-    math(EXPR open "${open} + 7")
+    # The code starts on the line after the fence (```cpp, ```c, ```python).
+    string(FIND "${text}" "```" open)
+    string(SUBSTRING "${text}" ${open} -1 text)
+    string(FIND "${text}" "\n" open)
+    math(EXPR open "${open} + 1")
     string(SUBSTRING "${text}" ${open} -1 text)
     string(FIND "${text}" "\n```" close)
     math(EXPR close "${close} + 1")
     string(SUBSTRING "${text}" 0 ${close} code)
-    file(WRITE ${sources}/${name} "${code}")
+    file(WRITE ${dir}/${name} "${code}")
     list(APPEND examples ${name})
   endwhile()
-  if(NOT examples STREQUAL "host.cc;evaluate.cc")
-    message(FATAL_ERROR "README examples: found '${examples}', expected host.cc and evaluate.cc")
+  if(NOT examples STREQUAL "host.cc;evaluate.cc;host.c;ctypes_host.py")
+    message(FATAL_ERROR "README examples: found '${examples}', expected host.cc, evaluate.cc, "
+                        "host.c and ctypes_host.py")
   endif()
+endfunction()
+
+# Runs `command` and compares its status and both outputs.
+function(expect_run name status stdout stderr)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE got_status OUTPUT_VARIABLE got_out
+                  ERROR_VARIABLE got_err)
+  if(NOT got_status STREQUAL status OR NOT got_out STREQUAL stdout OR NOT got_err STREQUAL stderr)
+    message(FATAL_ERROR "${name}: status ${got_status}, stdout '${got_out}', "
+                        "stderr '${got_err}'; expected ${status}, '${stdout}', '${stderr}'")
+  endif()
+  message(STATUS "${name}: ${got_status} '${got_out}' '${got_err}'")
+endfunction()
+
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${PREFIX})
+  # A build without a build type has an empty configuration, which --config
+  # refuses.
+  set(config_args)
+  if(CONFIG)
+    set(config_args --config ${CONFIG})
+  endif()
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} ${config_args})
+  foreach(file include/tallix/tallix.h include/tallix/numbers.h include/tallix/tallix_c.h
+               include/tallix/export.h)
+    if(NOT EXISTS ${PREFIX}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  # The extended arithmetic and the conversions are the library's own.
+  foreach(file include/tallix/ext_f80.h include/tallix/load_store.h include/tallix/scan_number.h)
+    if(EXISTS ${PREFIX}/${file})
+      message(FATAL_ERROR "an internal header is installed: ${file}")
+    endif()
+  endforeach()
+  # The static library and the shared one with its versioned names.
+  foreach(library libtallix.a libtallix.so libtallix.so.0)
+    file(GLOB_RECURSE found ${PREFIX}/*/${library})
+    if(NOT found)
+      message(FATAL_ERROR "not installed: ${library}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE found_config ${PREFIX}/*/TallixConfig.cmake ${PREFIX}/*/tallix.pc)
+  list(LENGTH found_config count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "expected TallixConfig.cmake and tallix.pc, found: ${found_config}")
+  endif()
+elseif(STEP STREQUAL "consume")
+  file(REMOVE_RECURSE ${WORK_DIR})
+  set(sources ${WORK_DIR}/src)
+  file(COPY ${SOURCE_DIR}/CMakeLists.txt DESTINATION ${sources})
+  write_examples(${README} ${sources})
 
   # Only the fresh prefix may satisfy the search: no package registry, and
   # pkg-config looks there first.
@@ -75,30 +103,49 @@ elseif(STEP STREQUAL "consume")
   run(${CMAKE_COMMAND} -S ${sources} -B ${build} -G ${GENERATOR}
       -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
       -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
-      -DTALLIX_CONSUMER_FIND=${FIND})
+      -DTALLIX_CONSUMER_FIND=${FIND} -DTALLIX_CONSUMER_LINK=${LINK})
   run(${CMAKE_COMMAND} --build ${build})
 
-  # Runs a host with ARGN and compares its status and both outputs.
-  function(expect program status stdout stderr)
-    execute_process(COMMAND ${build}/${program} ${ARGN} RESULT_VARIABLE got_status
-                    OUTPUT_VARIABLE got_out ERROR_VARIABLE got_err)
-    if(NOT got_status STREQUAL status OR NOT got_out STREQUAL stdout
-       OR NOT got_err STREQUAL stderr)
-      message(FATAL_ERROR "${program} ${ARGN}: status ${got_status}, stdout '${got_out}', "
-                          "stderr '${got_err}'; expected ${status}, '${stdout}', '${stderr}'")
+  # Each host is linked as asked: against libtallix.so.0, or with the
+  # library inside it.
+  foreach(program host_cc evaluate_cc host_c)
+    execute_process(COMMAND ${READELF} -d ${build}/${program} OUTPUT_VARIABLE dynamic)
+    string(FIND "${dynamic}" "[libtallix.so.0]" needed)
+    if(LINK STREQUAL "shared" AND needed EQUAL -1 OR LINK STREQUAL "static" AND needed GREATER -1)
+      message(FATAL_ERROR "${program} is not linked ${LINK}:\n${dynamic}")
     endif()
-    message(STATUS "${program} ${ARGN}: ${got_status} '${got_out}' '${got_err}'")
-  endfunction()
-  # Both examples answer alike: the value, or the report or the exception
-  # (which must not abort the host) and status 1.
-  foreach(program host evaluate)
-    expect(${program} 0 "201\n" "")
-    expect(${program} 0 "33.3333333333\n" "" "A/3")
-    expect(${program} 1 "" "error 1: Divide by Zero\n" "1/0")
-    expect(${program} 1 "" "error 3: Unrecognized Variable B\n" "B")
-    expect(${program} 1 "" "EOverflow: Floating point overflow\n" "1e99")
-    expect(${program} 1 "" "EDivByZero: Division by zero\n" "7%0")
   endforeach()
+
+  # The examples answer alike: the value, or the report or the exception
+  # (which must not abort the host) and status 1. The C host shows an
+  # exception by its status's text.
+  foreach(program host_cc evaluate_cc host_c)
+    set(overflow "EOverflow: Floating point overflow\n")
+    set(div_by_zero "EDivByZero: Division by zero\n")
+    if(program STREQUAL "host_c")
+      set(overflow "Floating point overflow\n")
+      set(div_by_zero "Division by zero\n")
+    endif()
+    set(host ${build}/${program})
+    expect_run(${program} 0 "201\n" "" ${host})
+    expect_run(${program} 0 "33.3333333333\n" "" ${host} "A/3")
+    expect_run(${program} 1 "" "error 1: Divide by Zero\n" ${host} "1/0")
+    expect_run(${program} 1 "" "error 3: Unrecognized Variable B\n" ${host} "B")
+    expect_run(${program} 1 "" "${overflow}" ${host} "1e99")
+    expect_run(${program} 1 "" "${div_by_zero}" ${host} "7%0")
+  endforeach()
+elseif(STEP STREQUAL "ctypes")
+  # The README's ctypes example, finding the installed libtallix.so.0 as a
+  # program would through the loader's path.
+  file(REMOVE_RECURSE ${WORK_DIR})
+  write_examples(${README} ${WORK_DIR})
+  file(GLOB_RECURSE library ${PREFIX}/*/libtallix.so.0)
+  get_filename_component(libdir "${library}" DIRECTORY)
+  set(ENV{LD_LIBRARY_PATH} "${libdir}")
+  expect_run(ctypes_host.py 0 "201\n" "" ${PYTHON} ${WORK_DIR}/ctypes_host.py)
+  expect_run(ctypes_host.py 0 "98\n" "" ${PYTHON} ${WORK_DIR}/ctypes_host.py "2*(3+4)^2")
+  expect_run(ctypes_host.py 1 "" "error 3: Unrecognized Variable B\n" ${PYTHON}
+             ${WORK_DIR}/ctypes_host.py "B")
 elseif(STEP STREQUAL "old_standard")
   # Below C++20 the one message is the header's own; at C++20 it compiles.
   file(REMOVE_RECURSE ${WORK_DIR})
@@ -113,6 +160,11 @@ elseif(STEP STREQUAL "old_standard")
     message(FATAL_ERROR "-std=c++17: status ${status}, expected one #error:\n${out}")
   endif()
   run(${CXX_COMPILER} -std=c++20 -fsyntax-only -I${PREFIX}/include ${WORK_DIR}/host.cc)
+  # The C interface needs no C++20: C++98 takes its header, without a warning.
+  file(WRITE ${WORK_DIR}/c_host.cc
+       "#include <tallix/tallix_c.h>\nint main() { return tallix_version() == 0; }\n")
+  run(${CXX_COMPILER} -std=c++98 -Wall -Wextra -pedantic -Werror -fsyntax-only
+      -I${PREFIX}/include ${WORK_DIR}/c_host.cc)
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
 endif()

@@ -247,7 +247,8 @@ test('the Calculate tables through tallix.js', { skip: !process.env.TALLIX_CALCU
       } catch {
         continue; // bytes that a JavaScript string cannot carry
       }
-      if (!row.has_handler || row.before.length > 0) continue;
+      // One calculation, with a host that answers, and no work bound.
+      if (!row.has_handler || row.before.length > 0 || row.max_work) continue;
       const known = new Map(Object.entries(row.variables).map(([k, v]) => [text(k), toDouble(bytes(v))]));
       let slot = 0;
       const lookup = (name) => {
