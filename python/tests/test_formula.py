@@ -71,7 +71,7 @@ def test_a_formula_gives_what_evaluate_gives(text, values, options):
     "row", [r for r in ROWS if r["has_handler"] and not r["before"]], ids=lambda r: r["name"]
 )
 def test_a_formula_matches_the_table(row):
-    formula = tallix.compile(row["expression"])
+    formula = tallix.compile(row["expression"], max_work=row["max_work"])
     host = Host(row)
     values = host.get if host.lazy else row["variables"]
     for _ in range(3):  # one formula, calculated again and again

@@ -11,8 +11,7 @@ import pytest
 import tallix
 from conftest import load_rows
 
-# The module sets no work bound: the rows that need one run in C++ and C.
-ROWS = [row for row in load_rows() if not row["max_work"]]
+ROWS = load_rows()
 FLAG = b" [flagged]"
 ZERO = bytes(6)
 
@@ -98,7 +97,7 @@ def test_evaluate_matches_the_table(row):
         # A plain dict of floats: the path that reads the mapping once.
         variables = {name: real_to_float(real) for name, real in row["variables"].items()}
     try:
-        result = tallix.evaluate(row["expression"], variables)
+        result = tallix.evaluate(row["expression"], variables, max_work=row["max_work"])
         exception = b""
     except tallix.Error as e:
         result = e.result
@@ -118,6 +117,7 @@ def test_evaluate_matches_the_table(row):
 @pytest.mark.parametrize("row", ROWS, ids=row_id)
 def test_tallix_matches_the_table(row):
     calc = tallix.Tallix()
+    calc.max_work = row["max_work"]
     host = Host(row, calc)
     calc.on_get_variable = host.get if row["has_handler"] else None
     calc.on_error = host.error
