@@ -6,12 +6,6 @@
 
 namespace tallix::detail {
 
-bool TallixCore::StoppedByError() {
-  if (!t_.ErrorFlag_) return false;
-  t_.Value_ = Real{};
-  return true;
-}
-
 OperationParts SplitOperation(const MarkedText& operation) {
   const TextView marked(operation.Units());
   std::size_t p = 1;

@@ -125,8 +125,8 @@ class Compiler {
   // elsewhere and copied in whole would be read back before its narrow
   // stores had landed.
   void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
-            std::uint32_t dst = 0) {
-    if (pending_work_ > PlainInstruction::kMaxWork) {
+            std::uint32_t dst = 0, bool counted = false) {
+    if (pending_work_ + counted > PlainInstruction::kMaxWork) {
       PlainInstruction& work = p_.code.emplace_back();
       work.code = PlainInstruction::Code::kWork;
       work.dst = static_cast<std::uint32_t>(pending_work_);
@@ -135,7 +135,8 @@ class Compiler {
     PlainInstruction& in = p_.code.emplace_back();
     in.code = code;
     in.op = op;
-    in.work = static_cast<std::uint16_t>(pending_work_);
+    in.counted = counted;
+    in.work = static_cast<std::uint16_t>(pending_work_ + counted);
     in.a = a;
     in.b = b;
     in.dst = dst;
@@ -214,7 +215,10 @@ class Compiler {
     Release(a);
     Release(b);
     const std::uint32_t dst = NewRegister();
-    Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst);
+    const auto silent = [](PlainRef r) {
+      return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
+    };
+    Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
     BecomeResult(left, true, Real{}, dst);
   }
 

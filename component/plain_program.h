@@ -65,10 +65,14 @@ struct PlainInstruction {
   // kWork before it.
   static constexpr std::uint32_t kMaxWork = 0xFFFF;
 
-  Code code : 7 = Code::kOperate;
+  Code code : 6 = Code::kOperate;
   // kOperate: the operation ends its flat reduction (the message hook
   // runs after it), in place of a kMessages.
   bool ends_flat : 1 = false;
+  // kOperate: `work` holds the operation's own count too. So it is when
+  // neither operand can show the host anything (a name, or a number that
+  // raises), so that nothing happens between the two counts.
+  bool counted : 1 = false;
   char op = 0;
   // Work counted before the instruction runs: the groups reached and the
   // operations folded since the one before.
@@ -203,7 +207,7 @@ class PlainRun {
                   })) {
             return AfterError(k);
           }
-          host_.CountWork(1);
+          if (!in.counted) host_.CountWork(1);
           const OpStatus status = Compute(a, CodeOf(in.op), b, result);
           if (status != OpStatus::kOk) {
             host_.OperationFailed(status);

@@ -135,7 +135,11 @@ class TallixCore {
   void Stop(bool clear_value = true);
   // The first operation after an error: when ErrorFlag is set, it computes
   // nothing and Value becomes 0 (true).
-  bool StoppedByError();
+  bool StoppedByError() {
+    if (!t_.ErrorFlag_) return false;
+    t_.Value_ = Real{};
+    return true;
+  }
   void Step(TextView text);
 
   // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
