@@ -30,14 +30,16 @@
 namespace tallix::bench {
 namespace {
 
-// What running a case once gave: "" when the value was right, else why it
-// is skipped.
-std::string Probe(Evaluator& evaluator, const Case& c) {
+// Runs `evaluate` once in a child process, so that a peer that crashes on a
+// case cannot take the benchmark with it: "" when the value was right, else
+// why the case is skipped.
+template <typename F>
+std::string Probe(const Case& c, F evaluate) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) return "fork failed";
   if (child == 0) {
-    const std::optional<double> value = evaluator.EvaluateOnce(c.text);
+    const std::optional<double> value = evaluate();
     _exit(!value ? 2 : Matches(*value, c.expected) ? 0 : 3);
   }
   int status = 0;
@@ -58,7 +60,9 @@ std::string Probe(Evaluator& evaluator, const Case& c) {
 void RunOnce(benchmark::State& state, Evaluator* evaluator, const Case* c) {
   static std::map<std::string, std::string> verdicts;
   const std::string key = evaluator->Name() + '/' + c->name;
-  if (!verdicts.contains(key)) verdicts[key] = Probe(*evaluator, *c);
+  if (!verdicts.contains(key)) {
+    verdicts[key] = Probe(*c, [&] { return evaluator->EvaluateOnce(c->text); });
+  }
   if (const std::string& verdict = verdicts[key]; !verdict.empty()) {
     state.SkipWithError(("skipped: " + evaluator->Name() + ' ' + verdict).c_str());
     return;
@@ -76,35 +80,16 @@ void RunOnce(benchmark::State& state, Evaluator* evaluator, const Case* c) {
 // no evaluator can keep its last result.
 constexpr double kAs[2] = {100, 101};
 
-// As Probe, for reading the text once and evaluating it with A = 100.
-std::string ProbeCompiled(CompiledEvaluator& evaluator, const Case& c) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    if (!evaluator.Compile(c.text)) _exit(2);
-    const std::optional<double> value = evaluator.Evaluate(kAs[0]);
-    _exit(!value ? 2 : Matches(*value, c.expected) ? 0 : 3);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return "lost the probe";
-  if (WIFSIGNALED(status)) {
-    return "crashes (" + std::string(strsignal(WTERMSIG(status))) + "), not run";
-  }
-  switch (WEXITSTATUS(status)) {
-    case 0:
-      return "";
-    case 2:
-      return "refuses the text";
-    default:
-      return "gives a wrong value";
-  }
-}
-
 void RunCompiled(benchmark::State& state, CompiledEvaluator* evaluator, const Case* c) {
   static std::map<std::string, std::string> verdicts;
   const std::string key = evaluator->Name() + '/' + c->name;
-  if (!verdicts.contains(key)) verdicts[key] = ProbeCompiled(*evaluator, *c);
+  if (!verdicts.contains(key)) {
+    // Read once and evaluated with A = 100.
+    verdicts[key] = Probe(*c, [&]() -> std::optional<double> {
+      if (!evaluator->Compile(c->text)) return std::nullopt;
+      return evaluator->Evaluate(kAs[0]);
+    });
+  }
   if (const std::string& verdict = verdicts[key]; !verdict.empty()) {
     state.SkipWithError(("skipped: " + evaluator->Name() + ' ' + verdict).c_str());
     return;

@@ -19,11 +19,6 @@ namespace {
 
 using emscripten::val;
 
-// Thrown when the JavaScript lookup raised; tallix.js rethrows what it kept.
-struct CallbackRaised {};
-
-char Separator(const std::string& s, char if_empty) { return s.empty() ? if_empty : s[0]; }
-
 class FormulaJs {
  public:
   FormulaJs(const std::string& text, int precision, const std::string& decimal,
@@ -44,24 +39,7 @@ class FormulaJs {
   // `lookup(name)` returns a number, null to refuse, or false when the host's
   // function threw; returns null in that case.
   val Evaluate(val lookup) const {
-    const Result result =
-        formula_.Evaluate(Variables([&lookup](std::string_view name) -> std::optional<Real> {
-                            const val answer = lookup(std::string(name));
-                            if (answer.isNumber()) return RealFromDouble(answer.as<double>());
-                            if (answer.isNull()) return std::nullopt;
-                            throw CallbackRaised{};
-                          }),
-                          true);
-    if (result.exception) {
-      try {
-        std::rethrow_exception(result.exception->pointer);
-      } catch (const CallbackRaised&) {
-        return val::null();
-      } catch (...) {
-        // The calculator's own, returned as a value.
-      }
-    }
-    return ResultToJs(result);
+    return ResultOrNull(formula_.Evaluate(LookupFromJs(lookup), true));
   }
 
   // `columns[i]` holds the values of the i-th name (a Float64Array of

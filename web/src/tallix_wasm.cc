@@ -23,8 +23,6 @@ using emscripten::val;
 // Thrown when the JavaScript lookup raised; tallix.js rethrows what it kept.
 struct CallbackRaised {};
 
-char Separator(const std::string& s, char if_empty) { return s.empty() ? if_empty : s[0]; }
-
 // `lookup(name)` returns a number, null to refuse, or false when the host's
 // callback threw (tallix.js keeps the exception). Returns null in that case.
 // `max_work` comes as a double, which holds every bound a page asks for.
@@ -36,26 +34,8 @@ val EvaluateJs(const std::string& text, val lookup, int precision, const std::st
   options.thousands_separator = Separator(thousands, ' ');
   options.max_work = static_cast<std::uint64_t>(max_work);
   options.steps = steps;
-  Variables variables;
-  if (!lookup.isNull()) {
-    variables = Variables([&lookup](std::string_view name) -> std::optional<Real> {
-      const val answer = lookup(std::string(name));
-      if (answer.isNumber()) return RealFromDouble(answer.as<double>());
-      if (answer.isNull()) return std::nullopt;
-      throw CallbackRaised{};
-    });
-  }
-  const Result result = Evaluate(text, variables, options);
-  if (result.exception) {
-    try {
-      std::rethrow_exception(result.exception->pointer);
-    } catch (const CallbackRaised&) {
-      return val::null();
-    } catch (...) {
-      // The calculator's own, returned as a value.
-    }
-  }
-  return ResultToJs(result);
+  const Variables variables = lookup.isNull() ? Variables() : LookupFromJs(lookup);
+  return ResultOrNull(Evaluate(text, variables, options));
 }
 
 std::string FormatNumberJs(double value, int precision, const std::string& decimal) {
@@ -98,6 +78,28 @@ val SeparatorErrorJs(const std::string& c) {
 }
 
 }  // namespace
+
+Variables LookupFromJs(const val& lookup) {
+  return Variables([lookup](std::string_view name) -> std::optional<Real> {
+    const val answer = lookup(std::string(name));
+    if (answer.isNumber()) return RealFromDouble(answer.as<double>());
+    if (answer.isNull()) return std::nullopt;
+    throw CallbackRaised{};
+  });
+}
+
+val ResultOrNull(const Result& result) {
+  if (result.exception) {
+    try {
+      std::rethrow_exception(result.exception->pointer);
+    } catch (const CallbackRaised&) {
+      return val::null();
+    } catch (...) {
+      // The calculator's own, returned as a value.
+    }
+  }
+  return ResultToJs(result);
+}
 
 val ResultToJs(const Result& e) {
   val out = val::object();
