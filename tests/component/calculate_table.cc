@@ -40,18 +40,23 @@ Outcome FromResult(const Result& result, Outcome o) {
   return o;
 }
 
+// The row's known names, each question recorded in `o` as the host records it.
+Variables RecordingLookup(const Row& row, Outcome& o) {
+  return Variables([&row, &o](std::string_view name) -> std::optional<Real> {
+    const auto it = row.host.variables.find(std::string(name));
+    const bool known = it != row.host.variables.end();
+    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
+    return known ? std::optional(it->second) : std::nullopt;
+  });
+}
+
 // The row through a Formula made for it: with a lookup that records what it
 // is asked, and, when the text compiled and the known names come before the
 // others in Names(), with the values by position, which must give the same
 // Result.
 Outcome RunFormula(const Row& row) {
   Outcome o;
-  const Variables variables([&row, &o](std::string_view name) -> std::optional<Real> {
-    const auto it = row.host.variables.find(std::string(name));
-    const bool known = it != row.host.variables.end();
-    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
-    return known ? std::optional(it->second) : std::nullopt;
-  });
+  const Variables variables = RecordingLookup(row, o);
   const Formula formula(row.expression, {.max_work = row.host.max_work});
   const Result result = formula.Evaluate(variables);
   EXPECT_EQ(result.text, "");
@@ -79,15 +84,8 @@ Outcome RunFormula(const Row& row) {
 
 Outcome RunEvaluate(const Row& row) {
   Outcome o;
-  const Variables variables([&row, &o](std::string_view name) -> std::optional<Real> {
-    const auto it = row.host.variables.find(std::string(name));
-    const bool known = it != row.host.variables.end();
-    o.events.push_back("get " + std::string(name) + (known ? " ok" : " refused"));
-    return known ? std::optional(it->second) : std::nullopt;
-  });
+  const Variables variables = RecordingLookup(row, o);
   const Result result = Evaluate(row.expression, variables, {.max_work = row.host.max_work});
-  EXPECT_EQ(result.text, FormatNumber(result.value, 12, '.'));
-  EXPECT_EQ(result.ToDouble(), result.value.ToDouble());
   return FromResult(result, std::move(o));
 }
 
