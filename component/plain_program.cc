@@ -123,9 +123,10 @@ class Compiler {
 
   // Writes an instruction where it stays, field by field: one built
   // elsewhere and copied in whole would be read back before its narrow
-  // stores had landed.
-  void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
-            std::uint32_t dst = 0, bool counted = false) {
+  // stores had landed. Inlined, as Operand is: called for every operation
+  // written, a call costs more than the work.
+  [[gnu::always_inline]] void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0,
+                                   PlainRef b = {}, std::uint32_t dst = 0, bool counted = false) {
     if (pending_work_ + counted > PlainInstruction::kMaxWork) {
       PlainInstruction& work = p_.code.emplace_back();
       work.code = PlainInstruction::Code::kWork;
@@ -162,7 +163,7 @@ class Compiler {
 
   // How an operation reads the operand `t`: with the sign after the
   // operator before it, or not.
-  PlainRef Operand(const PlainToken& t, bool with_sign_after_operator) {
+  [[gnu::always_inline]] PlainRef Operand(const PlainToken& t, bool with_sign_after_operator) {
     const bool negate = t.Negative(with_sign_after_operator);
     if (t.kind == PlainToken::Kind::kName) {
       return PlainRef(PlainRef::Kind::kName, t.begin, negate);
