@@ -67,15 +67,15 @@ class Compiler {
       if (!TokenizePlain(p_.text, tokens)) return false;
     }
     if (tokens.size() > PlainRef::kMaxIndex) return false;
-    // At most an instruction for each operator and group, and one more.
+    // At most an instruction for each operator and group, and one more;
+    // the names are given their indices in the same pass.
     std::size_t at_most = 2;
-    bool names = false;
-    for (const PlainToken& t : tokens) {
+    NameIndex index;
+    for (PlainToken& t : tokens) {
       at_most += t.op != 0 || t.kind == PlainToken::Kind::kClose;
-      names = names || t.kind == PlainToken::Kind::kName;
+      if (t.kind == PlainToken::Kind::kName) Name(t, index);
     }
     p_.code.reserve(at_most);
-    if (names) NameTokens(tokens);
     const std::size_t end = ReducePlainGroups(
         tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
           ReduceGroup(t, end, group);
@@ -96,29 +96,29 @@ class Compiler {
   }
 
  private:
-  // Gives each name its index among the names, by first appearance, in
-  // place of where it starts. A few names are found by looking at each.
-  void NameTokens(std::vector<PlainToken>& tokens) {
-    constexpr std::size_t kLookedAt = 8;
-    std::optional<std::unordered_map<std::string, std::uint32_t>> index;  // past kLookedAt
-    for (PlainToken& t : tokens) {
-      if (t.kind != PlainToken::Kind::kName) continue;
-      const std::string_view name = PlainOperandText(p_.text, t);
-      const auto count = static_cast<std::uint32_t>(p_.names.size());
-      std::uint32_t i = 0;
-      if (count <= kLookedAt) {
-        while (i < count && p_.names[i] != name) ++i;
-        if (i == count && count == kLookedAt) {
-          index.emplace();
-          for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
-          index->emplace(name, count);
-        }
-      } else {
-        i = index->emplace(name, count).first->second;
+  // The names past the first kLookedAt, by their text; a few names are
+  // found by looking at each.
+  static constexpr std::size_t kLookedAt = 8;
+  using NameIndex = std::optional<std::unordered_map<std::string, std::uint32_t>>;
+
+  // Gives the name `t` its index among the names, by first appearance, in
+  // place of where it starts.
+  void Name(PlainToken& t, NameIndex& index) {
+    const std::string_view name = PlainOperandText(p_.text, t);
+    const auto count = static_cast<std::uint32_t>(p_.names.size());
+    std::uint32_t i = 0;
+    if (count <= kLookedAt) {
+      while (i < count && p_.names[i] != name) ++i;
+      if (i == count && count == kLookedAt) {
+        index.emplace();
+        for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
+        index->emplace(name, count);
       }
-      if (i == count) p_.names.emplace_back(name);
-      t.begin = i;
+    } else {
+      i = index->emplace(name, count).first->second;
     }
+    if (i == count) p_.names.emplace_back(name);
+    t.begin = i;
   }
 
   // Writes an instruction where it stays, field by field: one built
