@@ -31,6 +31,25 @@ void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t 
   if (!left.sign_after_operator) left.sign = 0;
 }
 
+// What a group leaves for the text around it, `t` being its value or the
+// first token of its inside: the signs that lead it combine into its own
+// sign, and the sign before the '(' stands before it.
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
+  const bool negative = t.Negative(false);
+  t.own_minus = negative;
+  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && !t.value.IsZero()) {
+    // A computed value shows its own sign as its number's; only a zero,
+    // written "0", shows it apart. A value known only when the program
+    // runs keeps the sign apart: negating it then gives the same bits.
+    if (negative) t.value = Negate(t.value);
+    t.own_minus = false;
+  }
+  t.sign = open.sign;
+  t.sign_after_operator = open.sign_after_operator;
+  t.op = open.op;
+  t.implicit = open.implicit;
+}
+
 // What compiling reuses from one text to the next on a thread. It keeps
 // what a text of about a megabyte needs: fresh pages on every call cost a
 // long text more than a third of its calculation.
@@ -270,22 +289,6 @@ class Compiler {
 };
 
 }  // namespace
-
-void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
-  const bool negative = t.Negative(false);
-  t.own_minus = negative;
-  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && !t.value.IsZero()) {
-    // A computed value shows its own sign as its number's; only a zero,
-    // written "0", shows it apart. A value known only when the program
-    // runs keeps the sign apart: negating it then gives the same bits.
-    if (negative) t.value = Negate(t.value);
-    t.own_minus = false;
-  }
-  t.sign = open.sign;
-  t.sign_after_operator = open.sign_after_operator;
-  t.op = open.op;
-  t.implicit = open.implicit;
-}
 
 bool CompilePlain(std::string_view text, PlainProgram& program) {
   program.text.assign(WithoutTrailingPoint(text));
