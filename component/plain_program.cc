@@ -232,9 +232,17 @@ class Compiler {
     }
     const PlainRef a = Operand(left, false);
     const PlainRef b = Operand(right, true);
-    Release(a);
-    Release(b);
-    const std::uint32_t dst = NewRegister();
+    // The result takes the register of an operand, b's first, without a
+    // trip through the free list; a's is freed when b's is taken.
+    std::uint32_t dst = 0;
+    if (b.kind() == PlainRef::Kind::kRegister) {
+      Release(a);
+      dst = b.index();
+    } else if (a.kind() == PlainRef::Kind::kRegister) {
+      dst = a.index();
+    } else {
+      dst = NewRegister();
+    }
     const auto silent = [](PlainRef r) {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
