@@ -31,6 +31,25 @@ void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t 
   if (!left.sign_after_operator) left.sign = 0;
 }
 
+// What a group leaves for the text around it, `t` being its value or the
+// first token of its inside: the signs that lead it combine into its own
+// sign, and the sign before the '(' stands before it.
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
+  const bool negative = t.Negative(false);
+  t.own_minus = negative;
+  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && !t.value.IsZero()) {
+    // A computed value shows its own sign as its number's; only a zero,
+    // written "0", shows it apart. A value known only when the program
+    // runs keeps the sign apart: negating it then gives the same bits.
+    if (negative) t.value = Negate(t.value);
+    t.own_minus = false;
+  }
+  t.sign = open.sign;
+  t.sign_after_operator = open.sign_after_operator;
+  t.op = open.op;
+  t.implicit = open.implicit;
+}
+
 // What compiling reuses from one text to the next on a thread. It keeps
 // what a text of about a megabyte needs: fresh pages on every call cost a
 // long text more than a third of its calculation.
@@ -67,15 +86,15 @@ class Compiler {
       if (!TokenizePlain(p_.text, tokens)) return false;
     }
     if (tokens.size() > PlainRef::kMaxIndex) return false;
-    // At most an instruction for each operator and group, and one more.
+    // At most an instruction for each operator and group, and one more;
+    // the names are given their indices in the same pass.
     std::size_t at_most = 2;
-    bool names = false;
-    for (const PlainToken& t : tokens) {
+    NameIndex index;
+    for (PlainToken& t : tokens) {
       at_most += t.op != 0 || t.kind == PlainToken::Kind::kClose;
-      names = names || t.kind == PlainToken::Kind::kName;
+      if (t.kind == PlainToken::Kind::kName) Name(t, index);
     }
     p_.code.reserve(at_most);
-    if (names) NameTokens(tokens);
     const std::size_t end = ReducePlainGroups(
         tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
           ReduceGroup(t, end, group);
@@ -96,36 +115,37 @@ class Compiler {
   }
 
  private:
-  // Gives each name its index among the names, by first appearance, in
-  // place of where it starts. A few names are found by looking at each.
-  void NameTokens(std::vector<PlainToken>& tokens) {
-    constexpr std::size_t kLookedAt = 8;
-    std::optional<std::unordered_map<std::string, std::uint32_t>> index;  // past kLookedAt
-    for (PlainToken& t : tokens) {
-      if (t.kind != PlainToken::Kind::kName) continue;
-      const std::string_view name = PlainOperandText(p_.text, t);
-      const auto count = static_cast<std::uint32_t>(p_.names.size());
-      std::uint32_t i = 0;
-      if (count <= kLookedAt) {
-        while (i < count && p_.names[i] != name) ++i;
-        if (i == count && count == kLookedAt) {
-          index.emplace();
-          for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
-          index->emplace(name, count);
-        }
-      } else {
-        i = index->emplace(name, count).first->second;
+  // The names past the first kLookedAt, by their text; a few names are
+  // found by looking at each.
+  static constexpr std::size_t kLookedAt = 8;
+  using NameIndex = std::optional<std::unordered_map<std::string, std::uint32_t>>;
+
+  // Gives the name `t` its index among the names, by first appearance, in
+  // place of where it starts.
+  void Name(PlainToken& t, NameIndex& index) {
+    const std::string_view name = PlainOperandText(p_.text, t);
+    const auto count = static_cast<std::uint32_t>(p_.names.size());
+    std::uint32_t i = 0;
+    if (count <= kLookedAt) {
+      while (i < count && p_.names[i] != name) ++i;
+      if (i == count && count == kLookedAt) {
+        index.emplace();
+        for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
+        index->emplace(name, count);
       }
-      if (i == count) p_.names.emplace_back(name);
-      t.begin = i;
+    } else {
+      i = index->emplace(name, count).first->second;
     }
+    if (i == count) p_.names.emplace_back(name);
+    t.begin = i;
   }
 
   // Writes an instruction where it stays, field by field: one built
   // elsewhere and copied in whole would be read back before its narrow
-  // stores had landed.
-  void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0, PlainRef b = {},
-            std::uint32_t dst = 0, bool counted = false) {
+  // stores had landed. Inlined, as Operand is: called for every operation
+  // written, a call costs more than the work.
+  [[gnu::always_inline]] void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0,
+                                   PlainRef b = {}, std::uint32_t dst = 0, bool counted = false) {
     if (pending_work_ + counted > PlainInstruction::kMaxWork) {
       PlainInstruction& work = p_.code.emplace_back();
       work.code = PlainInstruction::Code::kWork;
@@ -162,7 +182,7 @@ class Compiler {
 
   // How an operation reads the operand `t`: with the sign after the
   // operator before it, or not.
-  PlainRef Operand(const PlainToken& t, bool with_sign_after_operator) {
+  [[gnu::always_inline]] PlainRef Operand(const PlainToken& t, bool with_sign_after_operator) {
     const bool negate = t.Negative(with_sign_after_operator);
     if (t.kind == PlainToken::Kind::kName) {
       return PlainRef(PlainRef::Kind::kName, t.begin, negate);
@@ -212,9 +232,17 @@ class Compiler {
     }
     const PlainRef a = Operand(left, false);
     const PlainRef b = Operand(right, true);
-    Release(a);
-    Release(b);
-    const std::uint32_t dst = NewRegister();
+    // The result takes the register of an operand, b's first, without a
+    // trip through the free list; a's is freed when b's is taken.
+    std::uint32_t dst = 0;
+    if (b.kind() == PlainRef::Kind::kRegister) {
+      Release(a);
+      dst = b.index();
+    } else if (a.kind() == PlainRef::Kind::kRegister) {
+      dst = a.index();
+    } else {
+      dst = NewRegister();
+    }
     const auto silent = [](PlainRef r) {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
@@ -269,22 +297,6 @@ class Compiler {
 };
 
 }  // namespace
-
-void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
-  const bool negative = t.Negative(false);
-  t.own_minus = negative;
-  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && !t.value.IsZero()) {
-    // A computed value shows its own sign as its number's; only a zero,
-    // written "0", shows it apart. A value known only when the program
-    // runs keeps the sign apart: negating it then gives the same bits.
-    if (negative) t.value = Negate(t.value);
-    t.own_minus = false;
-  }
-  t.sign = open.sign;
-  t.sign_after_operator = open.sign_after_operator;
-  t.op = open.op;
-  t.implicit = open.implicit;
-}
 
 bool CompilePlain(std::string_view text, PlainProgram& program) {
   program.text.assign(WithoutTrailingPoint(text));

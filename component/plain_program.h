@@ -157,11 +157,6 @@ std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<Plain
   return pass.end();
 }
 
-// What a group leaves for the text around it, `t` being its value or the
-// first token of its inside: the signs that lead it combine into its own
-// sign, and the sign before the '(' stands before it.
-void TakeGroupSigns(PlainToken& t, const PlainGroup& open);
-
 // Runs `program` with `host` answering. The host gives
 //   CountWork(n)            adds to the work, throwing past the bound
 //   Ask(program, i, value)  asks for names[i]; false when it was refused,
