@@ -1,6 +1,8 @@
 #ifndef TALLIX_COMPONENT_ARITHMETIC_H_
 #define TALLIX_COMPONENT_ARITHMETIC_H_
 
+#include <cstdint>
+
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/real_arithmetic.h"
@@ -43,55 +45,70 @@ inline bool Less(Real a, Real b) { return RealLt(a, b); }
 // The Real 1, the result of a true comparison.
 constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
 
+// Words (Real::Word) with the order of the extended comparison.
+constexpr bool WordEqual(std::uint64_t a, std::uint64_t b) { return OrderKey(a) == OrderKey(b); }
+constexpr bool WordLess(std::uint64_t a, std::uint64_t b) { return OrderKey(a) < OrderKey(b); }
+
 // What the operator of code `op` (CodeOf) computes from its operands (the
-// table's `computes` column, by the codes taken from it): the status, and on kOk the stored result.
-// EOverflow (a store beyond the Real range) and EDivByZero (a remainder by zero) leave it. Anything
-// that is no operator gives `left`. Inlined where it is called, so that the result goes on without
-// a trip through memory.
-[[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
+// table's `computes` column, by the codes taken from it), on the words of
+// the Reals: the status, and on kOk the stored result's word. EOverflow (a
+// store beyond the Real range) and EDivByZero (a remainder by zero) leave it.
+// Anything that is no operator gives `left`. Inlined where it is called, so
+// that the result goes on in a register.
+[[gnu::always_inline]] inline OpStatus ComputeWords(std::uint64_t left, unsigned op,
+                                                    std::uint64_t right, std::uint64_t& result) {
+  constexpr std::uint64_t kOne = RealOne().Word();
   switch (op) {
     case CodeOf(Computes::kAdd):
-      result = Add(left, right);
+      result = WordAdd(left, right);
       break;
     case CodeOf(Computes::kSubtract):
-      result = Subtract(left, right);
+      result = WordSub(left, right);
       break;
     case CodeOf(Computes::kMultiply):
-      result = Multiply(left, right);
+      result = WordMul(left, right);
       break;
     case CodeOf(Computes::kEqual):
-      result = Equal(left, right) ? RealOne() : Real{};
+      result = WordEqual(left, right) ? kOne : 0;
       break;
     case CodeOf(Computes::kLess):
-      result = Less(left, right) ? RealOne() : Real{};
+      result = WordLess(left, right) ? kOne : 0;
       break;
     case CodeOf(Computes::kGreater):
-      result = Less(right, left) ? RealOne() : Real{};
+      result = WordLess(right, left) ? kOne : 0;
       break;
     case CodeOf(Computes::kDivide):
-      if (right.IsZero()) return OpStatus::kDivideByZero;
-      result = Divide(left, right);
+      if ((right & 0xFF) == 0) return OpStatus::kDivideByZero;
+      result = WordDiv(left, right);
       break;
     case CodeOf(Computes::kPower): {
-      Real power;  // so that `result` need not live in memory on every path
-      const OpStatus status = Power(left, right, power);
-      result = power;
+      Real power;
+      const OpStatus status = Power(Real::FromWord(left), Real::FromWord(right), power);
+      result = power.Word();
       return status;
     }
     case CodeOf(Computes::kFactorial): {
       Real product;
-      const OpStatus status = Factorial(left, product);
-      result = product;
+      const OpStatus status = Factorial(Real::FromWord(left), product);
+      result = product.Word();
       return status;
     }
     case CodeOf(Computes::kRemainder):
-      result = Remainder(left, right);
+      result = Remainder(Real::FromWord(left), Real::FromWord(right)).Word();
       break;
     default:
       result = left;  // nothing to compute
       break;
   }
   return OpStatus::kOk;
+}
+
+// ComputeWords on Reals.
+[[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
+  std::uint64_t word = 0;
+  const OpStatus status = ComputeWords(left.Word(), op, right.Word(), word);
+  if (status == OpStatus::kOk) result = Real::FromWord(word);
+  return status;
 }
 
 // The error that a failed operation reports.

@@ -71,7 +71,7 @@ void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
-      p.constants.capacity() * sizeof(Real) + p.names.capacity() * sizeof(std::string);
+      p.constants.capacity() * sizeof(std::uint64_t) + p.names.capacity() * sizeof(std::string);
   if (bytes <= kKeptBytes) left_behind = std::move(gone);
 }
 

@@ -146,11 +146,11 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
   }
   result.failed = !result.reports.empty() || result.exception.has_value();
   if (result.failed) result.value = Real{};
-  // A program leaves the text as Calculate does a plain one: without blanks.
-  result.expression = data.expression;
   if (with_text) {
     result.text =
         FormatNumber(result.value, data.options.precision, *data.options.decimal_separator);
+    // A program leaves the text as Calculate does a plain one: without blanks.
+    result.expression = data.expression;
   }
   return result;
 }
@@ -210,7 +210,10 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
                               });
   }
   Result result = tallix::Evaluate(data_->text, variables, data_->options);
-  if (!with_text) result.text.clear();
+  if (!with_text) {
+    result.text.clear();
+    result.expression.clear();
+  }
   return result;
 }
 

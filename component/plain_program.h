@@ -96,7 +96,8 @@ struct PlainProgram {
   // folded): the names' text, and the tokens read again after an error.
   std::string text;
   std::vector<PlainInstruction> code;
-  std::vector<Real> constants;
+  // The constants' words (Real::Word).
+  std::vector<std::uint64_t> constants;
   // The names, each once, in order of first appearance.
   std::vector<std::string> names;
   std::uint32_t registers = 0;
@@ -171,49 +172,60 @@ class PlainRun {
   PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
 
   void Run() {
-    std::array<Real, 8> small;
-    std::vector<Real> large;
-    Real* registers = small.data();
+    // Values travel as words (Real::Word), in registers and in memory: a
+    // Real written in halves and read back whole would wait for the stores.
+    std::array<std::uint64_t, 8> small;
+    std::vector<std::uint64_t> large;
+    std::uint64_t* registers = small.data();
     if (p_.registers > small.size()) {
       large.resize(p_.registers);
       registers = large.data();
     }
+    // What an operand that shows the host nothing is read from, by its
+    // kind: the constants, or the registers.
+    const std::array<const std::uint64_t*, 2> silent = {p_.constants.data(), registers};
     const PlainInstruction* const code = p_.code.data();
     const std::size_t n = p_.code.size();
     for (std::size_t k = 0; k < n; ++k) {
       const PlainInstruction& in = code[k];
       if (in.work != 0) host_.CountWork(in.work);
-      switch (in.code) {
-        case PlainInstruction::Code::kOperate: {
-          // Values travel in registers, not through memory: a Real written
-          // in halves and read back whole would wait for the stores.
-          Real a;
-          Real b;
-          Real result;
+      if (in.code == PlainInstruction::Code::kOperate) [[likely]] {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (in.counted) {
+          // Neither operand can show the host anything: read in any order.
+          a = ReadSilent(silent, in.a);
+          if (!IsPostfixOperator(in.op)) b = ReadSilent(silent, in.b);
+        } else {
           if (!ResolveOperands(
                   U(in.op),
                   [&] {
-                    a = Read(registers, in.a);
+                    a = Read(silent, in.a);
                     return accepted_;
                   },
                   [&] {
-                    b = Read(registers, in.b);
+                    b = Read(silent, in.b);
                     return accepted_;
                   })) {
             return AfterError(k);
           }
-          if (!in.counted) host_.CountWork(1);
-          const OpStatus status = Compute(a, CodeOf(in.op), b, result);
-          if (status != OpStatus::kOk) {
-            host_.OperationFailed(status);
-            return AfterError(k);
-          }
-          registers[in.dst] = result;
-          if (in.ends_flat) host_.Messages();
-          break;
+          host_.CountWork(1);
         }
+        std::uint64_t result = 0;
+        const OpStatus status = ComputeWords(a, CodeOf(in.op), b, result);
+        if (status != OpStatus::kOk) [[unlikely]] {
+          host_.OperationFailed(status);
+          return AfterError(k);
+        }
+        registers[in.dst] = result;
+        if (in.ends_flat) host_.Messages();
+        continue;
+      }
+      switch (in.code) {
+        case PlainInstruction::Code::kOperate:
+          break;
         case PlainInstruction::Code::kRead:
-          Read(registers, in.a);
+          Read(silent, in.a);
           break;
         case PlainInstruction::Code::kMessages:
           host_.Messages();
@@ -222,7 +234,7 @@ class PlainRun {
           host_.CountWork(in.dst);
           break;
         case PlainInstruction::Code::kValue:
-          host_.Finish(Read(registers, in.a));
+          host_.Finish(Real::FromWord(Read(silent, in.a)));
           return;
         case PlainInstruction::Code::kLoneName:
           host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
@@ -232,34 +244,37 @@ class PlainRun {
   }
 
  private:
-  // A value as the text shows it: a zero is written "0" whatever its bytes.
-  static Real Canonical(Real r) { return r.IsZero() ? Real{} : r; }
+  using Silent = std::array<const std::uint64_t*, 2>;
+
+  // -w; a zero stays the zero it is.
+  static std::uint64_t NegateWord(std::uint64_t w) {
+    return (w & 0xFF) != 0 ? w ^ kRealSignBit : w;
+  }
+
+  // The value of a constant or a register.
+  [[gnu::always_inline]] static std::uint64_t ReadSilent(const Silent& silent, PlainRef ref) {
+    const std::uint64_t w = silent[static_cast<std::size_t>(ref.kind())][ref.index()];
+    return ref.negate() ? NegateWord(w) : w;
+  }
 
   // The value of an operand; a name the host refuses clears accepted_.
   // Constants and registers are read here; names and numbers beyond the
   // Real range out of line.
-  [[gnu::always_inline]] Real Read(const Real* registers, PlainRef ref) {
-    switch (ref.kind()) {
-      case PlainRef::Kind::kConstant:
-        return p_.constants[ref.index()];
-      case PlainRef::Kind::kRegister: {
-        const Real value = registers[ref.index()];
-        return ref.negate() ? Negate(value) : value;
-      }
-      case PlainRef::Kind::kName:
-      case PlainRef::Kind::kOverflow:
-        break;
+  [[gnu::always_inline]] std::uint64_t Read(const Silent& silent, PlainRef ref) {
+    if (ref.kind() == PlainRef::Kind::kConstant || ref.kind() == PlainRef::Kind::kRegister) {
+      return ReadSilent(silent, ref);
     }
     return ReadRare(ref);
   }
 
-  Real ReadRare(PlainRef ref) {
+  std::uint64_t ReadRare(PlainRef ref) {
     if (ref.kind() == PlainRef::Kind::kOverflow) throw EOverflow();
     Real asked;
     accepted_ = host_.Ask(p_, ref.index(), asked);
-    if (!accepted_) return Real{};
-    const Real value = Canonical(asked);
-    return ref.negate() ? Negate(value) : value;
+    if (!accepted_) return 0;
+    // A value as the text shows it: a zero is written "0" whatever its bytes.
+    const std::uint64_t value = asked.IsZero() ? 0 : asked.Word();
+    return ref.negate() ? NegateWord(value) : value;
   }
 
   // The rest of the calculation once an error has stopped the operation

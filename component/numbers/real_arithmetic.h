@@ -112,32 +112,41 @@ std::uint64_t RealDivRest(std::uint64_t word_a, std::uint64_t word_b);
 
 }  // namespace detail
 
+namespace detail {
+
+// The four operations on words (Real::Word), for a calculation that keeps
+// its values in words: a Real of three 16-bit halves written to memory and
+// read back whole waits for its stores, a word does not. Each gives the
+// word of the Real that RealAdd and the others give, and throws as they do.
+inline std::uint64_t WordAdd(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) + WordToDouble(b));
+  return w != kDeclined ? w : RealAddRest(a, b);
+}
+inline std::uint64_t WordSub(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) - WordToDouble(b));
+  return w != kDeclined ? w : RealSubRest(a, b);
+}
+inline std::uint64_t WordMul(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) * WordToDouble(b));
+  return w != kDeclined ? w : RealMulRest(a, b);
+}
+inline std::uint64_t WordDiv(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) / WordToDouble(b));
+  return w != kDeclined ? w : RealDivRest(a, b);
+}
+
+}  // namespace detail
+
 // a + b, a - b, a * b and a / b, each stored into a Real exactly as
 // StoreReal(ExtF80Op(LoadReal(a), LoadReal(b))) stores it. Throws EOverflow
 // ("Floating point overflow") when the result is beyond the Real range (for
 // division also when b is zero); a result below 2^-128 is zero.
 //   RealAdd(1099511627776, 1)  -> 1099511627778  (2^40 + 1 is a tie, away from zero)
 //   RealDiv(1, 3)              -> 0.333333333333484916
-inline Real RealAdd(Real a, Real b) {
-  using namespace detail;
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) + WordToDouble(b.Word()));
-  return Real::FromWord(w != kDeclined ? w : RealAddRest(a.Word(), b.Word()));
-}
-inline Real RealSub(Real a, Real b) {
-  using namespace detail;
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) - WordToDouble(b.Word()));
-  return Real::FromWord(w != kDeclined ? w : RealSubRest(a.Word(), b.Word()));
-}
-inline Real RealMul(Real a, Real b) {
-  using namespace detail;
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) * WordToDouble(b.Word()));
-  return Real::FromWord(w != kDeclined ? w : RealMulRest(a.Word(), b.Word()));
-}
-inline Real RealDiv(Real a, Real b) {
-  using namespace detail;
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a.Word()) / WordToDouble(b.Word()));
-  return Real::FromWord(w != kDeclined ? w : RealDivRest(a.Word(), b.Word()));
-}
+inline Real RealAdd(Real a, Real b) { return Real::FromWord(detail::WordAdd(a.Word(), b.Word())); }
+inline Real RealSub(Real a, Real b) { return Real::FromWord(detail::WordSub(a.Word(), b.Word())); }
+inline Real RealMul(Real a, Real b) { return Real::FromWord(detail::WordMul(a.Word(), b.Word())); }
+inline Real RealDiv(Real a, Real b) { return Real::FromWord(detail::WordDiv(a.Word(), b.Word())); }
 
 // Compares as the extended comparison does: every zero equals every zero,
 // whatever its other bytes. Never fails.

@@ -52,8 +52,9 @@ class TALLIX_EXPORT Formula {
 
   // Calculates with values[i] for Names()[i]; a name without a value is
   // refused (error 3), and a double beyond the Real range raises EOverflow
-  // when its name is asked, as in Evaluate. Never throws. Result::text is
-  // written only when `with_text` is true, and is empty otherwise.
+  // when its name is asked, as in Evaluate. Never throws. Result::text and
+  // Result::expression are written only when `with_text` is true, and are
+  // empty otherwise: a call that gives a value makes no text.
   Result Evaluate(std::span<const Real> values, bool with_text = false) const;
   Result Evaluate(std::span<const double> values, bool with_text = false) const;
 

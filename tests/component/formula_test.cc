@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormulaNamesTest, ::testing::ValuesIn(kNamesCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormulaTest, ValuesByPositionAsRealOrDouble) {
-  const Formula f("B-A/4");
+  const Formula f("B - A/4");
   const std::vector<double> doubles = {1, 100};  // B, A
   const std::vector<Real> reals = {RealFromDouble(1), RealFromDouble(100)};
   for (const Result& r : {f.Evaluate(doubles), f.Evaluate(reals)}) {
@@ -64,8 +64,20 @@ TEST_F(FormulaTest, ValuesByPositionAsRealOrDouble) {
     EXPECT_TRUE(r.reports.empty());
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.text, "");  // not asked for
+    EXPECT_EQ(r.expression, "");
   }
-  EXPECT_EQ(f.Evaluate(doubles, true).text, "-24");
+  const Result with_text = f.Evaluate(doubles, true);
+  EXPECT_EQ(with_text.text, "-24");
+  EXPECT_EQ(with_text.expression, "B-A/4");
+}
+
+TEST_F(FormulaTest, TextOfAFormulaThatDoesNotCompileOnlyWhenAsked) {
+  const Formula f("2 * 1E");  // asks for "1E", which the rewriting makes
+  ASSERT_FALSE(f.Compiled());
+  const Variables one([](std::string_view) { return std::optional<double>(1); });
+  EXPECT_EQ(f.Evaluate(one).text, "");
+  EXPECT_EQ(f.Evaluate(one).expression, "");
+  EXPECT_EQ(f.Evaluate(one, true).expression, Evaluate("2 * 1E", one).expression);
 }
 
 TEST_F(FormulaTest, MissingValueRefusesItsName) {
