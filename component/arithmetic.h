@@ -45,56 +45,53 @@ inline bool Less(Real a, Real b) { return RealLt(a, b); }
 // The Real 1, the result of a true comparison.
 constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
 
-// Words (Real::Word) with the order of the extended comparison.
-constexpr bool WordEqual(std::uint64_t a, std::uint64_t b) { return OrderKey(a) == OrderKey(b); }
-constexpr bool WordLess(std::uint64_t a, std::uint64_t b) { return OrderKey(a) < OrderKey(b); }
-
 // What the operator of code `op` (CodeOf) computes from its operands (the
-// table's `computes` column, by the codes taken from it), on the words of
-// the Reals: the status, and on kOk the stored result's word. EOverflow (a
-// store beyond the Real range) and EDivByZero (a remainder by zero) leave it.
-// Anything that is no operator gives `left`. Inlined where it is called, so
-// that the result goes on in a register.
-[[gnu::always_inline]] inline OpStatus ComputeWords(std::uint64_t left, unsigned op,
-                                                    std::uint64_t right, std::uint64_t& result) {
-  constexpr std::uint64_t kOne = RealOne().Word();
+// table's `computes` column, by the codes taken from it), on the Reals held
+// as doubles (numbers/real_arithmetic.h): the status, and on kOk the stored
+// result. EOverflow (a store beyond the Real range) and EDivByZero (a
+// remainder by zero) leave it. Anything that is no operator gives `left`.
+// Inlined where it is called, so that the result goes on in a register.
+[[gnu::always_inline]] inline OpStatus ComputeValues(double left, unsigned op, double right,
+                                                     double& result) {
+  // Two doubles that are Reals compare as the extended comparison compares
+  // the Reals, every zero equal to every zero.
   switch (op) {
     case CodeOf(Computes::kAdd):
-      result = WordAdd(left, right);
+      result = RealDoubleAdd(left, right);
       break;
     case CodeOf(Computes::kSubtract):
-      result = WordSub(left, right);
+      result = RealDoubleSub(left, right);
       break;
     case CodeOf(Computes::kMultiply):
-      result = WordMul(left, right);
+      result = RealDoubleMul(left, right);
       break;
     case CodeOf(Computes::kEqual):
-      result = WordEqual(left, right) ? kOne : 0;
+      result = left == right ? 1 : 0;
       break;
     case CodeOf(Computes::kLess):
-      result = WordLess(left, right) ? kOne : 0;
+      result = left < right ? 1 : 0;
       break;
     case CodeOf(Computes::kGreater):
-      result = WordLess(right, left) ? kOne : 0;
+      result = right < left ? 1 : 0;
       break;
     case CodeOf(Computes::kDivide):
-      if ((right & 0xFF) == 0) return OpStatus::kDivideByZero;
-      result = WordDiv(left, right);
+      if (right == 0) return OpStatus::kDivideByZero;
+      result = RealDoubleDiv(left, right);
       break;
     case CodeOf(Computes::kPower): {
       Real power;
-      const OpStatus status = Power(Real::FromWord(left), Real::FromWord(right), power);
-      result = power.Word();
+      const OpStatus status = Power(FromRealDouble(left), FromRealDouble(right), power);
+      result = ToRealDouble(power);
       return status;
     }
     case CodeOf(Computes::kFactorial): {
       Real product;
-      const OpStatus status = Factorial(Real::FromWord(left), product);
-      result = product.Word();
+      const OpStatus status = Factorial(FromRealDouble(left), product);
+      result = ToRealDouble(product);
       return status;
     }
     case CodeOf(Computes::kRemainder):
-      result = Remainder(Real::FromWord(left), Real::FromWord(right)).Word();
+      result = ToRealDouble(Remainder(FromRealDouble(left), FromRealDouble(right)));
       break;
     default:
       result = left;  // nothing to compute
@@ -103,11 +100,11 @@ constexpr bool WordLess(std::uint64_t a, std::uint64_t b) { return OrderKey(a) <
   return OpStatus::kOk;
 }
 
-// ComputeWords on Reals.
+// ComputeValues on Reals.
 [[gnu::always_inline]] inline OpStatus Compute(Real left, unsigned op, Real right, Real& result) {
-  std::uint64_t word = 0;
-  const OpStatus status = ComputeWords(left.Word(), op, right.Word(), word);
-  if (status == OpStatus::kOk) result = Real::FromWord(word);
+  double value = 0;
+  const OpStatus status = ComputeValues(ToRealDouble(left), op, ToRealDouble(right), value);
+  if (status == OpStatus::kOk) result = FromRealDouble(value);
   return status;
 }
 

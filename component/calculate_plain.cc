@@ -12,15 +12,18 @@ class TallixCore::PlainHost {
  public:
   explicit PlainHost(TallixCore& core) : core_(core) {}
 
+  // A handler may set MaxWork while the calculation runs: always counted.
+  static bool CountsWork() { return true; }
   void CountWork(std::size_t amount) { core_.CountWork(amount); }
 
-  bool Ask(const PlainProgram& program, std::uint32_t name, Real& value) {
+  bool Ask(const PlainProgram& program, std::uint32_t name, double& value) {
     const std::string& text = program.names[name];
     if (!core_.AskVariable(std::string_view(text))) {
       core_.ReportUnrecognizedVariable(std::string_view(text));
       return false;
     }
-    value = core_.t_.LookupValue_;
+    // A zero, whatever its bytes, is +0.
+    value = ToRealDouble(core_.t_.LookupValue_);
     return true;
   }
 
@@ -71,7 +74,7 @@ void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
-      p.constants.capacity() * sizeof(std::uint64_t) + p.names.capacity() * sizeof(std::string);
+      p.constants.capacity() * sizeof(double) + p.names.capacity() * sizeof(std::string);
   if (bytes <= kKeptBytes) left_behind = std::move(gone);
 }
 

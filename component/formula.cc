@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "component/evaluate_internal.h"
+#include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
 #include "component/plain_program.h"
 #include "component/rules/errors.h"
 #include "component/tallix_core.h"
+#include "platform/thread_message_hook.h"
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
@@ -58,7 +60,8 @@ std::vector<std::string> NamesIn(std::string_view text) {
 }
 
 // A program run for a Formula: the reports go into the Result, and the
-// names are answered by `answer(index, name, value)`, true to accept.
+// names are answered by `answer(index, name, value)`, true to accept, with
+// the value as the double of the Real (ToRealDouble).
 template <typename Answer>
 class FormulaHost {
  public:
@@ -68,13 +71,14 @@ class FormulaHost {
         result_(result),
         answer_(std::move(answer)) {}
 
+  bool CountsWork() const { return max_work_ != 0 || cancel_ != nullptr; }
   void CountWork(std::size_t amount) {
     CheckCancel();
     work_ += amount;
     if (max_work_ != 0 && work_ > max_work_) throw WorkLimitReached{};
   }
 
-  bool Ask(const PlainProgram& program, std::uint32_t name, Real& value) {
+  bool Ask(const PlainProgram& program, std::uint32_t name, double& value) {
     const std::string& text = program.names[name];
     CountWork(text.size() + 1);
     if (answer_(name, text, value)) return true;
@@ -85,7 +89,7 @@ class FormulaHost {
   void OperationFailed(OpStatus status) { Report(OperationError(status)); }
 
   void Messages() {
-    ProcessMessages();
+    ProcessMessages(hook_);
     CheckCancel();
   }
 
@@ -99,11 +103,10 @@ class FormulaHost {
   }
 
   std::optional<Real> AskLoneName(const PlainProgram& program, std::uint32_t name, bool negative) {
-    Real value;
+    double value = 0;
     if (!Ask(program, name, value)) return std::nullopt;
     // As the text of the value reads back: a zero is "0" whatever its bytes.
-    if (negative) value = Negate(value);
-    return value.IsZero() ? Real{} : value;
+    return FromRealDouble(negative ? -value : value);
   }
 
  private:
@@ -123,6 +126,7 @@ class FormulaHost {
 
   std::uint64_t max_work_;
   const std::atomic<bool>* cancel_;
+  const ProcessMessagesHook& hook_ = ThreadMessagesHook();
   std::uint64_t work_ = 0;
   Result& result_;
   Answer answer_;
@@ -203,9 +207,9 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
   }
   if (data_->compiled) {
     return detail::RunFormula(*data_, with_text,
-                              [&variables](std::uint32_t, const std::string& name, Real& value) {
+                              [&variables](std::uint32_t, const std::string& name, double& value) {
                                 const std::optional<Real> found = variables.Find(name);
-                                if (found) value = *found;
+                                if (found) value = detail::ToRealDouble(*found);
                                 return found.has_value();
                               });
   }
@@ -220,9 +224,9 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
 Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
   if (data_->compiled) {
     return detail::RunFormula(*data_, with_text,
-                              [values](std::uint32_t i, const std::string&, Real& value) {
+                              [values](std::uint32_t i, const std::string&, double& value) {
                                 if (i >= values.size()) return false;
-                                value = values[i];
+                                value = detail::ToRealDouble(values[i]);
                                 return true;
                               });
   }
@@ -239,9 +243,9 @@ Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
 Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
   if (data_->compiled) {
     return detail::RunFormula(*data_, with_text,
-                              [values](std::uint32_t i, const std::string&, Real& value) {
+                              [values](std::uint32_t i, const std::string&, double& value) {
                                 if (i >= values.size()) return false;
-                                value = RealFromDouble(values[i]);
+                                value = detail::StoreRealDouble(values[i]);
                                 return true;
                               });
   }

@@ -175,7 +175,7 @@ class Compiler {
   }
 
   PlainRef Constant(Real r) {
-    p_.constants.push_back(r.Word());
+    p_.constants.push_back(ToRealDouble(r));
     return PlainRef(PlainRef::Kind::kConstant, static_cast<std::uint32_t>(p_.constants.size() - 1),
                     false);
   }

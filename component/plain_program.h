@@ -96,8 +96,8 @@ struct PlainProgram {
   // folded): the names' text, and the tokens read again after an error.
   std::string text;
   std::vector<PlainInstruction> code;
-  // The constants' words (Real::Word).
-  std::vector<std::uint64_t> constants;
+  // The constants, each held as the double it is exactly.
+  std::vector<double> constants;
   // The names, each once, in order of first appearance.
   std::vector<std::string> names;
   std::uint32_t registers = 0;
@@ -159,9 +159,13 @@ std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<Plain
 }
 
 // Runs `program` with `host` answering. The host gives
+//   CountsWork()            whether CountWork can stop the calculation (a
+//                           bound, a cancel request); when it cannot, the
+//                           run leaves the work it counts uncounted
 //   CountWork(n)            adds to the work, throwing past the bound
-//   Ask(program, i, value)  asks for names[i]; false when it was refused,
-//                           after reporting it and stopping
+//   Ask(program, i, value)  asks for names[i], its value given as the
+//                           double of the Real (ToRealDouble); false when
+//                           it was refused, after reporting it and stopping
 //   OperationFailed(s)      reports a failed operation and stops
 //   Messages()              runs the message hook
 //   Finish(value)           ends the calculation with a value, or none
@@ -172,30 +176,41 @@ class PlainRun {
   PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
 
   void Run() {
-    // Values travel as words (Real::Word), in registers and in memory: a
-    // Real written in halves and read back whole would wait for the stores.
-    std::array<std::uint64_t, 8> small;
-    std::vector<std::uint64_t> large;
-    std::uint64_t* registers = small.data();
+    if (host_.CountsWork()) {
+      RunCounting<true>();
+    } else {
+      RunCounting<false>();
+    }
+  }
+
+ private:
+  template <bool kCounts>
+  void RunCounting() {
+    // Values travel as the doubles that they are exactly, in registers
+    // and in memory (numbers/real_arithmetic.h).
+    std::array<double, 8> small;
+    std::vector<double> large;
+    double* registers = small.data();
     if (p_.registers > small.size()) {
       large.resize(p_.registers);
       registers = large.data();
     }
     // What an operand that shows the host nothing is read from, by its
     // kind: the constants, or the registers.
-    const std::array<const std::uint64_t*, 2> silent = {p_.constants.data(), registers};
+    const Silent silent = {p_.constants.data(), registers};
     const PlainInstruction* const code = p_.code.data();
     const std::size_t n = p_.code.size();
     for (std::size_t k = 0; k < n; ++k) {
       const PlainInstruction& in = code[k];
-      if (in.work != 0) host_.CountWork(in.work);
+      if (kCounts && in.work != 0) host_.CountWork(in.work);
       if (in.code == PlainInstruction::Code::kOperate) [[likely]] {
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
+        double a = 0;
+        double b = 0;
         if (in.counted) {
-          // Neither operand can show the host anything: read in any order.
+          // Neither operand can show the host anything: read in any order
+          // (a plain text has no postfix operator, so b is one).
           a = ReadSilent(silent, in.a);
-          if (!IsPostfixOperator(in.op)) b = ReadSilent(silent, in.b);
+          b = ReadSilent(silent, in.b);
         } else {
           if (!ResolveOperands(
                   U(in.op),
@@ -209,10 +224,10 @@ class PlainRun {
                   })) {
             return AfterError(k);
           }
-          host_.CountWork(1);
+          if (kCounts) host_.CountWork(1);
         }
-        std::uint64_t result = 0;
-        const OpStatus status = ComputeWords(a, CodeOf(in.op), b, result);
+        double result = 0;
+        const OpStatus status = ComputeValues(a, CodeOf(in.op), b, result);
         if (status != OpStatus::kOk) [[unlikely]] {
           host_.OperationFailed(status);
           return AfterError(k);
@@ -231,10 +246,10 @@ class PlainRun {
           host_.Messages();
           break;
         case PlainInstruction::Code::kWork:
-          host_.CountWork(in.dst);
+          if (kCounts) host_.CountWork(in.dst);
           break;
         case PlainInstruction::Code::kValue:
-          host_.Finish(Real::FromWord(Read(silent, in.a)));
+          host_.Finish(FromRealDouble(Read(silent, in.a)));
           return;
         case PlainInstruction::Code::kLoneName:
           host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
@@ -243,38 +258,31 @@ class PlainRun {
     }
   }
 
- private:
-  using Silent = std::array<const std::uint64_t*, 2>;
+  using Silent = std::array<const double*, 2>;
 
-  // -w; a zero stays the zero it is.
-  static std::uint64_t NegateWord(std::uint64_t w) {
-    return (w & 0xFF) != 0 ? w ^ kRealSignBit : w;
-  }
-
-  // The value of a constant or a register.
-  [[gnu::always_inline]] static std::uint64_t ReadSilent(const Silent& silent, PlainRef ref) {
-    const std::uint64_t w = silent[static_cast<std::size_t>(ref.kind())][ref.index()];
-    return ref.negate() ? NegateWord(w) : w;
+  // The value of a constant or a register. A zero negated is -0, which
+  // every operation takes as the zero it is.
+  [[gnu::always_inline]] static double ReadSilent(const Silent& silent, PlainRef ref) {
+    const double value = silent[static_cast<std::size_t>(ref.kind())][ref.index()];
+    return ref.negate() ? -value : value;
   }
 
   // The value of an operand; a name the host refuses clears accepted_.
   // Constants and registers are read here; names and numbers beyond the
   // Real range out of line.
-  [[gnu::always_inline]] std::uint64_t Read(const Silent& silent, PlainRef ref) {
+  [[gnu::always_inline]] double Read(const Silent& silent, PlainRef ref) {
     if (ref.kind() == PlainRef::Kind::kConstant || ref.kind() == PlainRef::Kind::kRegister) {
       return ReadSilent(silent, ref);
     }
     return ReadRare(ref);
   }
 
-  std::uint64_t ReadRare(PlainRef ref) {
+  double ReadRare(PlainRef ref) {
     if (ref.kind() == PlainRef::Kind::kOverflow) throw EOverflow();
-    Real asked;
-    accepted_ = host_.Ask(p_, ref.index(), asked);
+    double value = 0;
+    accepted_ = host_.Ask(p_, ref.index(), value);
     if (!accepted_) return 0;
-    // A value as the text shows it: a zero is written "0" whatever its bytes.
-    const std::uint64_t value = asked.IsZero() ? 0 : asked.Word();
-    return ref.negate() ? NegateWord(value) : value;
+    return ref.negate() ? -value : value;
   }
 
   // The rest of the calculation once an error has stopped the operation
@@ -328,7 +336,7 @@ class PlainRun {
   bool ResolveAfterError(const PlainToken& t,
                          const std::unordered_map<std::string_view, std::uint32_t>& index) {
     if (t.kind != PlainToken::Kind::kNumber) {
-      Real ignored;
+      double ignored = 0;
       return host_.Ask(p_, index.find(PlainOperandText(p_.text, t))->second, ignored);
     }
     if (t.overflows) throw EOverflow();

@@ -16,6 +16,7 @@
 #include "component/rules/implicit_multiplication.h"
 #include "component/rules/signs.h"
 #include "component/text.h"
+#include "platform/thread_message_hook.h"
 #include "tallix/tallix.h"
 
 namespace tallix::detail {
@@ -161,7 +162,7 @@ class TallixCore {
   }
   // Gives the message hook its turn, which may ask for a cancel.
   void ProcessMessagesTurn() {
-    ProcessMessages();
+    ProcessMessages(hook_);
     CheckCancel();
   }
   void CalculateSteps();
@@ -169,6 +170,7 @@ class TallixCore {
   TTallix& t_;
   // The request that cancels this calculation.
   const std::atomic<bool>* cancel_;
+  const ProcessMessagesHook& hook_ = ThreadMessagesHook();
   std::uint64_t work_ = 0;
   // The whole text around the group being reduced, for OnStep.
   TextView step_prefix_;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/thread_message_hook.h"
+
 namespace tallix {
 namespace {
 
@@ -12,8 +14,12 @@ thread_local ProcessMessagesHook current_hook;
 
 void SetProcessMessagesHook(ProcessMessagesHook hook) { current_hook = std::move(hook); }
 
-void ProcessMessages() {
-  if (current_hook) current_hook();
-}
+void ProcessMessages() { detail::ProcessMessages(current_hook); }
+
+namespace detail {
+
+const ProcessMessagesHook& ThreadMessagesHook() { return current_hook; }
+
+}  // namespace detail
 
 }  // namespace tallix

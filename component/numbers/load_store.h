@@ -4,6 +4,7 @@
 // The two conversions between a Real and the extended format, inline: every
 // operation of a calculation runs through both, and as calls returning a
 // Real they would cost more than the arithmetic between them.
+#include <bit>
 #include <cstdint>
 
 #include "component/numbers/ext_f80.h"
@@ -68,6 +69,30 @@ inline Real StoreReal(ExtF80 x) {
   const std::uint64_t sign = ExtF80Sign(x) ? std::uint64_t{1} << 47 : 0;
   return Real::FromWord(sign | (significand & kFractionMask) << 8 | biased);
 }
+
+namespace detail {
+
+// StoreReal of the double's exact extended value, read off the double's
+// bits, as the double of the Real (numbers/real_arithmetic.h): its 52-bit
+// fraction holds the Real's 39 and, next below, the 41st significant bit that
+// the store adds. Throws EOverflow as StoreReal does; below 2^-128 gives +0.
+inline double StoreRealDouble(double d) {
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  // The double's exponent bias 1023 less the Real's 129.
+  constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
+  constexpr int kDropped = 52 - Real::kFractionBits;
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const std::uint64_t magnitude = bits & ~kSign;
+  // From 2^-128 on; zeros and denormals too are below.
+  if (magnitude >> 52 < kRebias + 1) return 0;
+  const std::uint64_t rounded =
+      (magnitude + (std::uint64_t{1} << (kDropped - 1))) & ~((std::uint64_t{1} << kDropped) - 1);
+  // Infinities and NaNs land above the range too.
+  if (rounded >> 52 > kRebias + 255) ThrowStoreOverflow();
+  return std::bit_cast<double>(rounded | (bits & kSign));
+}
+
+}  // namespace detail
 
 }  // namespace tallix
 

@@ -31,6 +31,7 @@
 // storing zero as it always did.
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "tallix/real.h"
 
@@ -60,36 +61,53 @@ constexpr std::uint64_t Pack(bool sign, int exponent, std::uint64_t sig) {
 std::uint64_t ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b);
 std::uint64_t ExactRealMul(std::uint64_t word_a, std::uint64_t word_b);
 
+// The double's exponent bias 1023 less the Real's 129.
+inline constexpr std::uint64_t kDoubleRebias = 1023 - Real::kExponentBias;
+inline constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
+
 // The Real of `word` as a double, exactly; every zero gives +0.
 inline double WordToDouble(std::uint64_t word) {
-  // The double's exponent bias 1023 less the Real's 129.
-  constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
   const std::uint64_t exponent = word & 0xFF;
-  const std::uint64_t bits = (word & kRealSignBit) << 16 | (exponent + kRebias) << 52 |
+  const std::uint64_t bits = (word & kRealSignBit) << 16 | (exponent + kDoubleRebias) << 52 |
                              (word >> 8 & kRealFractionMask) << 13;
   return std::bit_cast<double>(exponent == 0 ? 0 : bits);
 }
 
-// The word of the Real for the exact result x of an operation of two Reals,
-// given the double z of the same operation (|z - x| below one unit of z's
-// last place), or kDeclined. A nonzero x is never below 2^-256, so z is a
-// normal double, and z is zero exactly when x is.
-inline std::uint64_t NearDoubleToWord(double z) {
+// The word of the Real that the double d is exactly (a zero of either sign
+// gives 0); the inverse of WordToDouble.
+inline std::uint64_t DoubleToWord(double d) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  if ((bits & ~kDoubleSignBit) == 0) return 0;
+  return (bits >> 16 & kRealSignBit) | (bits >> 13 & kRealFractionMask) << 8 |
+         ((bits >> 52 & 0x7FF) - kDoubleRebias);
+}
+
+// The Real, as a double, for the exact result x of an operation of two
+// Reals, given the double z of the same operation (|z - x| below one unit of
+// z's last place); NaN when the near path declines. A nonzero x is never
+// below 2^-256, so z is a normal double, and z is zero exactly when x is.
+inline double NearDoubleToReal(double z) {
   const auto bits = std::bit_cast<std::uint64_t>(z);
-  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  const std::uint64_t magnitude = bits & ~kDoubleSignBit;
   if (magnitude == 0) return 0;
   constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;  // 52 - 39 bits
-  if (((magnitude - (kBelow >> 1)) & kBelow) < 2) return kDeclined;
+  if (((magnitude - (kBelow >> 1)) & kBelow) < 2) return std::numeric_limits<double>::quiet_NaN();
   // Rounded up when the 13 bits are above 2^12: a carry runs on into the
   // exponent, as the Real's own carry does. Infinities and NaNs land far
-  // above 255.
-  const std::uint64_t rounded = (magnitude + (kBelow >> 1)) >> 13;
-  const auto exponent =
-      static_cast<std::int64_t>(rounded >> Real::kFractionBits) - (1023 - Real::kExponentBias);
-  // From the second binade up: z may be a power of two that x lies just below.
-  if (exponent < 2 || exponent > 255) return kDeclined;
-  return (bits >> 16 & kRealSignBit) | (rounded & kRealFractionMask) << 8 |
-         static_cast<std::uint64_t>(exponent);
+  // above the Real range.
+  const std::uint64_t rounded = (magnitude + (kBelow >> 1)) & ~kBelow;
+  // From the second binade up (biased 2..255): z may be a power of two that
+  // x lies just below.
+  if ((rounded >> 52) - (kDoubleRebias + 2) > 255 - 2) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return std::bit_cast<double>(rounded | (bits & kDoubleSignBit));
+}
+
+// NearDoubleToReal as a word, or kDeclined.
+inline std::uint64_t NearDoubleToWord(double z) {
+  const double r = NearDoubleToReal(z);
+  return r == r ? DoubleToWord(r) : kDeclined;
 }
 
 // Magnitude order of a nonzero Real's word: exponent, then fraction.
@@ -114,26 +132,32 @@ std::uint64_t RealDivRest(std::uint64_t word_a, std::uint64_t word_b);
 
 namespace detail {
 
-// The four operations on words (Real::Word), for a calculation that keeps
-// its values in words: a Real of three 16-bit halves written to memory and
-// read back whole waits for its stores, a word does not. Each gives the
-// word of the Real that RealAdd and the others give, and throws as they do.
-inline std::uint64_t WordAdd(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) + WordToDouble(b));
-  return w != kDeclined ? w : RealAddRest(a, b);
+// The four operations on Reals held as doubles (WordToDouble), for a
+// calculation that keeps its values so: every Real is exactly a double, the
+// near path then costs one rounding, and a Real of three 16-bit halves is
+// never written to memory and read back whole (which waits for the stores).
+// Each gives the double of the Real that RealAdd and the others give, and
+// throws as they do; a zero result is +0.
+inline double RealDoubleAdd(double a, double b) {
+  const double r = NearDoubleToReal(a + b);
+  return r == r ? r : WordToDouble(RealAddRest(DoubleToWord(a), DoubleToWord(b)));
 }
-inline std::uint64_t WordSub(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) - WordToDouble(b));
-  return w != kDeclined ? w : RealSubRest(a, b);
+inline double RealDoubleSub(double a, double b) {
+  const double r = NearDoubleToReal(a - b);
+  return r == r ? r : WordToDouble(RealSubRest(DoubleToWord(a), DoubleToWord(b)));
 }
-inline std::uint64_t WordMul(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) * WordToDouble(b));
-  return w != kDeclined ? w : RealMulRest(a, b);
+inline double RealDoubleMul(double a, double b) {
+  const double r = NearDoubleToReal(a * b);
+  return r == r ? r : WordToDouble(RealMulRest(DoubleToWord(a), DoubleToWord(b)));
 }
-inline std::uint64_t WordDiv(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t w = NearDoubleToWord(WordToDouble(a) / WordToDouble(b));
-  return w != kDeclined ? w : RealDivRest(a, b);
+inline double RealDoubleDiv(double a, double b) {
+  const double r = NearDoubleToReal(a / b);
+  return r == r ? r : WordToDouble(RealDivRest(DoubleToWord(a), DoubleToWord(b)));
 }
+
+// A Real and its double.
+inline double ToRealDouble(Real r) { return WordToDouble(r.Word()); }
+inline Real FromRealDouble(double d) { return Real::FromWord(DoubleToWord(d)); }
 
 }  // namespace detail
 
@@ -143,10 +167,22 @@ inline std::uint64_t WordDiv(std::uint64_t a, std::uint64_t b) {
 // division also when b is zero); a result below 2^-128 is zero.
 //   RealAdd(1099511627776, 1)  -> 1099511627778  (2^40 + 1 is a tie, away from zero)
 //   RealDiv(1, 3)              -> 0.333333333333484916
-inline Real RealAdd(Real a, Real b) { return Real::FromWord(detail::WordAdd(a.Word(), b.Word())); }
-inline Real RealSub(Real a, Real b) { return Real::FromWord(detail::WordSub(a.Word(), b.Word())); }
-inline Real RealMul(Real a, Real b) { return Real::FromWord(detail::WordMul(a.Word(), b.Word())); }
-inline Real RealDiv(Real a, Real b) { return Real::FromWord(detail::WordDiv(a.Word(), b.Word())); }
+inline Real RealAdd(Real a, Real b) {
+  using namespace detail;
+  return FromRealDouble(RealDoubleAdd(ToRealDouble(a), ToRealDouble(b)));
+}
+inline Real RealSub(Real a, Real b) {
+  using namespace detail;
+  return FromRealDouble(RealDoubleSub(ToRealDouble(a), ToRealDouble(b)));
+}
+inline Real RealMul(Real a, Real b) {
+  using namespace detail;
+  return FromRealDouble(RealDoubleMul(ToRealDouble(a), ToRealDouble(b)));
+}
+inline Real RealDiv(Real a, Real b) {
+  using namespace detail;
+  return FromRealDouble(RealDoubleDiv(ToRealDouble(a), ToRealDouble(b)));
+}
 
 // Compares as the extended comparison does: every zero equals every zero,
 // whatever its other bytes. Never fails.
