@@ -154,6 +154,14 @@ class Compiler {
     }
     PlainInstruction& in = p_.code.emplace_back();
     in.code = code;
+    if (code == PlainInstruction::Code::kOperate) {
+      const auto is_last = [this](PlainRef r) {
+        return r.kind() == PlainRef::Kind::kRegister && r.index() == last_dst_;
+      };
+      in.a_last = is_last(a);
+      in.b_last = is_last(b);
+      last_dst_ = dst;
+    }
     in.op = op;
     in.counted = counted;
     in.work = static_cast<std::uint16_t>(pending_work_ + counted);
@@ -294,6 +302,8 @@ class Compiler {
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
   std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
+  // The register that the last kOperate written writes; none at first.
+  std::uint32_t last_dst_ = PlainRef::kMaxIndex + 1;
 };
 
 }  // namespace

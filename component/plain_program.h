@@ -65,7 +65,12 @@ struct PlainInstruction {
   // kWork before it.
   static constexpr std::uint32_t kMaxWork = 0xFFFF;
 
-  Code code : 6 = Code::kOperate;
+  Code code : 4 = Code::kOperate;
+  // kOperate: a, b is the register that the kOperate before wrote, whose
+  // value the run still holds at hand: read so, an operation that takes the
+  // one before's result need not wait for it to go through memory.
+  bool a_last : 1 = false;
+  bool b_last : 1 = false;
   // kOperate: the operation ends its flat reduction (the message hook
   // runs after it), in place of a kMessages.
   bool ends_flat : 1 = false;
@@ -200,6 +205,7 @@ class PlainRun {
     const Silent silent = {p_.constants.data(), registers};
     const PlainInstruction* const code = p_.code.data();
     const std::size_t n = p_.code.size();
+    double last = 0;  // the result of the last operation
     for (std::size_t k = 0; k < n; ++k) {
       const PlainInstruction& in = code[k];
       if (kCounts && in.work != 0) host_.CountWork(in.work);
@@ -209,17 +215,17 @@ class PlainRun {
         if (in.counted) {
           // Neither operand can show the host anything: read in any order
           // (a plain text has no postfix operator, so b is one).
-          a = ReadSilent(silent, in.a);
-          b = ReadSilent(silent, in.b);
+          a = in.a_last ? Signed(last, in.a) : ReadSilent(silent, in.a);
+          b = in.b_last ? Signed(last, in.b) : ReadSilent(silent, in.b);
         } else {
           if (!ResolveOperands(
                   U(in.op),
                   [&] {
-                    a = Read(silent, in.a);
+                    a = in.a_last ? Signed(last, in.a) : Read(silent, in.a);
                     return accepted_;
                   },
                   [&] {
-                    b = Read(silent, in.b);
+                    b = in.b_last ? Signed(last, in.b) : Read(silent, in.b);
                     return accepted_;
                   })) {
             return AfterError(k);
@@ -233,6 +239,7 @@ class PlainRun {
           return AfterError(k);
         }
         registers[in.dst] = result;
+        last = result;
         if (in.ends_flat) host_.Messages();
         continue;
       }
@@ -260,11 +267,13 @@ class PlainRun {
 
   using Silent = std::array<const double*, 2>;
 
-  // The value of a constant or a register. A zero negated is -0, which
+  // The value of `ref` when it holds `value`. A zero negated is -0, which
   // every operation takes as the zero it is.
+  static double Signed(double value, PlainRef ref) { return ref.negate() ? -value : value; }
+
+  // The value of a constant or a register.
   [[gnu::always_inline]] static double ReadSilent(const Silent& silent, PlainRef ref) {
-    const double value = silent[static_cast<std::size_t>(ref.kind())][ref.index()];
-    return ref.negate() ? -value : value;
+    return Signed(silent[static_cast<std::size_t>(ref.kind())][ref.index()], ref);
   }
 
   // The value of an operand; a name the host refuses clears accepted_.
@@ -282,7 +291,7 @@ class PlainRun {
     double value = 0;
     accepted_ = host_.Ask(p_, ref.index(), value);
     if (!accepted_) return 0;
-    return ref.negate() ? -value : value;
+    return Signed(value, ref);
   }
 
   // The rest of the calculation once an error has stopped the operation
