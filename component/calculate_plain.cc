@@ -15,6 +15,8 @@ class TallixCore::PlainHost {
   // A handler may set MaxWork while the calculation runs: always counted.
   static bool CountsWork() { return true; }
   void CountWork(std::size_t amount) { core_.CountWork(amount); }
+  // Every name is asked of the handler.
+  static const double* NamesAtHand() { return nullptr; }
 
   bool Ask(const PlainProgram& program, std::uint32_t name, double& value) {
     const std::string& text = program.names[name];

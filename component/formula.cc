@@ -3,10 +3,13 @@
 #include "tallix/formula.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "component/evaluate_internal.h"
 #include "component/numbers/load_store.h"
@@ -59,19 +62,28 @@ std::vector<std::string> NamesIn(std::string_view text) {
   return names;
 }
 
+// Whether anything can stop a run of a Formula with `options` on its way:
+// a work bound or a cancel flag.
+bool CountsWork(const Options& options) {
+  return options.max_work != 0 || options.cancel != nullptr;
+}
+
 // A program run for a Formula: the reports go into the Result, and the
 // names are answered by `answer(index, name, value)`, true to accept, with
-// the value as the double of the Real (ToRealDouble).
+// the value as the double of the Real (ToRealDouble), or read from
+// `names_at_hand` when that is not nullptr (see RunByPosition).
 template <typename Answer>
 class FormulaHost {
  public:
-  FormulaHost(const Options& options, Result& result, Answer answer)
+  FormulaHost(const Options& options, Result& result, Answer answer, const double* names_at_hand)
       : max_work_(options.max_work),
         cancel_(options.cancel),
         result_(result),
-        answer_(std::move(answer)) {}
+        answer_(std::move(answer)),
+        names_at_hand_(names_at_hand) {}
 
   bool CountsWork() const { return max_work_ != 0 || cancel_ != nullptr; }
+  const double* NamesAtHand() const { return names_at_hand_; }
   void CountWork(std::size_t amount) {
     CheckCancel();
     work_ += amount;
@@ -130,14 +142,16 @@ class FormulaHost {
   std::uint64_t work_ = 0;
   Result& result_;
   Answer answer_;
+  const double* names_at_hand_;
   bool stopped_ = false;
 };
 
 template <typename Answer>
-Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
+Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
+                  const double* names_at_hand = nullptr) {
   Result result;
   try {
-    FormulaHost<Answer> host(data.options, result, std::move(answer));
+    FormulaHost<Answer> host(data.options, result, std::move(answer), names_at_hand);
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
   } catch (const WorkLimitReached&) {
     const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
@@ -157,6 +171,36 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer) {
     result.expression = data.expression;
   }
   return result;
+}
+
+// A run with values[i] for names[i], each given as a run reads it by
+// `store`, or by `store_or_nan` with NaN where `store` throws. When every
+// name has its value, none raises and nothing counts work, asking for a
+// name can show nothing: the run reads the values as it reads constants.
+template <typename T, typename StoreOrNaN, typename Store>
+Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T> values,
+                     StoreOrNaN store_or_nan, Store store) {
+  const auto answer = [values, store](std::uint32_t i, const std::string&, double& value) {
+    if (i >= values.size()) return false;
+    value = store(values[i]);
+    return true;
+  };
+  const std::size_t count = data.names.size();
+  if (count == 0 || CountsWork(data.options) || values.size() < count) {
+    return RunFormula(data, with_text, answer);
+  }
+  std::array<double, 8> small;
+  std::vector<double> large;
+  double* at_hand = small.data();
+  if (count > small.size()) {
+    large.resize(count);
+    at_hand = large.data();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    at_hand[i] = store_or_nan(values[i]);
+    if (at_hand[i] != at_hand[i]) return RunFormula(data, with_text, answer);
+  }
+  return RunFormula(data, with_text, answer, at_hand);
 }
 
 }  // namespace
@@ -223,12 +267,8 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
 
 Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
   if (data_->compiled) {
-    return detail::RunFormula(*data_, with_text,
-                              [values](std::uint32_t i, const std::string&, double& value) {
-                                if (i >= values.size()) return false;
-                                value = detail::ToRealDouble(values[i]);
-                                return true;
-                              });
+    const auto store = [](Real value) { return detail::ToRealDouble(value); };
+    return detail::RunByPosition(*data_, with_text, values, store, store);
   }
   const std::vector<std::string>& names = data_->names;
   return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<Real> {
@@ -242,12 +282,9 @@ Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
 
 Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
   if (data_->compiled) {
-    return detail::RunFormula(*data_, with_text,
-                              [values](std::uint32_t i, const std::string&, double& value) {
-                                if (i >= values.size()) return false;
-                                value = detail::StoreRealDouble(values[i]);
-                                return true;
-                              });
+    return detail::RunByPosition(
+        *data_, with_text, values, [](double value) { return detail::StoreRealDoubleOrNaN(value); },
+        [](double value) { return detail::StoreRealDouble(value); });
   }
   const std::vector<std::string>& names = data_->names;
   return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<double> {

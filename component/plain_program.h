@@ -168,6 +168,10 @@ std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<Plain
 //                           bound, a cancel request); when it cannot, the
 //                           run leaves the work it counts uncounted
 //   CountWork(n)            adds to the work, throwing past the bound
+//   NamesAtHand()           the values of all the names (as Ask gives
+//                           them) when asking for them can show nothing and
+//                           refuse nothing and no work is counted, so that
+//                           they are read as constants are; else nullptr
 //   Ask(program, i, value)  asks for names[i], its value given as the
 //                           double of the Real (ToRealDouble); false when
 //                           it was refused, after reporting it and stopping
@@ -182,15 +186,17 @@ class PlainRun {
 
   void Run() {
     if (host_.CountsWork()) {
-      RunCounting<true>();
+      RunCounting<true, false>(nullptr);
+    } else if (const double* names = host_.NamesAtHand()) {
+      RunCounting<false, true>(names);
     } else {
-      RunCounting<false>();
+      RunCounting<false, false>(nullptr);
     }
   }
 
  private:
-  template <bool kCounts>
-  void RunCounting() {
+  template <bool kCounts, bool kNamesAtHand>
+  void RunCounting(const double* names) {
     // Values travel as the doubles that they are exactly, in registers
     // and in memory (numbers/real_arithmetic.h).
     std::array<double, 8> small;
@@ -201,8 +207,8 @@ class PlainRun {
       registers = large.data();
     }
     // What an operand that shows the host nothing is read from, by its
-    // kind: the constants, or the registers.
-    const Silent silent = {p_.constants.data(), registers};
+    // kind: the constants, the registers, or the names at hand.
+    const Silent silent = {p_.constants.data(), registers, names};
     const PlainInstruction* const code = p_.code.data();
     const std::size_t n = p_.code.size();
     double last = 0;  // the result of the last operation
@@ -221,11 +227,11 @@ class PlainRun {
           if (!ResolveOperands(
                   U(in.op),
                   [&] {
-                    a = in.a_last ? Signed(last, in.a) : Read(silent, in.a);
+                    a = in.a_last ? Signed(last, in.a) : Read<kNamesAtHand>(silent, in.a);
                     return accepted_;
                   },
                   [&] {
-                    b = in.b_last ? Signed(last, in.b) : Read(silent, in.b);
+                    b = in.b_last ? Signed(last, in.b) : Read<kNamesAtHand>(silent, in.b);
                     return accepted_;
                   })) {
             return AfterError(k);
@@ -247,7 +253,7 @@ class PlainRun {
         case PlainInstruction::Code::kOperate:
           break;
         case PlainInstruction::Code::kRead:
-          Read(silent, in.a);
+          Read<kNamesAtHand>(silent, in.a);
           break;
         case PlainInstruction::Code::kMessages:
           host_.Messages();
@@ -256,7 +262,7 @@ class PlainRun {
           if (kCounts) host_.CountWork(in.dst);
           break;
         case PlainInstruction::Code::kValue:
-          host_.Finish(FromRealDouble(Read(silent, in.a)));
+          host_.Finish(FromRealDouble(Read<kNamesAtHand>(silent, in.a)));
           return;
         case PlainInstruction::Code::kLoneName:
           host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
@@ -265,22 +271,24 @@ class PlainRun {
     }
   }
 
-  using Silent = std::array<const double*, 2>;
+  using Silent = std::array<const double*, 3>;
 
   // The value of `ref` when it holds `value`. A zero negated is -0, which
   // every operation takes as the zero it is.
   static double Signed(double value, PlainRef ref) { return ref.negate() ? -value : value; }
 
-  // The value of a constant or a register.
+  // The value of a constant, a register or a name at hand.
   [[gnu::always_inline]] static double ReadSilent(const Silent& silent, PlainRef ref) {
     return Signed(silent[static_cast<std::size_t>(ref.kind())][ref.index()], ref);
   }
 
   // The value of an operand; a name the host refuses clears accepted_.
-  // Constants and registers are read here; names and numbers beyond the
-  // Real range out of line.
+  // Constants, registers and names at hand are read here; names asked for
+  // and numbers beyond the Real range out of line.
+  template <bool kNamesAtHand>
   [[gnu::always_inline]] double Read(const Silent& silent, PlainRef ref) {
-    if (ref.kind() == PlainRef::Kind::kConstant || ref.kind() == PlainRef::Kind::kRegister) {
+    if (ref.kind() == PlainRef::Kind::kConstant || ref.kind() == PlainRef::Kind::kRegister ||
+        (kNamesAtHand && ref.kind() == PlainRef::Kind::kName)) {
       return ReadSilent(silent, ref);
     }
     return ReadRare(ref);

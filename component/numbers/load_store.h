@@ -6,6 +6,7 @@
 // Real they would cost more than the arithmetic between them.
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "component/numbers/ext_f80.h"
 #include "tallix/real.h"
@@ -75,8 +76,8 @@ namespace detail {
 // StoreReal of the double's exact extended value, read off the double's
 // bits, as the double of the Real (numbers/real_arithmetic.h): its 52-bit
 // fraction holds the Real's 39 and, next below, the 41st significant bit that
-// the store adds. Throws EOverflow as StoreReal does; below 2^-128 gives +0.
-inline double StoreRealDouble(double d) {
+// the store adds; NaN where StoreReal throws EOverflow; below 2^-128 gives +0.
+inline double StoreRealDoubleOrNaN(double d) {
   constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
   // The double's exponent bias 1023 less the Real's 129.
   constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
@@ -88,8 +89,15 @@ inline double StoreRealDouble(double d) {
   const std::uint64_t rounded =
       (magnitude + (std::uint64_t{1} << (kDropped - 1))) & ~((std::uint64_t{1} << kDropped) - 1);
   // Infinities and NaNs land above the range too.
-  if (rounded >> 52 > kRebias + 255) ThrowStoreOverflow();
+  if (rounded >> 52 > kRebias + 255) return std::numeric_limits<double>::quiet_NaN();
   return std::bit_cast<double>(rounded | (bits & kSign));
+}
+
+// StoreRealDoubleOrNaN, throwing EOverflow in place of the NaN.
+inline double StoreRealDouble(double d) {
+  const double stored = StoreRealDoubleOrNaN(d);
+  if (stored != stored) ThrowStoreOverflow();
+  return stored;
 }
 
 }  // namespace detail

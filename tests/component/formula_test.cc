@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,18 @@ TEST_F(FormulaTest, TextOfAFormulaThatDoesNotCompileOnlyWhenAsked) {
   EXPECT_EQ(f.Evaluate(one).text, "");
   EXPECT_EQ(f.Evaluate(one).expression, "");
   EXPECT_EQ(f.Evaluate(one, true).expression, Evaluate("2 * 1E", one).expression);
+}
+
+TEST_F(FormulaTest, ManyNamesByPositionAsAskedByName) {
+  const std::string text = "A+B*C-D/E+F*G-H+I*J^K";
+  const Formula f(text);
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2};
+  ASSERT_EQ(f.Names().size(), values.size());
+  std::map<std::string, double> by_name;
+  for (std::size_t i = 0; i < values.size(); ++i) by_name[f.Names()[i]] = values[i];
+  const Result expected = Evaluate(text, by_name);
+  EXPECT_EQ(f.Evaluate(values).value, expected.value);
+  EXPECT_EQ(f.Evaluate(values).value, RealFromDouble(1 + 6 - 0.8 + 42 - 8 + 900));
 }
 
 TEST_F(FormulaTest, MissingValueRefusesItsName) {
