@@ -66,12 +66,7 @@ inline constexpr std::uint64_t kDoubleRebias = 1023 - Real::kExponentBias;
 inline constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
 
 // The Real of `word` as a double, exactly; every zero gives +0.
-inline double WordToDouble(std::uint64_t word) {
-  const std::uint64_t exponent = word & 0xFF;
-  const std::uint64_t bits = (word & kRealSignBit) << 16 | (exponent + kDoubleRebias) << 52 |
-                             (word >> 8 & kRealFractionMask) << 13;
-  return std::bit_cast<double>(exponent == 0 ? 0 : bits);
-}
+inline double WordToDouble(std::uint64_t word) { return Real::FromWord(word).ToDouble(); }
 
 // The word of the Real that the double d is exactly (a zero of either sign
 // gives 0); the inverse of WordToDouble.

@@ -69,8 +69,16 @@ class TALLIX_EXPORT Real {
   }
 
   // Returns the value as a double; exact, since 40 significant bits and the
-  // exponent range 2^-128..2^127 fit a double.
-  double ToDouble() const;
+  // exponent range 2^-128..2^127 fit a double. Every zero gives +0. Read off
+  // the bits: the fields only move (no ldexp, no rounding).
+  constexpr double ToDouble() const {
+    constexpr std::uint64_t kRebias = 1023 - kExponentBias;  // the double's bias less ours
+    const std::uint64_t word = Word();
+    const std::uint64_t exponent = word & 0xFF;
+    const std::uint64_t bits = (word >> 47 & 1) << 63 | (exponent + kRebias) << 52 |
+                               (word >> 8 & ((std::uint64_t{1} << kFractionBits) - 1)) << 13;
+    return std::bit_cast<double>(exponent == 0 ? 0 : bits);
+  }
 
   // Whether the value is zero (exponent byte 0).
   constexpr bool IsZero() const { return (halves_[0] & 0xFF) == 0; }
