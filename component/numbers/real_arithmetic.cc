@@ -98,30 +98,36 @@ std::uint64_t ExactRealMul(std::uint64_t word_a, std::uint64_t word_b) {
                     a.exponent + b.exponent - kRealUnitBias);
 }
 
-std::uint64_t RealAddRest(std::uint64_t word_a, std::uint64_t word_b) {
-  const std::uint64_t exact = ExactRealAdd(word_a, word_b);
-  if (exact != kDeclined) return exact;
-  return StoreReal(ExtF80Add(LoadReal(Real::FromWord(word_a)), LoadReal(Real::FromWord(word_b))))
-      .Word();
+namespace {
+
+// The extended operation between a load and a store, on Reals held as doubles.
+template <ExtF80 (*kOperation)(ExtF80, ExtF80)>
+double Extended(double a, double b) {
+  return StoreReal(kOperation(LoadReal(FromRealDouble(a)), LoadReal(FromRealDouble(b)))).ToDouble();
 }
 
-std::uint64_t RealSubRest(std::uint64_t word_a, std::uint64_t word_b) {
-  const std::uint64_t exact = ExactRealAdd(word_a, word_b ^ kRealSignBit);
-  if (exact != kDeclined) return exact;
-  return StoreReal(ExtF80Sub(LoadReal(Real::FromWord(word_a)), LoadReal(Real::FromWord(word_b))))
-      .Word();
+// The exact path where it decides, else the extended path.
+template <std::uint64_t (*kExact)(std::uint64_t, std::uint64_t),
+          ExtF80 (*kOperation)(ExtF80, ExtF80)>
+double ExactOrExtended(double a, double b, std::uint64_t word_b) {
+  const std::uint64_t exact = kExact(DoubleToWord(a), word_b);
+  return exact != kDeclined ? WordToDouble(exact) : Extended<kOperation>(a, b);
 }
 
-std::uint64_t RealMulRest(std::uint64_t word_a, std::uint64_t word_b) {
-  const std::uint64_t exact = ExactRealMul(word_a, word_b);
-  if (exact != kDeclined) return exact;
-  return StoreReal(ExtF80Mul(LoadReal(Real::FromWord(word_a)), LoadReal(Real::FromWord(word_b))))
-      .Word();
+}  // namespace
+
+double RealDoubleAddRest(double a, double b) {
+  return ExactOrExtended<ExactRealAdd, ExtF80Add>(a, b, DoubleToWord(b));
 }
 
-std::uint64_t RealDivRest(std::uint64_t word_a, std::uint64_t word_b) {
-  return StoreReal(ExtF80Div(LoadReal(Real::FromWord(word_a)), LoadReal(Real::FromWord(word_b))))
-      .Word();
+double RealDoubleSubRest(double a, double b) {
+  return ExactOrExtended<ExactRealAdd, ExtF80Sub>(a, b, DoubleToWord(b) ^ kRealSignBit);
 }
+
+double RealDoubleMulRest(double a, double b) {
+  return ExactOrExtended<ExactRealMul, ExtF80Mul>(a, b, DoubleToWord(b));
+}
+
+double RealDoubleDivRest(double a, double b) { return Extended<ExtF80Div>(a, b); }
 
 }  // namespace tallix::detail

@@ -116,12 +116,13 @@ constexpr std::int64_t OrderKey(std::uint64_t word) {
 // What the near path declines, out of line: the exact path where there is
 // one (an exact quotient of two Reals has at most 40 significant bits, so a
 // quotient the near path declines is never a tie, and rare), then the
-// extended path. Words in and out, so that the operands and the one Real
-// that comes back travel in registers.
-std::uint64_t RealAddRest(std::uint64_t word_a, std::uint64_t word_b);
-std::uint64_t RealSubRest(std::uint64_t word_a, std::uint64_t word_b);
-std::uint64_t RealMulRest(std::uint64_t word_a, std::uint64_t word_b);
-std::uint64_t RealDivRest(std::uint64_t word_a, std::uint64_t word_b);
+// extended path. Reals held as doubles in and out, so that the operands and
+// the one Real that comes back travel in registers and the conversions stay
+// out of the calculation's way.
+double RealDoubleAddRest(double a, double b);
+double RealDoubleSubRest(double a, double b);
+double RealDoubleMulRest(double a, double b);
+double RealDoubleDivRest(double a, double b);
 
 }  // namespace detail
 
@@ -135,19 +136,19 @@ namespace detail {
 // throws as they do; a zero result is +0.
 inline double RealDoubleAdd(double a, double b) {
   const double r = NearDoubleToReal(a + b);
-  return r == r ? r : WordToDouble(RealAddRest(DoubleToWord(a), DoubleToWord(b)));
+  return r == r ? r : RealDoubleAddRest(a, b);
 }
 inline double RealDoubleSub(double a, double b) {
   const double r = NearDoubleToReal(a - b);
-  return r == r ? r : WordToDouble(RealSubRest(DoubleToWord(a), DoubleToWord(b)));
+  return r == r ? r : RealDoubleSubRest(a, b);
 }
 inline double RealDoubleMul(double a, double b) {
   const double r = NearDoubleToReal(a * b);
-  return r == r ? r : WordToDouble(RealMulRest(DoubleToWord(a), DoubleToWord(b)));
+  return r == r ? r : RealDoubleMulRest(a, b);
 }
 inline double RealDoubleDiv(double a, double b) {
   const double r = NearDoubleToReal(a / b);
-  return r == r ? r : WordToDouble(RealDivRest(DoubleToWord(a), DoubleToWord(b)));
+  return r == r ? r : RealDoubleDivRest(a, b);
 }
 
 // A Real and its double.
