@@ -255,6 +255,8 @@ class Compiler {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
     Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
+    p_.code.back().no_overflow =
+        a.kind() != PlainRef::Kind::kOverflow && b.kind() != PlainRef::Kind::kOverflow;
     BecomeResult(left, true, Real{}, dst);
   }
 

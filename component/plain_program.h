@@ -65,7 +65,7 @@ struct PlainInstruction {
   // kWork before it.
   static constexpr std::uint32_t kMaxWork = 0xFFFF;
 
-  Code code : 4 = Code::kOperate;
+  Code code : 3 = Code::kOperate;
   // kOperate: a, b is the register that the kOperate before wrote, whose
   // value the run still holds at hand: read so, an operation that takes the
   // one before's result need not wait for it to go through memory.
@@ -78,6 +78,9 @@ struct PlainInstruction {
   // neither operand can show the host anything (a name, or a number that
   // raises), so that nothing happens between the two counts.
   bool counted : 1 = false;
+  // kOperate: neither operand is a number beyond the Real range, so that
+  // with the names at hand (see PlainRun) neither can show the host anything.
+  bool no_overflow : 1 = false;
   char op = 0;
   // Work counted before the instruction runs: the groups reached and the
   // operations folded since the one before.
@@ -197,6 +200,7 @@ class PlainRun {
  private:
   template <bool kCounts, bool kNamesAtHand>
   void RunCounting(const double* names) {
+    static_assert(!(kCounts && kNamesAtHand), "names are at hand only when nothing counts");
     // Values travel as the doubles that they are exactly, in registers
     // and in memory (numbers/real_arithmetic.h).
     std::array<double, 8> small;
@@ -218,7 +222,7 @@ class PlainRun {
       if (in.code == PlainInstruction::Code::kOperate) [[likely]] {
         double a = 0;
         double b = 0;
-        if (in.counted) {
+        if (in.counted || (kNamesAtHand && in.no_overflow)) {
           // Neither operand can show the host anything: read in any order
           // (a plain text has no postfix operator, so b is one).
           a = in.a_last ? Signed(last, in.a) : ReadSilent(silent, in.a);
