@@ -35,9 +35,32 @@ struct FormulaData {
   std::vector<std::string> names;
   bool compiled = false;
   PlainProgram program;
+  // The value of a program that computes nothing when it runs (see
+  // ConstantValue).
+  std::optional<Real> constant;
 };
 
 namespace {
+
+// The value of a program whose every operation was folded, that asks for
+// no name and reads no number that raises: running it only gives the
+// message hook its turns and counts work. None for any other program.
+std::optional<Real> ConstantValue(const PlainProgram& program) {
+  for (const PlainInstruction& in : program.code) {
+    switch (in.code) {
+      case PlainInstruction::Code::kMessages:
+      case PlainInstruction::Code::kWork:
+        continue;
+      case PlainInstruction::Code::kValue:
+        if (in.a.kind() != PlainRef::Kind::kConstant) return std::nullopt;
+        return FromRealDouble(in.a.negate() ? -program.constants[in.a.index()]
+                                            : program.constants[in.a.index()]);
+      default:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
 
 // The names standing in a text that does not compile, in order of first
 // appearance, each once; an exponent letter belongs to its number.
@@ -146,10 +169,10 @@ class FormulaHost {
   bool stopped_ = false;
 };
 
+// Runs the program, its reports and what leaves it going into `result`.
 template <typename Answer>
-Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
-                  const double* names_at_hand = nullptr) {
-  Result result;
+void RunProgram(const FormulaData& data, Result& result, Answer answer,
+                const double* names_at_hand) {
   try {
     FormulaHost<Answer> host(data.options, result, std::move(answer), names_at_hand);
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
@@ -161,6 +184,19 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
     result.reports.push_back(Report{row.number, std::string(row.text)});
   } catch (...) {
     result.exception = CurrentException();
+  }
+}
+
+template <typename Answer>
+Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
+                  const double* names_at_hand = nullptr) {
+  Result result;
+  // Where nothing can be shown or stop on the way, a program that computes
+  // nothing gives its value at once.
+  if (data.constant && !CountsWork(data.options) && !ThreadMessagesHook()) {
+    result.value = *data.constant;
+  } else {
+    RunProgram(data, result, std::move(answer), names_at_hand);
   }
   result.failed = !result.reports.empty() || result.exception.has_value();
   if (result.failed) result.value = Real{};
@@ -230,6 +266,7 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->program.constants.shrink_to_fit();
     data->names = data->program.names;
     data->expression = stripped;
+    data->constant = detail::ConstantValue(data->program);
   } else {
     data->program = {};
     data->names = detail::NamesIn(stripped);

@@ -9,9 +9,11 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tallix/evaluate.h"
+#include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tests/support/case_names.h"
@@ -91,6 +93,23 @@ TEST_F(FormulaTest, ManyNamesByPositionAsAskedByName) {
   const Result expected = Evaluate(text, by_name);
   EXPECT_EQ(f.Evaluate(values).value, expected.value);
   EXPECT_EQ(f.Evaluate(values).value, RealFromDouble(1 + 6 - 0.8 + 42 - 8 + 900));
+}
+
+TEST_F(FormulaTest, MessageHookHasItsTurnsAsInEvaluate) {
+  // The whole formula folds into one value: its groups still give the hook
+  // their turns.
+  for (const std::string text : {"(1+2)*(3+4)", "A*(2+3)"}) {
+    int turns = 0;
+    SetProcessMessagesHook([&turns] { ++turns; });
+    const Formula f(text);
+    const Result r = f.Evaluate(std::vector<double>{2});
+    const int formula_turns = std::exchange(turns, 0);
+    const Result expected = Evaluate(text, {{"A", 2}});
+    SetProcessMessagesHook(nullptr);
+    EXPECT_EQ(r.value, expected.value) << text;
+    EXPECT_EQ(formula_turns, turns) << text;
+    EXPECT_GT(turns, 0) << text;
+  }
 }
 
 TEST_F(FormulaTest, MissingValueRefusesItsName) {
