@@ -83,20 +83,21 @@ inline std::uint64_t DoubleToWord(double d) {
 // below 2^-256, so z is a normal double, and z is zero exactly when x is.
 inline double NearDoubleToReal(double z) {
   const auto bits = std::bit_cast<std::uint64_t>(z);
-  const std::uint64_t magnitude = bits & ~kDoubleSignBit;
-  if (magnitude == 0) return 0;
+  if ((bits & ~kDoubleSignBit) == 0) return 0;
   constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;  // 52 - 39 bits
-  if (((magnitude - (kBelow >> 1)) & kBelow) < 2) return std::numeric_limits<double>::quiet_NaN();
+  if (((bits - (kBelow >> 1)) & kBelow) < 2) return std::numeric_limits<double>::quiet_NaN();
   // Rounded up when the 13 bits are above 2^12: a carry runs on into the
-  // exponent, as the Real's own carry does. Infinities and NaNs land far
-  // above the Real range.
-  const std::uint64_t rounded = (magnitude + (kBelow >> 1)) & ~kBelow;
+  // exponent, as the Real's own carry does, and never into the sign (the
+  // largest double lands on the exponent of infinities, far above the Real
+  // range, as infinities and NaNs do). Rounding the bits with their sign
+  // keeps the sign out of the way of the result.
+  const std::uint64_t rounded = (bits + (kBelow >> 1)) & ~kBelow;
   // From the second binade up (biased 2..255): z may be a power of two that
   // x lies just below.
-  if ((rounded >> 52) - (kDoubleRebias + 2) > 255 - 2) {
+  if ((rounded >> 52 & 0x7FF) - (kDoubleRebias + 2) > 255 - 2) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  return std::bit_cast<double>(rounded | (bits & kDoubleSignBit));
+  return std::bit_cast<double>(rounded);
 }
 
 // NearDoubleToReal as a word, or kDeclined.
