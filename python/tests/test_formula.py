@@ -239,12 +239,17 @@ def test_eight_threads_on_one_formula_give_what_one_gives():
 
 
 def test_ctrl_c_stops_the_rows_and_raises():
-    # About a second of rows, each long enough to take message-hook turns.
+    # Enough rows for half a second at least, each long enough to take
+    # message-hook turns, however fast the machine calculates them.
     formula = tallix.compile("+".join(["A*2"] * 200))
     column = [1.5] * 20_000
-    start = time.monotonic()
-    assert formula.columns(A=column)[-1].value == 600
-    whole = time.monotonic() - start
+    while True:
+        start = time.monotonic()
+        assert formula.columns(A=column)[-1].value == 600
+        whole = time.monotonic() - start
+        if whole >= 0.5:
+            break
+        column *= 2
     timer = threading.Timer(0.05, _thread.interrupt_main)
     timer.start()
     start = time.monotonic()
