@@ -42,26 +42,6 @@ struct FormulaData {
 
 namespace {
 
-// The value of a program whose every operation was folded, that asks for
-// no name and reads no number that raises: running it only gives the
-// message hook its turns and counts work. None for any other program.
-std::optional<Real> ConstantValue(const PlainProgram& program) {
-  for (const PlainInstruction& in : program.code) {
-    switch (in.code) {
-      case PlainInstruction::Code::kMessages:
-      case PlainInstruction::Code::kWork:
-        continue;
-      case PlainInstruction::Code::kValue:
-        if (in.a.kind() != PlainRef::Kind::kConstant) return std::nullopt;
-        return FromRealDouble(in.a.negate() ? -program.constants[in.a.index()]
-                                            : program.constants[in.a.index()]);
-      default:
-        return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
 // The names standing in a text that does not compile, in order of first
 // appearance, each once; an exponent letter belongs to its number.
 std::vector<std::string> NamesIn(std::string_view text) {

@@ -322,4 +322,21 @@ bool CompilePlain(std::string_view text, PlainProgram& program) {
   return compiled;
 }
 
+std::optional<Real> ConstantValue(const PlainProgram& program) {
+  for (const PlainInstruction& in : program.code) {
+    switch (in.code) {
+      case PlainInstruction::Code::kMessages:
+      case PlainInstruction::Code::kWork:
+        continue;
+      case PlainInstruction::Code::kValue:
+        if (in.a.kind() != PlainRef::Kind::kConstant) return std::nullopt;
+        return FromRealDouble(in.a.negate() ? -program.constants[in.a.index()]
+                                            : program.constants[in.a.index()]);
+      default:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace tallix::detail

@@ -117,6 +117,11 @@ struct PlainProgram {
 // number of the text beyond the Real range raises when the program reads it.
 bool CompilePlain(std::string_view text, PlainProgram& program);
 
+// Returns the value of a program whose every operation was folded, that
+// asks for no name and reads no number that raises: running it only gives
+// the message hook its turns and counts work. None for any other program.
+std::optional<Real> ConstantValue(const PlainProgram& program);
+
 // The pass over groups (rules/group_pass.h) on the tokens of a plain text,
 // shared by the compiler and by a program run after an error: the group
 // that a ')' closes is reduced by `reduce(tokens, end, group)` (the group's
