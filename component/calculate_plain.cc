@@ -66,8 +66,9 @@ std::unique_ptr<CompiledText> CompiledText::Take() {
 }
 
 void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
-  // What a text of about a megabyte needs, as the compiler's workspace.
-  constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  // As the compiler's workspace: what a text of a few thousand characters
+  // needs, so that a thread holds no more after a long text.
+  constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +

@@ -51,10 +51,11 @@ void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
 }
 
 // What compiling reuses from one text to the next on a thread. It keeps
-// what a text of about a megabyte needs: fresh pages on every call cost a
-// long text more than a third of its calculation.
+// what a text of a few thousand characters needs (4,096 tokens of 16
+// bytes), so that short texts allocate nothing; what a longer text needed
+// is given back, so that no thread holds more than this after it.
 struct CompileWorkspace {
-  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
 
   std::vector<PlainToken> tokens;
   std::vector<PlainGroup> groups;
