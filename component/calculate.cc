@@ -79,7 +79,7 @@ void TallixCore::CalculateSteps() {
   // no stripping.
   const CompiledText* kept = t_.compiled_.get();
   const bool unchanged = compile && kept != nullptr && kept->thousands_separator == thousands &&
-                         t_.Expression == kept->text;
+                         kept->Holds(t_.Expression);
   if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
                                 [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
@@ -89,7 +89,7 @@ void TallixCore::CalculateSteps() {
   if (compile) {
     // A handler cannot calculate on this instance meanwhile (Calculate
     // refuses), so the kept program stays as it is while it runs.
-    if (const PlainProgram* program = CompiledProgram(thousands)) {
+    if (const PlainProgram* program = CompiledProgram(thousands, unchanged)) {
       // A plain text is balanced and not empty, which its tokens show.
       RunPlain(*program);
       return;
