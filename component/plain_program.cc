@@ -4,8 +4,6 @@
 // reports nothing and raises nothing.
 #include "component/plain_program.h"
 
-#include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "component/rules/operator_table.h"
@@ -79,22 +77,20 @@ class Compiler {
 
   bool Compile() {
     std::vector<PlainToken>& tokens = ws_.tokens;
-    if (!TokenizePlain(p_.text, tokens)) {
+    PlainCompileNotes notes(p_.names);
+    if (!TokenizePlain(p_.text, tokens, &notes)) {
       // Sign runs are folded before anything else reads the text; a text
       // with one is not plain as it stands.
       if (!HasSignRun(p_.text)) return false;
       p_.text = FoldSignRuns(p_.text);
-      if (!TokenizePlain(p_.text, tokens)) return false;
+      notes.Clear();
+      if (!TokenizePlain(p_.text, tokens, &notes)) return false;
     }
     if (tokens.size() > PlainRef::kMaxIndex) return false;
-    // At most an instruction for each operator and group, and one more;
-    // the names are given their indices in the same pass.
-    std::size_t at_most = 2;
-    NameIndex index;
-    for (PlainToken& t : tokens) {
-      at_most += t.op != 0 || t.kind == PlainToken::Kind::kClose;
-      if (t.kind == PlainToken::Kind::kName) Name(t, index);
-    }
+    // At most an instruction for each operator and group, and one more:
+    // every operand and '(' holds an operator but the first of the text and
+    // of each group.
+    const std::size_t at_most = tokens.size() - notes.groups() + 1;
     p_.code.reserve(at_most);
     const std::size_t end = ReducePlainGroups(
         tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
@@ -116,31 +112,6 @@ class Compiler {
   }
 
  private:
-  // The names past the first kLookedAt, by their text; a few names are
-  // found by looking at each.
-  static constexpr std::size_t kLookedAt = 8;
-  using NameIndex = std::optional<std::unordered_map<std::string, std::uint32_t>>;
-
-  // Gives the name `t` its index among the names, by first appearance, in
-  // place of where it starts.
-  void Name(PlainToken& t, NameIndex& index) {
-    const std::string_view name = PlainOperandText(p_.text, t);
-    const auto count = static_cast<std::uint32_t>(p_.names.size());
-    std::uint32_t i = 0;
-    if (count <= kLookedAt) {
-      while (i < count && p_.names[i] != name) ++i;
-      if (i == count && count == kLookedAt) {
-        index.emplace();
-        for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
-        index->emplace(name, count);
-      }
-    } else {
-      i = index->emplace(name, count).first->second;
-    }
-    if (i == count) p_.names.emplace_back(name);
-    t.begin = i;
-  }
-
   // Writes an instruction where it stays, field by field: one built
   // elsewhere and copied in whole would be read back before its narrow
   // stores had landed. Inlined, as Operand is: called for every operation
