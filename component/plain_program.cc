@@ -185,23 +185,28 @@ class Compiler {
     if (ref.kind() == PlainRef::Kind::kRegister) free_.push_back(ref.index());
   }
 
-  // One operation of the flat reduction, folded when it can be; its
-  // result goes into `left`.
-  void Operate(PlainToken& left, const PlainToken& right) {
-    if (IsConstant(left) && IsConstant(right)) {
-      Real result;
-      bool clean = false;
-      try {
-        clean = Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
-                        result) == OpStatus::kOk;
-      } catch (const Exception&) {
+  // Computes the operation of two constants into `left`, unless that
+  // reports or raises (false). Out of line: its handler would make every
+  // operation written pay for saving registers.
+  [[gnu::noinline]] bool Fold(PlainToken& left, const PlainToken& right) {
+    Real result;
+    try {
+      if (Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
+                  result) != OpStatus::kOk) {
+        return false;
       }
-      if (clean) {
-        ++pending_work_;  // the operation's own count
-        BecomeResult(left, false, result, 0);
-        return;
-      }
+    } catch (const Exception&) {
+      return false;
     }
+    ++pending_work_;  // the operation's own count
+    BecomeResult(left, false, result, 0);
+    return true;
+  }
+
+  // One operation of the flat reduction, folded when it can be; its
+  // result goes into `left`. Inlined into the reduction, as Emit is.
+  void Operate(PlainToken& left, const PlainToken& right) {
+    if (IsConstant(left) && IsConstant(right) && Fold(left, right)) return;
     const PlainRef a = Operand(left, false);
     const PlainRef b = Operand(right, true);
     // The result takes the register of an operand, b's first, without a
