@@ -78,11 +78,15 @@ void TallixCore::CalculateSteps() {
   // The text of the last program has no blanks: Expression unchanged needs
   // no stripping.
   const CompiledText* kept = t_.compiled_.get();
-  const bool unchanged = compile && kept != nullptr && kept->thousands_separator == thousands &&
-                         kept->Holds(t_.Expression);
+  const auto holds = [&] {
+    return compile && kept != nullptr && kept->thousands_separator == thousands &&
+           kept->Holds(t_.Expression);
+  };
+  bool unchanged = holds();
   if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
                                 [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
+    unchanged = holds();  // the same text with its blanks assigned again
   }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
