@@ -112,10 +112,11 @@ class Compiler {
   }
 
  private:
-  // Writes an instruction where it stays, field by field: one built
-  // elsewhere and copied in whole would be read back before its narrow
-  // stores had landed. Inlined, as Operand is: called for every operation
-  // written, a call costs more than the work.
+  // Writes an instruction where it stays, whole: its fields are put
+  // together in registers and stored at once, where field by field each
+  // narrow one would read and write its byte again. Inlined, as Operand
+  // is: called for every operation written, a call costs more than the
+  // work.
   [[gnu::always_inline]] void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0,
                                    PlainRef b = {}, std::uint32_t dst = 0, bool counted = false) {
     if (pending_work_ + counted > PlainInstruction::kMaxWork) {
@@ -124,14 +125,14 @@ class Compiler {
       work.dst = static_cast<std::uint32_t>(pending_work_);
       pending_work_ = 0;
     }
-    PlainInstruction& in = p_.code.emplace_back();
-    in.code = code;
-    in.op = op;
-    in.counted = counted;
-    in.work = static_cast<std::uint16_t>(pending_work_ + counted);
-    in.a = a;
-    in.b = b;
-    in.dst = dst;
+    p_.code.emplace_back() =
+        PlainInstruction{.code = code,
+                         .counted = counted,
+                         .op = op,
+                         .work = static_cast<std::uint16_t>(pending_work_ + counted),
+                         .a = a,
+                         .b = b,
+                         .dst = dst};
     pending_work_ = 0;
   }
 
