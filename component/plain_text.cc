@@ -8,18 +8,6 @@
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
-namespace {
-
-// How many tokens a character can bring at most.
-constexpr std::array<std::uint8_t, 256> kTokensAtMost = [] {
-  std::array<std::uint8_t, 256> at_most{};
-  for (const OperatorInfo& op : kOperators) at_most[static_cast<unsigned char>(op.symbol)] = 1;
-  at_most['('] = 1;
-  at_most[')'] = 1;
-  return at_most;
-}();
-
-}  // namespace
 
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
   const std::string_view rest = text.substr(t.begin);
@@ -52,14 +40,10 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
   // Token indices are 32 bits wide; a text has at most a token a character.
   if (text.size() >= UINT32_MAX) return false;
   // Room for every token at once (a doubling vector would at its peak hold
-  // half as much again): an operator brings an operand, a parenthesis
-  // itself. A short text takes the plain bound of one a character.
-  std::size_t bound = text.size() + 1;
-  if (text.size() >= 4096) {
-    bound = 1;
-    for (const char c : text) bound += kTokensAtMost[static_cast<unsigned char>(c)];
-  }
-  tokens.reserve(bound);
+  // half as much again). The bound of a token a character costs no pass
+  // over the text, and only the room the tokens take is touched: the rest
+  // of a long text's stays address space, never memory.
+  tokens.reserve(text.size() + 1);
   using Kind = PlainToken::Kind;
   std::size_t depth = 0;
   bool structured = false;
