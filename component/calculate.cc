@@ -78,18 +78,22 @@ void TallixCore::CalculateSteps() {
   // The text of the last program has no blanks: Expression unchanged needs
   // no stripping.
   const CompiledText* kept = t_.compiled_.get();
-  const bool unchanged = compile && kept != nullptr && kept->thousands_separator == thousands &&
-                         t_.Expression == kept->text;
+  const auto holds = [&] {
+    return compile && kept != nullptr && kept->thousands_separator == thousands &&
+           kept->Holds(t_.Expression);
+  };
+  bool unchanged = holds();
   if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
                                 [thousands](char c) { return c == ' ' || c == thousands; })) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
+    unchanged = holds();  // the same text with its blanks assigned again
   }
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (compile) {
     // A handler cannot calculate on this instance meanwhile (Calculate
     // refuses), so the kept program stays as it is while it runs.
-    if (const PlainProgram* program = CompiledProgram(thousands)) {
+    if (const PlainProgram* program = CompiledProgram(thousands, unchanged)) {
       // A plain text is balanced and not empty, which its tokens show.
       RunPlain(*program);
       return;

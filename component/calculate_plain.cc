@@ -2,6 +2,7 @@
 // the component's handlers answering, and the program of the last text kept
 // for the next Calculate.
 #include "component/plain_program.h"
+#include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 #include "tallix/message_hook.h"
 
@@ -45,15 +46,26 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   PlainRun<PlainHost>(program, host).Run();
 }
 
-const PlainProgram* TallixCore::CompiledProgram(char thousands) {
-  if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
-  CompiledText& kept = *t_.compiled_;
-  if (kept.thousands_separator == thousands && kept.text == t_.Expression) {
+const PlainProgram* TallixCore::CompiledProgram(char thousands, bool unchanged) {
+  if (unchanged) {
+    const CompiledText& kept = *t_.compiled_;
     return kept.plain ? &kept.program : nullptr;
   }
-  kept.text = t_.Expression;
+  if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
+  CompiledText& kept = *t_.compiled_;
+  const std::string_view expression = t_.Expression;
   kept.thousands_separator = thousands;
-  kept.plain = CompilePlain(kept.text, kept.program);
+  kept.plain = CompilePlain(expression, kept.program);
+  // Folding sign runs shortens the text: the program's text is Expression
+  // itself, less a trailing '.', exactly when it is as long.
+  const std::string_view unpointed = WithoutTrailingPoint(expression);
+  kept.trailing_point = unpointed.size() != expression.size();
+  kept.key_in_program = kept.plain && kept.program.text.size() == unpointed.size();
+  if (kept.key_in_program) {
+    kept.text.clear();
+  } else {
+    kept.text.assign(expression);
+  }
   return kept.plain ? &kept.program : nullptr;
 }
 
@@ -65,14 +77,16 @@ std::unique_ptr<CompiledText> CompiledText::Take() {
   if (!left_behind) return std::make_unique<CompiledText>();
   std::unique_ptr<CompiledText> taken = std::move(left_behind);
   taken->text.clear();
+  taken->key_in_program = false;
   taken->thousands_separator = 0;
   taken->plain = false;
   return taken;
 }
 
 void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
-  // What a text of about a megabyte needs, as the compiler's workspace.
-  constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  // As the compiler's workspace: what a text of a few thousand characters
+  // needs, so that a thread holds no more after a long text.
+  constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +

@@ -4,8 +4,6 @@
 // reports nothing and raises nothing.
 #include "component/plain_program.h"
 
-#include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "component/rules/operator_table.h"
@@ -51,10 +49,11 @@ void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
 }
 
 // What compiling reuses from one text to the next on a thread. It keeps
-// what a text of about a megabyte needs: fresh pages on every call cost a
-// long text more than a third of its calculation.
+// what a text of a few thousand characters needs (4,096 tokens of 16
+// bytes), so that short texts allocate nothing; what a longer text needed
+// is given back, so that no thread holds more than this after it.
 struct CompileWorkspace {
-  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
 
   std::vector<PlainToken> tokens;
   std::vector<PlainGroup> groups;
@@ -78,22 +77,20 @@ class Compiler {
 
   bool Compile() {
     std::vector<PlainToken>& tokens = ws_.tokens;
-    if (!TokenizePlain(p_.text, tokens)) {
+    PlainCompileNotes notes(p_.names);
+    if (!TokenizePlain(p_.text, tokens, &notes)) {
       // Sign runs are folded before anything else reads the text; a text
       // with one is not plain as it stands.
       if (!HasSignRun(p_.text)) return false;
       p_.text = FoldSignRuns(p_.text);
-      if (!TokenizePlain(p_.text, tokens)) return false;
+      notes.Clear();
+      if (!TokenizePlain(p_.text, tokens, &notes)) return false;
     }
     if (tokens.size() > PlainRef::kMaxIndex) return false;
-    // At most an instruction for each operator and group, and one more;
-    // the names are given their indices in the same pass.
-    std::size_t at_most = 2;
-    NameIndex index;
-    for (PlainToken& t : tokens) {
-      at_most += t.op != 0 || t.kind == PlainToken::Kind::kClose;
-      if (t.kind == PlainToken::Kind::kName) Name(t, index);
-    }
+    // At most an instruction for each operator and group, and one more:
+    // every operand and '(' holds an operator but the first of the text and
+    // of each group.
+    const std::size_t at_most = tokens.size() - notes.groups() + 1;
     p_.code.reserve(at_most);
     const std::size_t end = ReducePlainGroups(
         tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
@@ -115,35 +112,11 @@ class Compiler {
   }
 
  private:
-  // The names past the first kLookedAt, by their text; a few names are
-  // found by looking at each.
-  static constexpr std::size_t kLookedAt = 8;
-  using NameIndex = std::optional<std::unordered_map<std::string, std::uint32_t>>;
-
-  // Gives the name `t` its index among the names, by first appearance, in
-  // place of where it starts.
-  void Name(PlainToken& t, NameIndex& index) {
-    const std::string_view name = PlainOperandText(p_.text, t);
-    const auto count = static_cast<std::uint32_t>(p_.names.size());
-    std::uint32_t i = 0;
-    if (count <= kLookedAt) {
-      while (i < count && p_.names[i] != name) ++i;
-      if (i == count && count == kLookedAt) {
-        index.emplace();
-        for (std::uint32_t k = 0; k < count; ++k) index->emplace(p_.names[k], k);
-        index->emplace(name, count);
-      }
-    } else {
-      i = index->emplace(name, count).first->second;
-    }
-    if (i == count) p_.names.emplace_back(name);
-    t.begin = i;
-  }
-
-  // Writes an instruction where it stays, field by field: one built
-  // elsewhere and copied in whole would be read back before its narrow
-  // stores had landed. Inlined, as Operand is: called for every operation
-  // written, a call costs more than the work.
+  // Writes an instruction where it stays, whole: its fields are put
+  // together in registers and stored at once, where field by field each
+  // narrow one would read and write its byte again. Inlined, as Operand
+  // is: called for every operation written, a call costs more than the
+  // work.
   [[gnu::always_inline]] void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0,
                                    PlainRef b = {}, std::uint32_t dst = 0, bool counted = false) {
     if (pending_work_ + counted > PlainInstruction::kMaxWork) {
@@ -152,22 +125,23 @@ class Compiler {
       work.dst = static_cast<std::uint32_t>(pending_work_);
       pending_work_ = 0;
     }
-    PlainInstruction& in = p_.code.emplace_back();
-    in.code = code;
-    if (code == PlainInstruction::Code::kOperate) {
-      const auto is_last = [this](PlainRef r) {
-        return r.kind() == PlainRef::Kind::kRegister && r.index() == last_dst_;
-      };
-      in.a_last = is_last(a);
-      in.b_last = is_last(b);
-      last_dst_ = dst;
-    }
-    in.op = op;
-    in.counted = counted;
-    in.work = static_cast<std::uint16_t>(pending_work_ + counted);
-    in.a = a;
-    in.b = b;
-    in.dst = dst;
+    const bool operate = code == PlainInstruction::Code::kOperate;
+    const auto is_last = [&](PlainRef r) {
+      return operate && r.kind() == PlainRef::Kind::kRegister && r.index() == last_dst_;
+    };
+    p_.code.emplace_back() =
+        PlainInstruction{.code = code,
+                         .a_last = is_last(a),
+                         .b_last = is_last(b),
+                         .counted = counted,
+                         .no_overflow = a.kind() != PlainRef::Kind::kOverflow &&
+                                        b.kind() != PlainRef::Kind::kOverflow,
+                         .op = op,
+                         .work = static_cast<std::uint16_t>(pending_work_ + counted),
+                         .a = a,
+                         .b = b,
+                         .dst = dst};
+    if (operate) last_dst_ = dst;
     pending_work_ = 0;
   }
 
@@ -221,23 +195,28 @@ class Compiler {
     if (ref.kind() == PlainRef::Kind::kRegister) free_.push_back(ref.index());
   }
 
-  // One operation of the flat reduction, folded when it can be; its
-  // result goes into `left`.
-  void Operate(PlainToken& left, const PlainToken& right) {
-    if (IsConstant(left) && IsConstant(right)) {
-      Real result;
-      bool clean = false;
-      try {
-        clean = Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
-                        result) == OpStatus::kOk;
-      } catch (const Exception&) {
+  // Computes the operation of two constants into `left`, unless that
+  // reports or raises (false). Out of line: its handler would make every
+  // operation written pay for saving registers.
+  [[gnu::noinline]] bool Fold(PlainToken& left, const PlainToken& right) {
+    Real result;
+    try {
+      if (Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
+                  result) != OpStatus::kOk) {
+        return false;
       }
-      if (clean) {
-        ++pending_work_;  // the operation's own count
-        BecomeResult(left, false, result, 0);
-        return;
-      }
+    } catch (const Exception&) {
+      return false;
     }
+    ++pending_work_;  // the operation's own count
+    BecomeResult(left, false, result, 0);
+    return true;
+  }
+
+  // One operation of the flat reduction, folded when it can be; its
+  // result goes into `left`. Inlined into the reduction, as Emit is.
+  void Operate(PlainToken& left, const PlainToken& right) {
+    if (IsConstant(left) && IsConstant(right) && Fold(left, right)) return;
     const PlainRef a = Operand(left, false);
     const PlainRef b = Operand(right, true);
     // The result takes the register of an operand, b's first, without a
@@ -255,8 +234,6 @@ class Compiler {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
     Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
-    p_.code.back().no_overflow =
-        a.kind() != PlainRef::Kind::kOverflow && b.kind() != PlainRef::Kind::kOverflow;
     BecomeResult(left, true, Real{}, dst);
   }
 

@@ -8,18 +8,6 @@
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
-namespace {
-
-// How many tokens a character can bring at most.
-constexpr std::array<std::uint8_t, 256> kTokensAtMost = [] {
-  std::array<std::uint8_t, 256> at_most{};
-  for (const OperatorInfo& op : kOperators) at_most[static_cast<unsigned char>(op.symbol)] = 1;
-  at_most['('] = 1;
-  at_most[')'] = 1;
-  return at_most;
-}();
-
-}  // namespace
 
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
   const std::string_view rest = text.substr(t.begin);
@@ -29,19 +17,33 @@ std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
   return rest.substr(0, length);
 }
 
-bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
+std::uint32_t PlainCompileNotes::IndexOf(std::string_view name) {
+  const auto count = static_cast<std::uint32_t>(names_.size());
+  std::uint32_t i = 0;
+  if (count <= kLookedAt) {
+    while (i < count && names_[i] != name) ++i;
+    if (i == count && count == kLookedAt) {
+      index_.emplace();
+      for (std::uint32_t k = 0; k < count; ++k) index_->emplace(names_[k], k);
+      index_->emplace(name, count);
+    }
+  } else {
+    i = index_->emplace(name, count).first->second;
+  }
+  if (i == count) names_.emplace_back(name);
+  return i;
+}
+
+bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
+                   PlainCompileNotes* notes) {
   tokens.clear();
   // Token indices are 32 bits wide; a text has at most a token a character.
   if (text.size() >= UINT32_MAX) return false;
   // Room for every token at once (a doubling vector would at its peak hold
-  // half as much again): an operator brings an operand, a parenthesis
-  // itself. A short text takes the plain bound of one a character.
-  std::size_t bound = text.size() + 1;
-  if (text.size() >= 4096) {
-    bound = 1;
-    for (const char c : text) bound += kTokensAtMost[static_cast<unsigned char>(c)];
-  }
-  tokens.reserve(bound);
+  // half as much again). The bound of a token a character costs no pass
+  // over the text, and only the room the tokens take is touched: the rest
+  // of a long text's stays address space, never memory.
+  tokens.reserve(text.size() + 1);
   using Kind = PlainToken::Kind;
   std::size_t depth = 0;
   bool structured = false;
@@ -91,13 +93,15 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
         operand.overflows = true;
       }
       i += length;
+      operand.begin = static_cast<std::uint32_t>(begin);
     } else if (IsNameStart(c)) {
       while (i < n && IsNameChar(text[i])) ++i;
       operand.kind = Kind::kName;
+      operand.begin = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
+                                       : static_cast<std::uint32_t>(begin);
     } else {
       return false;
     }
-    operand.begin = static_cast<std::uint32_t>(begin);
 
     // What may follow an operand: closing groups, then an operator, the
     // implicit '*' or the end. The operator goes with the token after it.
@@ -105,6 +109,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens) {
       if (depth == 0) return false;
       --depth;
       tokens.emplace_back().kind = Kind::kClose;
+      if (notes != nullptr) notes->Close();
       ++i;
     }
     if (i == n) break;

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "component/rules/operator_table.h"
@@ -68,7 +70,8 @@ struct PlainToken {
   // kNumber: the value, computed or read.
   Real value;
   // kName, and kNumber read from the text: where it starts in the text
-  // (it runs as far as a name or a number does).
+  // (it runs as far as a name or a number does); a name's index among the
+  // names instead while compiling.
   std::uint32_t begin = 0;
 
   // Whether the operand reads as negative: taken with the operator before
@@ -131,9 +134,41 @@ struct PlainGroup {
   }
 };
 
+// What TokenizePlain notes for a compiler as it goes, so that the compiler
+// needs no pass of its own over the tokens: the names, each once, in order
+// of first appearance, and the groups.
+class PlainCompileNotes {
+ public:
+  explicit PlainCompileNotes(std::vector<std::string>& names) : names_(names) { names_.clear(); }
+
+  // Gives the index of `name` among the names, adding it when it is new.
+  std::uint32_t IndexOf(std::string_view name);
+  // Counts a group closed.
+  void Close() { ++groups_; }
+  std::size_t groups() const { return groups_; }
+  // Forgets everything noted, for another tokenizing.
+  void Clear() {
+    names_.clear();
+    index_.reset();
+    groups_ = 0;
+  }
+
+ private:
+  // The names past the first kLookedAt, by their text; a few names are
+  // found by looking at each.
+  static constexpr std::size_t kLookedAt = 8;
+
+  std::vector<std::string>& names_;
+  std::optional<std::unordered_map<std::string, std::uint32_t>> index_;
+  std::size_t groups_ = 0;
+};
+
 // Splits `text` into tokens; false when the text is not plain or holds
-// neither an operator nor a group. Reports nothing and never throws.
-bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens);
+// neither an operator nor a group. With `notes`, a name's token holds its
+// index among the names in `begin`, in place of where it starts. Reports
+// nothing and never throws.
+bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
+                   PlainCompileNotes* notes = nullptr);
 
 }  // namespace tallix::detail
 

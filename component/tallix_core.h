@@ -37,12 +37,26 @@ struct CancelRequested {};
 // Calculate of the same text.
 struct CompiledText {
   // The key: the text without blanks, and the thousands separator that
-  // was removed from it.
+  // was removed from it. A plain text is not held twice: it is the
+  // program's text, then the trailing '.' that compiling dropped, if any;
+  // `text` holds the key only when the program's text is another (a text
+  // that is not plain, or whose sign runs compiling folded).
   std::string text;
+  bool key_in_program = false;
+  bool trailing_point = false;
   char thousands_separator = 0;
   // False: the text is not plain, and is rewritten.
   bool plain = false;
   PlainProgram program;
+
+  // Whether `expression` is the text of the key.
+  bool Holds(std::string_view expression) const {
+    if (!key_in_program) return expression == text;
+    const std::string& base = program.text;
+    return expression.size() == base.size() + trailing_point &&
+           (!trailing_point || expression.back() == '.') &&
+           expression.compare(0, base.size(), base) == 0;
+  }
 
   // A CompiledText for a new TTallix: the one a TTallix on this thread left
   // last, if any, so that one TTallix after another reuses its storage.
@@ -107,9 +121,10 @@ class TallixCore {
   // Runs the program of a plain text, as Calculate would calculate the
   // text from its step on.
   void RunPlain(const PlainProgram& program);
-  // The program of Expression (without blanks), compiled now or kept from
-  // the last call; null when the text is not plain.
-  const PlainProgram* CompiledProgram(char thousands);
+  // The program of Expression (without blanks), kept from the last call
+  // when `unchanged` (the kept key holds Expression and `thousands`) or
+  // compiled now; null when the text is not plain.
+  const PlainProgram* CompiledProgram(char thousands, bool unchanged);
   // Reports a failed operation: error 1 with the flag set first, or 5.
   void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it

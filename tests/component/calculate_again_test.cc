@@ -59,6 +59,15 @@ TEST_F(CalculateAgainTest, ExpressionChangedInPlaceIsCompiledAgain) {
   EXPECT_EQ(Calculate(), 301);
 }
 
+TEST_F(CalculateAgainTest, TextAsLongAsTheLastWithItsTrailingPointIsCompiledAgain) {
+  // The kept key is the program's text and the '.' it dropped.
+  const std::string pointed = "A*2+1.";
+  const std::string other = "A*2+15";
+  EXPECT_EQ(Calculate(&pointed), 201);
+  EXPECT_EQ(Calculate(&other), 215);
+  EXPECT_EQ(Calculate(&pointed), 201);
+}
+
 TEST_F(CalculateAgainTest, TextWithBlanksIsStrippedEveryTime) {
   const std::string text = "A * 2 + 1";
   EXPECT_EQ(Calculate(&text), 201);
