@@ -18,7 +18,7 @@ namespace {
 // operand's token: the span starts after a sign that only the operator
 // before it takes. While compiling, `begin` holds a register's number, and
 // a name's index among the names.
-void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t reg) {
+void BecomeResult(PlainToken& left, bool in_register, double value, std::uint32_t reg) {
   left.kind = PlainToken::Kind::kNumber;
   left.computed = true;
   left.overflows = false;
@@ -35,11 +35,11 @@ void BecomeResult(PlainToken& left, bool in_register, Real value, std::uint32_t 
 void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
   const bool negative = t.Negative(false);
   t.own_minus = negative;
-  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && !t.value.IsZero()) {
+  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && t.value != 0) {
     // A computed value shows its own sign as its number's; only a zero,
     // written "0", shows it apart. A value known only when the program
     // runs keeps the sign apart: negating it then gives the same bits.
-    if (negative) t.value = Negate(t.value);
+    if (negative) t.value = -t.value;
     t.own_minus = false;
   }
   t.sign = open.sign;
@@ -156,8 +156,8 @@ class Compiler {
     }
   }
 
-  PlainRef Constant(Real r) {
-    p_.constants.push_back(ToRealDouble(r));
+  PlainRef Constant(double value) {
+    p_.constants.push_back(value);
     return PlainRef(PlainRef::Kind::kConstant, static_cast<std::uint32_t>(p_.constants.size() - 1),
                     false);
   }
@@ -171,16 +171,18 @@ class Compiler {
     }
     if (t.overflows) return PlainRef(PlainRef::Kind::kOverflow, 0, false);
     if (t.in_register) return PlainRef(PlainRef::Kind::kRegister, t.begin, negate);
-    return Constant(negate ? Negate(t.value) : t.value);
+    return Constant(negate ? Negated(t.value) : t.value);
   }
 
   // Whether the operand `t` is a constant; its value as an operation reads it.
   static bool IsConstant(const PlainToken& t) {
     return t.kind == PlainToken::Kind::kNumber && !t.overflows && !t.in_register;
   }
-  static Real ConstantValue(const PlainToken& t, bool with_sign_after_operator) {
-    return t.Negative(with_sign_after_operator) ? Negate(t.value) : t.value;
+  static double ConstantValue(const PlainToken& t, bool with_sign_after_operator) {
+    return t.Negative(with_sign_after_operator) ? Negated(t.value) : t.value;
   }
+  // -value; a zero stays +0, as a zero Real stays the zero it is.
+  static double Negated(double value) { return value != 0 ? -value : value; }
 
   std::uint32_t NewRegister() {
     if (!free_.empty()) {
@@ -199,10 +201,10 @@ class Compiler {
   // reports or raises (false). Out of line: its handler would make every
   // operation written pay for saving registers.
   [[gnu::noinline]] bool Fold(PlainToken& left, const PlainToken& right) {
-    Real result;
+    double result = 0;
     try {
-      if (Compute(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
-                  result) != OpStatus::kOk) {
+      if (ComputeValues(ConstantValue(left, false), CodeOf(right.op), ConstantValue(right, true),
+                        result) != OpStatus::kOk) {
         return false;
       }
     } catch (const Exception&) {
@@ -234,7 +236,7 @@ class Compiler {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
     Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
-    BecomeResult(left, true, Real{}, dst);
+    BecomeResult(left, true, 0, dst);
   }
 
   // The flat reduction of tokens[0, n), its value left in tokens[0]: the

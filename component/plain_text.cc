@@ -1,6 +1,7 @@
 #include "component/plain_text.h"
 
 #include "component/numbers/load_store.h"
+#include "component/numbers/real_arithmetic.h"
 #include "component/numbers/scan_number.h"
 #include "component/rules/implicit_multiplication.h"
 #include "component/rules/operator_table.h"
@@ -88,7 +89,7 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
       if (scan.code != 0) return false;
       operand.kind = Kind::kNumber;
       try {
-        operand.value = StoreReal(scan.value);
+        operand.value = ToRealDouble(StoreReal(scan.value));
       } catch (const EOverflow&) {
         operand.overflows = true;
       }

@@ -67,12 +67,13 @@ struct PlainToken {
   char op = 0;
   // Operands and kOpen: the '+' or '-' typed before them, or 0.
   char sign = 0;
-  // kNumber: the value, computed or read.
-  Real value;
   // kName, and kNumber read from the text: where it starts in the text
   // (it runs as far as a name or a number does); a name's index among the
   // names instead while compiling.
   std::uint32_t begin = 0;
+  // kNumber: the value, computed or read, held as the double it is exactly
+  // (numbers/real_arithmetic.h).
+  double value = 0;
 
   // Whether the operand reads as negative: taken with the operator before
   // it (`with_sign_after_operator`) or by one after it.
