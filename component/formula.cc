@@ -35,9 +35,6 @@ struct FormulaData {
   std::vector<std::string> names;
   bool compiled = false;
   PlainProgram program;
-  // The value of a program that computes nothing when it runs (see
-  // ConstantValue).
-  std::optional<Real> constant;
 };
 
 namespace {
@@ -173,8 +170,10 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
   Result result;
   // Where nothing can be shown or stop on the way, a program that computes
   // nothing gives its value at once.
-  if (data.constant && !CountsWork(data.options) && !ThreadMessagesHook()) {
-    result.value = *data.constant;
+  const std::atomic<bool>* cancel = data.options.cancel;
+  if (data.program.constant && data.options.max_work == 0 &&
+      (cancel == nullptr || !cancel->load(std::memory_order_relaxed)) && !ThreadMessagesHook()) {
+    result.value = *data.program.constant;
   } else {
     RunProgram(data, result, std::move(answer), names_at_hand);
   }
@@ -246,7 +245,6 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->program.constants.shrink_to_fit();
     data->names = data->program.names;
     data->expression = stripped;
-    data->constant = detail::ConstantValue(data->program);
   } else {
     data->program = {};
     data->names = detail::NamesIn(stripped);

@@ -298,6 +298,7 @@ bool CompilePlain(std::string_view text, PlainProgram& program) {
   thread_local CompileWorkspace workspace;
   const bool compiled = Compiler(program, workspace).Compile();
   workspace.Trim();
+  program.constant = compiled ? ConstantValue(program) : std::nullopt;
   return compiled;
 }
 

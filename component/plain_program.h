@@ -109,6 +109,8 @@ struct PlainProgram {
   // The names, each once, in order of first appearance.
   std::vector<std::string> names;
   std::uint32_t registers = 0;
+  // The value, when running the program computes nothing (ConstantValue).
+  std::optional<Real> constant;
 };
 
 // Compiles `text` (without blanks and thousands separators) into
