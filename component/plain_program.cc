@@ -108,6 +108,13 @@ class Compiler {
       Emit(PlainInstruction::Code::kLoneName, Operand(tokens.front(), false));
     }
     p_.registers = static_cast<std::uint32_t>(registers_used_);
+    // Every operation written takes a register: with none, and no number
+    // read that raises, running the program computes nothing.
+    const PlainInstruction& last = p_.code.back();
+    if (registers_used_ == 0 && !reads_ && last.code == PlainInstruction::Code::kValue &&
+        last.a.kind() == PlainRef::Kind::kConstant) {
+      p_.constant = FromRealDouble(p_.constants[last.a.index()]);
+    }
     return true;
   }
 
@@ -269,6 +276,7 @@ class Compiler {
       // reading; a name stays in the text.
       if (tokens[start].kind == PlainToken::Kind::kNumber && tokens[start].overflows) {
         Emit(PlainInstruction::Code::kRead, Operand(tokens[start], false));
+        reads_ = true;
       }
     } else {
       ReduceFlat(tokens + start, end - start);
@@ -282,6 +290,7 @@ class Compiler {
   std::vector<std::uint32_t>& free_;
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
+  bool reads_ = false;          // a kRead written
   std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
   // The register that the last kOperate written writes; none at first.
   std::uint32_t last_dst_ = PlainRef::kMaxIndex + 1;
@@ -295,28 +304,11 @@ bool CompilePlain(std::string_view text, PlainProgram& program) {
   program.constants.clear();
   program.names.clear();
   program.registers = 0;
+  program.constant.reset();
   thread_local CompileWorkspace workspace;
   const bool compiled = Compiler(program, workspace).Compile();
   workspace.Trim();
-  program.constant = compiled ? ConstantValue(program) : std::nullopt;
   return compiled;
-}
-
-std::optional<Real> ConstantValue(const PlainProgram& program) {
-  for (const PlainInstruction& in : program.code) {
-    switch (in.code) {
-      case PlainInstruction::Code::kMessages:
-      case PlainInstruction::Code::kWork:
-        continue;
-      case PlainInstruction::Code::kValue:
-        if (in.a.kind() != PlainRef::Kind::kConstant) return std::nullopt;
-        return FromRealDouble(in.a.negate() ? -program.constants[in.a.index()]
-                                            : program.constants[in.a.index()]);
-      default:
-        return std::nullopt;
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace tallix::detail

@@ -109,7 +109,9 @@ struct PlainProgram {
   // The names, each once, in order of first appearance.
   std::vector<std::string> names;
   std::uint32_t registers = 0;
-  // The value, when running the program computes nothing (ConstantValue).
+  // The value, when running the program computes nothing: every operation
+  // was folded, no name is asked and no number read raises, so a run only
+  // gives the message hook its turns and counts work.
   std::optional<Real> constant;
 };
 
@@ -118,11 +120,6 @@ struct PlainProgram {
 // `program` is then unspecified. Reports nothing and raises nothing: a
 // number of the text beyond the Real range raises when the program reads it.
 bool CompilePlain(std::string_view text, PlainProgram& program);
-
-// Returns the value of a program whose every operation was folded, that
-// asks for no name and reads no number that raises: running it only gives
-// the message hook its turns and counts work. None for any other program.
-std::optional<Real> ConstantValue(const PlainProgram& program);
 
 // The pass over groups (rules/group_pass.h) on the tokens of a plain text,
 // shared by the compiler and by a program run after an error: the group
