@@ -163,7 +163,7 @@ class Compiler {
     }
   }
 
-  PlainRef Constant(double value) {
+  [[gnu::always_inline]] PlainRef Constant(double value) {
     p_.constants.push_back(value);
     return PlainRef(PlainRef::Kind::kConstant, static_cast<std::uint32_t>(p_.constants.size() - 1),
                     false);
