@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "tallix/export.h"
@@ -19,6 +18,8 @@ namespace tallix {
 //
 // For e in 1..255 the value is (-1)^sign * 2^(e - 129) * (1 + f / 2^39). There
 // are no infinities, NaNs or denormals; every Real is exactly a double.
+// Packed to two-byte alignment: six bytes, as the format is.
+#pragma pack(push, 2)
 class TALLIX_EXPORT Real {
  public:
   static constexpr int kSize = 6;
@@ -31,20 +32,16 @@ class TALLIX_EXPORT Real {
 
   // Takes the six stored bytes as they are, byte 0 first.
   static constexpr Real FromBytes(const std::array<std::uint8_t, kSize>& bytes) {
-    Real r;
-    for (int i = 0; i < kSize / 2; ++i) {
-      r.halves_[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    }
-    return r;
+    std::uint64_t word = 0;
+    for (int i = 0; i < kSize; ++i) word |= std::uint64_t{bytes[i]} << (8 * i);
+    return FromWord(word);
   }
 
   // Returns the six stored bytes, byte 0 first.
   constexpr std::array<std::uint8_t, kSize> Bytes() const {
+    const std::uint64_t word = Word();
     std::array<std::uint8_t, kSize> bytes{};
-    for (int i = 0; i < kSize / 2; ++i) {
-      bytes[2 * i] = static_cast<std::uint8_t>(halves_[i]);
-      bytes[2 * i + 1] = static_cast<std::uint8_t>(halves_[i] >> 8);
-    }
+    for (int i = 0; i < kSize; ++i) bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
     return bytes;
   }
 
@@ -52,21 +49,13 @@ class TALLIX_EXPORT Real {
   // bits 40..47; the top 16 bits are ignored.
   static constexpr Real FromWord(std::uint64_t word) {
     Real r;
-    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-      // One copy of six bytes, which compilers turn into two wide stores.
-      std::memcpy(r.halves_.data(), &word, kSize);
-    } else {
-      for (int i = 0; i < kSize / 2; ++i) {
-        r.halves_[i] = static_cast<std::uint16_t>(word >> (16 * i));
-      }
-    }
+    r.low_ = static_cast<std::uint32_t>(word);
+    r.high_ = static_cast<std::uint16_t>(word >> 32);
     return r;
   }
 
   // Returns the six bytes as one word, byte 0 in bits 0..7; the top 16 bits are 0.
-  constexpr std::uint64_t Word() const {
-    return halves_[0] | std::uint64_t{halves_[1]} << 16 | std::uint64_t{halves_[2]} << 32;
-  }
+  constexpr std::uint64_t Word() const { return low_ | std::uint64_t{high_} << 32; }
 
   // Returns the value as a double; exact, since 40 significant bits and the
   // exponent range 2^-128..2^127 fit a double. Every zero gives +0. Read off
@@ -81,26 +70,30 @@ class TALLIX_EXPORT Real {
   }
 
   // Whether the value is zero (exponent byte 0).
-  constexpr bool IsZero() const { return (halves_[0] & 0xFF) == 0; }
+  constexpr bool IsZero() const { return (low_ & 0xFF) == 0; }
   // Whether the sign bit is set; a zero is never negative.
-  constexpr bool Sign() const { return !IsZero() && (halves_[2] & kSignMask << 8) != 0; }
+  constexpr bool Sign() const { return !IsZero() && (high_ & kSignMask << 8) != 0; }
   // The biased exponent byte.
-  constexpr int BiasedExponent() const { return halves_[0] & 0xFF; }
+  constexpr int BiasedExponent() const { return low_ & 0xFF; }
   // The 39-bit fraction.
   constexpr std::uint64_t Fraction() const {
     return Word() >> 8 & ((std::uint64_t{1} << kFractionBits) - 1);
   }
 
   // Bitwise equality of the six bytes.
-  friend constexpr bool operator==(const Real& a, const Real& b) { return a.halves_ == b.halves_; }
+  friend constexpr bool operator==(const Real& a, const Real& b) { return a.Word() == b.Word(); }
 
  private:
-  // Bytes 0 and 1, 2 and 3, 4 and 5, the lower byte first. Halves rather than
-  // bytes let a Real travel as one register: the compiler writes a Real
-  // that comes back from a function with a few wide stores instead of six
-  // byte stores that a wider load then has to wait for.
-  std::array<std::uint16_t, kSize / 2> halves_{};
+  // Bytes 0 to 3 and bytes 4 and 5, the lower byte first, packed to six
+  // bytes (see below). Two fields rather than six bytes or three halves let a
+  // Real travel as one register: a Real returned from a function is put
+  // together from its fields, where three halves were put together in memory
+  // and read back whole, which waits for the narrow stores (a stall at every
+  // value a host hands over).
+  std::uint32_t low_ = 0;
+  std::uint16_t high_ = 0;
 };
+#pragma pack(pop)
 
 static_assert(sizeof(Real) == Real::kSize);
 static_assert(std::is_trivially_copyable_v<Real>);
