@@ -125,36 +125,33 @@ double RealDoubleSubRest(double a, double b);
 double RealDoubleMulRest(double a, double b);
 double RealDoubleDivRest(double a, double b);
 
-}  // namespace detail
-
-namespace detail {
+// The Real nearest to z, the double of an operation on a and b, where the
+// near path decides it; else `kRest`'s.
+template <double (*kRest)(double, double)>
+inline double NearOr(double z, double a, double b) {
+  const double r = NearDoubleToReal(z);
+  return r == r ? r : kRest(a, b);
+}
 
 // The four operations on Reals held as doubles (WordToDouble), for a
-// calculation that keeps its values so: every Real is exactly a double, the
-// near path then costs one rounding, and a Real of three 16-bit halves is
-// never written to memory and read back whole (which waits for the stores).
-// Each gives the double of the Real that RealAdd and the others give, and
-// throws as they do; a zero result is +0.
-inline double RealDoubleAdd(double a, double b) {
-  const double r = NearDoubleToReal(a + b);
-  return r == r ? r : RealDoubleAddRest(a, b);
-}
-inline double RealDoubleSub(double a, double b) {
-  const double r = NearDoubleToReal(a - b);
-  return r == r ? r : RealDoubleSubRest(a, b);
-}
-inline double RealDoubleMul(double a, double b) {
-  const double r = NearDoubleToReal(a * b);
-  return r == r ? r : RealDoubleMulRest(a, b);
-}
-inline double RealDoubleDiv(double a, double b) {
-  const double r = NearDoubleToReal(a / b);
-  return r == r ? r : RealDoubleDivRest(a, b);
-}
+// calculation that keeps its values so: every Real is exactly a double, and
+// the near path then costs one rounding, with nothing converted between one
+// operation and the next. Each gives the double of the Real that RealAdd and
+// the others give, and throws as they do; a zero result is +0.
+inline double RealDoubleAdd(double a, double b) { return NearOr<RealDoubleAddRest>(a + b, a, b); }
+inline double RealDoubleSub(double a, double b) { return NearOr<RealDoubleSubRest>(a - b, a, b); }
+inline double RealDoubleMul(double a, double b) { return NearOr<RealDoubleMulRest>(a * b, a, b); }
+inline double RealDoubleDiv(double a, double b) { return NearOr<RealDoubleDivRest>(a / b, a, b); }
 
 // A Real and its double.
 inline double ToRealDouble(Real r) { return WordToDouble(r.Word()); }
 inline Real FromRealDouble(double d) { return Real::FromWord(DoubleToWord(d)); }
+
+// `kOperation` on two Reals, through their doubles.
+template <double (*kOperation)(double, double)>
+inline Real OnDoubles(Real a, Real b) {
+  return FromRealDouble(kOperation(ToRealDouble(a), ToRealDouble(b)));
+}
 
 }  // namespace detail
 
@@ -164,22 +161,10 @@ inline Real FromRealDouble(double d) { return Real::FromWord(DoubleToWord(d)); }
 // division also when b is zero); a result below 2^-128 is zero.
 //   RealAdd(1099511627776, 1)  -> 1099511627778  (2^40 + 1 is a tie, away from zero)
 //   RealDiv(1, 3)              -> 0.333333333333484916
-inline Real RealAdd(Real a, Real b) {
-  using namespace detail;
-  return FromRealDouble(RealDoubleAdd(ToRealDouble(a), ToRealDouble(b)));
-}
-inline Real RealSub(Real a, Real b) {
-  using namespace detail;
-  return FromRealDouble(RealDoubleSub(ToRealDouble(a), ToRealDouble(b)));
-}
-inline Real RealMul(Real a, Real b) {
-  using namespace detail;
-  return FromRealDouble(RealDoubleMul(ToRealDouble(a), ToRealDouble(b)));
-}
-inline Real RealDiv(Real a, Real b) {
-  using namespace detail;
-  return FromRealDouble(RealDoubleDiv(ToRealDouble(a), ToRealDouble(b)));
-}
+inline Real RealAdd(Real a, Real b) { return detail::OnDoubles<detail::RealDoubleAdd>(a, b); }
+inline Real RealSub(Real a, Real b) { return detail::OnDoubles<detail::RealDoubleSub>(a, b); }
+inline Real RealMul(Real a, Real b) { return detail::OnDoubles<detail::RealDoubleMul>(a, b); }
+inline Real RealDiv(Real a, Real b) { return detail::OnDoubles<detail::RealDoubleDiv>(a, b); }
 
 // Compares as the extended comparison does: every zero equals every zero,
 // whatever its other bytes. Never fails.
