@@ -18,7 +18,9 @@ namespace tallix {
 //
 // For e in 1..255 the value is (-1)^sign * 2^(e - 129) * (1 + f / 2^39). There
 // are no infinities, NaNs or denormals; every Real is exactly a double.
-// Packed to two-byte alignment: six bytes, as the format is.
+//
+// Packed to two-byte alignment, so that its two fields take six bytes as the
+// format does, and Reals side by side lie six bytes apart.
 #pragma pack(push, 2)
 class TALLIX_EXPORT Real {
  public:
@@ -84,18 +86,18 @@ class TALLIX_EXPORT Real {
   friend constexpr bool operator==(const Real& a, const Real& b) { return a.Word() == b.Word(); }
 
  private:
-  // Bytes 0 to 3 and bytes 4 and 5, the lower byte first, packed to six
-  // bytes (see below). Two fields rather than six bytes or three halves let a
-  // Real travel as one register: a Real returned from a function is put
-  // together from its fields, where three halves were put together in memory
-  // and read back whole, which waits for the narrow stores (a stall at every
-  // value a host hands over).
+  // Bytes 0 to 3 and bytes 4 and 5, the lower byte first. Two fields rather
+  // than six bytes or three halves let a Real travel as one register: a Real
+  // returned from a function is put together from its fields, where three
+  // halves were put together in memory and read back whole, which waits for
+  // the narrow stores (a stall at every value a host hands over).
   std::uint32_t low_ = 0;
   std::uint16_t high_ = 0;
 };
 #pragma pack(pop)
 
 static_assert(sizeof(Real) == Real::kSize);
+static_assert(alignof(Real) == 2);
 static_assert(std::is_trivially_copyable_v<Real>);
 
 }  // namespace tallix
