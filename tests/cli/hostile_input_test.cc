@@ -2,6 +2,7 @@
 // input: each has one clear outcome, and memory stays flat however many
 // lines arrive.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -291,9 +292,11 @@ TEST(HostileInputTest, LineBeyondTheMemoryIsReported) {
 
 // A file of `lines` lines "1+1", written without holding it in memory: the
 // program, forked from this process, starts with a copy of its memory, which
-// its peak would count.
+// its peak would count. Named for this process, so that suites run side by
+// side on one machine do not write and remove each other's files.
 std::string LinesFile(int lines) {
-  const std::string path = ::testing::TempDir() + "tallix_lines_" + std::to_string(lines);
+  const std::string path = ::testing::TempDir() + "tallix_lines_" + std::to_string(::getpid()) +
+                           "_" + std::to_string(lines);
   std::ofstream file(path, std::ios::binary);
   for (int i = 0; i < lines; ++i) file << "1+1\n";
   return path;
