@@ -113,9 +113,9 @@ OpStatus Power(Real left, Real right, Real& result) {
   result = left;
   const auto count = static_cast<std::int64_t>(n.mantissa);
   for (std::int64_t i = 1; count > i; ++i) {
-    if (!Guarded([&] { result = Multiply(result, left); })) return OpStatus::kOverflow;
+    if (!Guarded([&] { result = RealMul(result, left); })) return OpStatus::kOverflow;
   }
-  if (n.negative && !Guarded([&] { result = Divide(RealOne(), result); })) {
+  if (n.negative && !Guarded([&] { result = RealDiv(RealOne(), result); })) {
     return OpStatus::kOverflow;
   }
   return OpStatus::kOk;

@@ -32,16 +32,6 @@ OpStatus Factorial(Real left, Real& result);
 // divisor rounds to 0.
 Real Remainder(Real left, Real right);
 
-// Binary arithmetic and comparisons, stored; EOverflow leaves them. Inline:
-// each is a direct computation on the two Reals (numbers/real_arithmetic.h),
-// bit for bit the extended operation between a load and a store.
-inline Real Add(Real a, Real b) { return RealAdd(a, b); }
-inline Real Subtract(Real a, Real b) { return RealSub(a, b); }
-inline Real Multiply(Real a, Real b) { return RealMul(a, b); }
-inline Real Divide(Real a, Real b) { return RealDiv(a, b); }
-inline bool Equal(Real a, Real b) { return RealEq(a, b); }
-inline bool Less(Real a, Real b) { return RealLt(a, b); }
-
 // The Real 1, the result of a true comparison.
 constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "component/numbers/ext_f80.h"
+#include "component/numbers/real_arithmetic.h"
 #include "tallix/real.h"
 
 namespace tallix {
@@ -78,19 +79,16 @@ namespace detail {
 // fraction holds the Real's 39 and, next below, the 41st significant bit that
 // the store adds; NaN where StoreReal throws EOverflow; below 2^-128 gives +0.
 inline double StoreRealDoubleOrNaN(double d) {
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-  // The double's exponent bias 1023 less the Real's 129.
-  constexpr std::uint64_t kRebias = 1023 - Real::kExponentBias;
   constexpr int kDropped = 52 - Real::kFractionBits;
   const auto bits = std::bit_cast<std::uint64_t>(d);
-  const std::uint64_t magnitude = bits & ~kSign;
+  const std::uint64_t magnitude = bits & ~kDoubleSignBit;
   // From 2^-128 on; zeros and denormals too are below.
-  if (magnitude >> 52 < kRebias + 1) return 0;
+  if (magnitude >> 52 < kDoubleRebias + 1) return 0;
   const std::uint64_t rounded =
       (magnitude + (std::uint64_t{1} << (kDropped - 1))) & ~((std::uint64_t{1} << kDropped) - 1);
   // Infinities and NaNs land above the range too.
-  if (rounded >> 52 > kRebias + 255) return std::numeric_limits<double>::quiet_NaN();
-  return std::bit_cast<double>(rounded | (bits & kSign));
+  if (rounded >> 52 > kDoubleRebias + 255) return std::numeric_limits<double>::quiet_NaN();
+  return std::bit_cast<double>(rounded | (bits & kDoubleSignBit));
 }
 
 // StoreRealDoubleOrNaN, throwing EOverflow in place of the NaN.

@@ -106,14 +106,6 @@ inline std::uint64_t NearDoubleToWord(double z) {
   return r == r ? DoubleToWord(r) : kDeclined;
 }
 
-// Magnitude order of a nonzero Real's word: exponent, then fraction.
-constexpr std::int64_t OrderKey(std::uint64_t word) {
-  if ((word & 0xFF) == 0) return 0;
-  const auto magnitude =
-      static_cast<std::int64_t>((word & 0xFF) << 40 | (word >> 8 & kRealFractionMask));
-  return (word & kRealSignBit) != 0 ? -magnitude : magnitude;
-}
-
 // What the near path declines, out of line: the exact path where there is
 // one (an exact quotient of two Reals has at most 40 significant bits, so a
 // quotient the near path declines is never a tie, and rare), then the
@@ -167,13 +159,9 @@ inline Real RealMul(Real a, Real b) { return detail::OnDoubles<detail::RealDoubl
 inline Real RealDiv(Real a, Real b) { return detail::OnDoubles<detail::RealDoubleDiv>(a, b); }
 
 // Compares as the extended comparison does: every zero equals every zero,
-// whatever its other bytes. Never fails.
-constexpr bool RealEq(Real a, Real b) {
-  return detail::OrderKey(a.Word()) == detail::OrderKey(b.Word());
-}
-constexpr bool RealLt(Real a, Real b) {
-  return detail::OrderKey(a.Word()) < detail::OrderKey(b.Word());
-}
+// whatever its other bytes, as the Reals' doubles compare. Never fails.
+inline bool RealEq(Real a, Real b) { return detail::ToRealDouble(a) == detail::ToRealDouble(b); }
+inline bool RealLt(Real a, Real b) { return detail::ToRealDouble(a) < detail::ToRealDouble(b); }
 
 }  // namespace tallix
 
