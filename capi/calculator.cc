@@ -3,7 +3,6 @@
 #include <string>
 
 #include "capi/boundary.h"
-#include "platform/thread_regional_settings.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
 #include "tallix/tallix_c.h"
@@ -92,7 +91,7 @@ tallix_status tallix_set_thousands_separator(tallix_calculator* calc, char separ
 tallix_status tallix_calculate(tallix_calculator* calc) {
   if (calc == nullptr) return TALLIX_INVALID_ARGUMENT;
   try {
-    std::optional<tallix::detail::ThreadRegionalSettings> separators;
+    std::optional<tallix::ThreadRegionalSettings> separators;
     if (calc->thousands_separator != 0) {
       tallix::RegionalSettings settings = tallix::CurrentRegionalSettings();
       settings.thousands_separator = calc->thousands_separator;

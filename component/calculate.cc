@@ -2,8 +2,11 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "component/plain/compiled_text.h"
 #include "component/tallix_core.h"
 
+// Calculate: the host's call, from Expression to Value, on the compiled path
+// for a plain text and by rewriting for any other.
 namespace tallix {
 
 namespace detail {

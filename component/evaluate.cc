@@ -9,7 +9,6 @@
 
 #include "component/evaluate_internal.h"
 #include "component/tallix_core.h"
-#include "platform/thread_regional_settings.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
@@ -107,7 +106,7 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   RegionalSettings separators = CurrentRegionalSettings();
   if (options.thousands_separator) separators.thousands_separator = *options.thousands_separator;
   if (options.decimal_separator) separators.decimal_separator = *options.decimal_separator;
-  const detail::ThreadRegionalSettings for_this_call(separators);
+  const ThreadRegionalSettings for_this_call(separators);
 
   TTallix calc(nullptr);
   try {

@@ -14,7 +14,7 @@
 #include "component/evaluate_internal.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
-#include "component/plain_program.h"
+#include "component/plain/plain_program.h"
 #include "component/rules/errors.h"
 #include "component/tallix_core.h"
 #include "platform/thread_message_hook.h"

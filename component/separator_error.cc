@@ -1,6 +1,7 @@
 #include "component/rules/operator_table.h"
 #include "tallix/regional_settings.h"
 
+// Which characters a host may choose as a separator.
 namespace tallix {
 
 std::optional<std::string> SeparatorError(char c) {

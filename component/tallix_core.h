@@ -8,18 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "component/arithmetic.h"
-#include "component/frozen_text.h"
-#include "component/plain_program.h"
-#include "component/plain_text.h"
+#include "component/rules/arithmetic.h"
 #include "component/rules/errors.h"
 #include "component/rules/implicit_multiplication.h"
 #include "component/rules/signs.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 #include "platform/thread_message_hook.h"
 #include "tallix/tallix.h"
 
 namespace tallix::detail {
+
+// The two paths, which the core drives and which include it in turn.
+class FrozenText;
+struct FrozenSpan;
+struct PlainProgram;
 
 // Removes every blank and every thousands separator.
 std::string StripBlanks(std::string_view S, char thousands_separator);
@@ -32,39 +34,6 @@ struct WorkLimitReached {};
 
 // Leaves the stages of a calculation once a cancel has been asked for.
 struct CancelRequested {};
-
-// The program of the last text a TTallix compiled, kept for the next
-// Calculate of the same text.
-struct CompiledText {
-  // The key: the text without blanks, and the thousands separator that
-  // was removed from it. A plain text is not held twice: it is the
-  // program's text, then the trailing '.' that compiling dropped, if any;
-  // `text` holds the key only when the program's text is another (a text
-  // that is not plain, or whose sign runs compiling folded).
-  std::string text;
-  bool key_in_program = false;
-  bool trailing_point = false;
-  char thousands_separator = 0;
-  // False: the text is not plain, and is rewritten.
-  bool plain = false;
-  PlainProgram program;
-
-  // Whether `expression` is the text of the key.
-  bool Holds(std::string_view expression) const {
-    if (!key_in_program) return expression == text;
-    const std::string& base = program.text;
-    return expression.size() == base.size() + trailing_point &&
-           (!trailing_point || expression.back() == '.') &&
-           expression.compare(0, base.size(), base) == 0;
-  }
-
-  // A CompiledText for a new TTallix: the one a TTallix on this thread left
-  // last, if any, so that one TTallix after another reuses its storage.
-  static std::unique_ptr<CompiledText> Take();
-  // Keeps `gone` for the next Take on this thread, unless it holds more
-  // than a small text needs.
-  static void Leave(std::unique_ptr<CompiledText> gone);
-};
 
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
@@ -104,7 +73,7 @@ class TallixCore {
   // keeps its inside.
   void ReduceKeptGroup(FrozenText& text, std::size_t start);
   // ResolveOperand for an operand of a kept text.
-  bool ResolveKeptOperand(const FrozenText& text, FrozenText::Span span, bool is_right);
+  bool ResolveKeptOperand(const FrozenText& text, FrozenSpan span, bool is_right);
   Text NormaliseOperators(Text S);
   Text ReduceFlat(Text& S);
   // Computes the operation of `op` on the operand texts and returns the

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/thread_regional_settings.h"
-
 #if defined(__unix__) || defined(__APPLE__)
 #include <langinfo.h>
 #include <locale.h>
@@ -32,12 +30,10 @@ Store& TheStore() {
   return store;
 }
 
-// The innermost detail::ThreadRegionalSettings of this thread, if any.
+// The innermost ThreadRegionalSettings of this thread, if any.
 thread_local const RegionalSettings* thread_settings = nullptr;
 
 }  // namespace
-
-namespace detail {
 
 ThreadRegionalSettings::ThreadRegionalSettings(RegionalSettings settings)
     : settings_(settings), previous_(thread_settings) {
@@ -45,8 +41,6 @@ ThreadRegionalSettings::ThreadRegionalSettings(RegionalSettings settings)
 }
 
 ThreadRegionalSettings::~ThreadRegionalSettings() { thread_settings = previous_; }
-
-}  // namespace detail
 
 RegionalSettings UserRegionalSettings() {
   RegionalSettings settings;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "component/text.h"
+#include "component/rules/text.h"
 
 // Which '+' and '-' belong to a number's exponent ('1E-5') rather than
 // being operators: the working text marks them (kExpPlus, kExpMinus) so that

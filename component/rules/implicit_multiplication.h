@@ -2,7 +2,7 @@
 #define TALLIX_COMPONENT_RULES_IMPLICIT_MULTIPLICATION_H_
 
 #include "component/rules/operator_table.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 // A number next to a parenthesis multiplies it: '2(3)', '(2)3', '(2)(3)'.
 namespace tallix::detail {

@@ -5,7 +5,7 @@
 
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 // The level scan of the flat reduction and the delimiting of the operation
 // it finds: the rules, written once for every representation of the text.

@@ -3,7 +3,7 @@
 
 #include "component/rules/exponent_signs.h"
 #include "component/rules/operator_table.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 // How an operation takes its operands, and what the first operation of a
 // group does once an error has stopped the calculation.

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "component/rules/operator_table.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 namespace tallix::detail {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "component/rules/operator_table.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 // The rules of signs: how runs of signs fold, which signs lead a value, how
 // a group's leading signs combine into its value's own sign, and which sign

@@ -44,6 +44,24 @@ TALLIX_EXPORT RegionalSettings UserRegionalSettings();
 //   SeparatorError('\xe9') -> "not an ASCII character"
 TALLIX_EXPORT std::optional<std::string> SeparatorError(char c);
 
+// Makes CurrentRegionalSettings return `settings` on the calling thread while
+// it lives, whatever the process-wide ones are; nested overrides restore the
+// one before them. Lets one call choose its separators without changing them
+// for other threads: a host that calculates for several users at once holds
+// one around each Calculate.
+class TALLIX_EXPORT ThreadRegionalSettings {
+ public:
+  explicit ThreadRegionalSettings(RegionalSettings settings);
+  ~ThreadRegionalSettings();
+
+  ThreadRegionalSettings(const ThreadRegionalSettings&) = delete;
+  ThreadRegionalSettings& operator=(const ThreadRegionalSettings&) = delete;
+
+ private:
+  RegionalSettings settings_;
+  const RegionalSettings* previous_;
+};
+
 }  // namespace tallix
 
 #endif  // TALLIX_REGIONAL_SETTINGS_H_

@@ -6,7 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/thread_regional_settings.h"
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
 #include "python/src/interrupt_watch.h"
@@ -197,7 +196,7 @@ void PyTallix::Calculate() {
     py::gil_scoped_release release;
     RegionalSettings separators = CurrentRegionalSettings();
     separators.thousands_separator = thousands_;
-    const detail::ThreadRegionalSettings for_this_call(separators);
+    const ThreadRegionalSettings for_this_call(separators);
     calc_.Calculate();
   } catch (const CallbackGate::CallbackRaised&) {
     gate.Rethrow();

@@ -1,7 +1,7 @@
 // The flat reduction's text keeps counts so that its pending-operation test
 // needs no pass over the text; this checks it against the plain test after
 // every kind of rewrite the reduction makes.
-#include "component/flat_text.h"
+#include "component/rewrite/flat_text.h"
 
 #include <gtest/gtest.h>
 

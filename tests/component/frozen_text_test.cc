@@ -1,7 +1,7 @@
 // The counts and the text behind the group pass once a group keeps its
 // inside; Calculate's tables and the generated comparison check them through
 // Calculate, these where a fault would hide.
-#include "component/frozen_text.h"
+#include "component/rewrite/frozen_text.h"
 
 #include <gtest/gtest.h>
 

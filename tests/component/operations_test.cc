@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "component/flat_text.h"
+#include "component/rewrite/flat_text.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/operands.h"
 #include "component/rules/pending_operation.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "component/arithmetic.h"
+#include "component/rules/arithmetic.h"
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
 #include "support/case_names.h"

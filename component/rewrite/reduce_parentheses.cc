@@ -1,9 +1,11 @@
-#include "component/frozen_text.h"
+#include "component/rewrite/frozen_text.h"
 #include "component/rules/group_pass.h"
 #include "component/rules/operands.h"
 #include "component/rules/signs.h"
 #include "component/tallix_core.h"
 
+// The group pass: sign runs folded and each innermost group replaced by the
+// value of its inside.
 namespace tallix::detail {
 
 void TallixCore::FoldSigns(Text& S) { S = FoldSignRuns(S); }

@@ -5,6 +5,8 @@
 #include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 
+// Reducing an expression: the driver of the rewriting, from the text
+// without blanks to the text of its value.
 namespace tallix::detail {
 
 Text TallixCore::ReduceExpression(Text S) {

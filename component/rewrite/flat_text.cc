@@ -1,13 +1,15 @@
-#include "component/flat_text.h"
+#include "component/rewrite/flat_text.h"
 
 #include <algorithm>
 
 #include "component/numbers/load_store.h"
+#include "component/rewrite/read_number.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/pending_operation.h"
-#include "component/rules/read_number.h"
 #include "tallix/numbers.h"
 
+// The text of one flat reduction, as the reduction takes operations out of
+// it from the left, level by level.
 namespace tallix::detail {
 
 FlatText::FlatText(const MarkedText& text) {

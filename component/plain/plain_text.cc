@@ -1,4 +1,4 @@
-#include "component/plain_text.h"
+#include "component/plain/plain_text.h"
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/real_arithmetic.h"
@@ -8,6 +8,8 @@
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
+// Tokenising a plain text for the compiler: its numbers, names, operators
+// and groups, each read once.
 namespace tallix::detail {
 
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {

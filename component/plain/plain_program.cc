@@ -2,14 +2,14 @@
 // rules run once over the tokens, writing down each operation instead of
 // computing it, unless both operands are constants and computing it
 // reports nothing and raises nothing.
-#include "component/plain_program.h"
+#include "component/plain/plain_program.h"
 
 #include <utility>
 
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
+#include "component/rules/text.h"
 #include "component/rules/trailing_point.h"
-#include "component/text.h"
 
 namespace tallix::detail {
 namespace {

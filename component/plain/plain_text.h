@@ -1,5 +1,5 @@
-#ifndef TALLIX_COMPONENT_PLAIN_TEXT_H_
-#define TALLIX_COMPONENT_PLAIN_TEXT_H_
+#ifndef TALLIX_COMPONENT_PLAIN_PLAIN_TEXT_H_
+#define TALLIX_COMPONENT_PLAIN_PLAIN_TEXT_H_
 
 #include <array>
 #include <cstddef>
@@ -173,4 +173,4 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_PLAIN_TEXT_H_
+#endif  // TALLIX_COMPONENT_PLAIN_PLAIN_TEXT_H_

@@ -3,6 +3,8 @@
 #include "component/rules/errors.h"
 #include "component/tallix_core.h"
 
+// Reporting an error: the one place where an error's row of the error table
+// becomes the fields, the event and the stop of a calculation.
 namespace tallix::detail {
 
 // An error is reported as its row says: counted, the number and the text

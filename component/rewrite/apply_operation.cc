@@ -1,9 +1,11 @@
-#include "component/arithmetic.h"
+#include "component/rules/arithmetic.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/operands.h"
 #include "component/rules/precision.h"
 #include "component/tallix_core.h"
 
+// Applying one operation: the text of an operation split at its operator,
+// its operands read or asked of the host, and the value written as text.
 namespace tallix::detail {
 
 OperationParts SplitOperation(const MarkedText& operation) {

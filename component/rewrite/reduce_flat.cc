@@ -1,4 +1,4 @@
-#include "component/flat_text.h"
+#include "component/rewrite/flat_text.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/level_scan.h"
 #include "component/rules/operands.h"
@@ -6,6 +6,8 @@
 #include "component/rules/precision.h"
 #include "component/tallix_core.h"
 
+// The flat reduction: the operations of a text without groups, level by
+// level, leftmost first, each replaced by the text of its value.
 namespace tallix::detail {
 namespace {
 

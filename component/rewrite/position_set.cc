@@ -1,9 +1,11 @@
-#include "component/position_set.h"
+#include "component/rewrite/position_set.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 
+// A set of positions that counts and finds its members in logarithmic time,
+// for the frozen text's live units.
 namespace tallix::detail {
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef TALLIX_COMPONENT_ARITHMETIC_H_
-#define TALLIX_COMPONENT_ARITHMETIC_H_
+#ifndef TALLIX_COMPONENT_RULES_ARITHMETIC_H_
+#define TALLIX_COMPONENT_RULES_ARITHMETIC_H_
 
 #include <cstdint>
 
@@ -105,4 +105,4 @@ constexpr ErrorKind OperationError(OpStatus status) {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_ARITHMETIC_H_
+#endif  // TALLIX_COMPONENT_RULES_ARITHMETIC_H_

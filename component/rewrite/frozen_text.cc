@@ -1,4 +1,4 @@
-#include "component/frozen_text.h"
+#include "component/rewrite/frozen_text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,11 +7,14 @@
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
+#include "component/rewrite/read_number.h"
 #include "component/rules/level_scan.h"
 #include "component/rules/pending_operation.h"
-#include "component/rules/read_number.h"
 #include "tallix/numbers.h"
 
+// The text of a group pass once a group has kept its inside: positions that
+// never move, and what the flat reduction of a group looks at first, kept up
+// to date as groups close.
 namespace tallix::detail {
 namespace {
 

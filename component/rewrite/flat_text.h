@@ -1,12 +1,12 @@
-#ifndef TALLIX_COMPONENT_FLAT_TEXT_H_
-#define TALLIX_COMPONENT_FLAT_TEXT_H_
+#ifndef TALLIX_COMPONENT_REWRITE_FLAT_TEXT_H_
+#define TALLIX_COMPONENT_REWRITE_FLAT_TEXT_H_
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
 #include "component/rules/exponent_signs.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 namespace tallix::detail {
 
@@ -79,4 +79,4 @@ class FlatText {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_FLAT_TEXT_H_
+#endif  // TALLIX_COMPONENT_REWRITE_FLAT_TEXT_H_

@@ -1,4 +1,4 @@
-#include "component/text.h"
+#include "component/rules/text.h"
 
 #include "component/rules/signs.h"
 #include "tallix/numbers.h"

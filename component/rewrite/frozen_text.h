@@ -1,5 +1,5 @@
-#ifndef TALLIX_COMPONENT_FROZEN_TEXT_H_
-#define TALLIX_COMPONENT_FROZEN_TEXT_H_
+#ifndef TALLIX_COMPONENT_REWRITE_FROZEN_TEXT_H_
+#define TALLIX_COMPONENT_REWRITE_FROZEN_TEXT_H_
 
 #include <array>
 #include <cstddef>
@@ -7,13 +7,20 @@
 #include <vector>
 
 #include "component/numbers/scan_number.h"
-#include "component/position_set.h"
+#include "component/rewrite/position_set.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 namespace tallix::detail {
+
+// The positions of an operand in a FrozenText: from its first unit to the
+// one after it.
+struct FrozenSpan {
+  std::size_t from;
+  std::size_t to;  // FrozenText::kNone: to the end
+};
 
 // The text of a group pass once a group has kept its inside (it failed, or
 // had nothing to calculate). The text changes only at its end and where a
@@ -78,10 +85,7 @@ class FrozenText {
   FirstOperation Analyse(std::size_t from) const;
 
   // The positions of an operand: from its first unit to the one after it.
-  struct Span {
-    std::size_t from;
-    std::size_t to;  // kNone: to the end
-  };
+  using Span = FrozenSpan;
   // The operands of an operation found, as delimited in the text it was
   // found in (which must not have changed since).
   Span LeftOperand(const FirstOperation& first) const;
@@ -184,4 +188,4 @@ class FrozenText {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_FROZEN_TEXT_H_
+#endif  // TALLIX_COMPONENT_REWRITE_FROZEN_TEXT_H_

@@ -1,11 +1,11 @@
-#ifndef TALLIX_COMPONENT_RULES_READ_NUMBER_H_
-#define TALLIX_COMPONENT_RULES_READ_NUMBER_H_
+#ifndef TALLIX_COMPONENT_REWRITE_READ_NUMBER_H_
+#define TALLIX_COMPONENT_REWRITE_READ_NUMBER_H_
 
 #include <cstddef>
 #include <string>
 
 #include "component/numbers/scan_number.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 
 // Reading a long unit text as a number without converting all of it.
 namespace tallix::detail {
@@ -32,4 +32,4 @@ ScanResult ReadNumberByPrefixes(Units& units) {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_RULES_READ_NUMBER_H_
+#endif  // TALLIX_COMPONENT_REWRITE_READ_NUMBER_H_

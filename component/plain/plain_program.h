@@ -1,5 +1,5 @@
-#ifndef TALLIX_COMPONENT_PLAIN_PROGRAM_H_
-#define TALLIX_COMPONENT_PLAIN_PROGRAM_H_
+#ifndef TALLIX_COMPONENT_PLAIN_PLAIN_PROGRAM_H_
+#define TALLIX_COMPONENT_PLAIN_PLAIN_PROGRAM_H_
 
 #include <array>
 #include <cstddef>
@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "component/arithmetic.h"
-#include "component/plain_text.h"
+#include "component/plain/plain_text.h"
+#include "component/rules/arithmetic.h"
 #include "component/rules/group_pass.h"
 #include "component/rules/operands.h"
 #include "component/rules/operator_table.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 #include "tallix/exceptions.h"
 #include "tallix/real.h"
 
@@ -375,4 +375,4 @@ class PlainRun {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_PLAIN_PROGRAM_H_
+#endif  // TALLIX_COMPONENT_PLAIN_PLAIN_PROGRAM_H_

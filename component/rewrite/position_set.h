@@ -1,5 +1,5 @@
-#ifndef TALLIX_COMPONENT_POSITION_SET_H_
-#define TALLIX_COMPONENT_POSITION_SET_H_
+#ifndef TALLIX_COMPONENT_REWRITE_POSITION_SET_H_
+#define TALLIX_COMPONENT_REWRITE_POSITION_SET_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -52,4 +52,4 @@ class PositionSet {
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_POSITION_SET_H_
+#endif  // TALLIX_COMPONENT_REWRITE_POSITION_SET_H_

@@ -3,6 +3,9 @@
 #include "component/rules/signs.h"
 #include "component/tallix_core.h"
 
+// Normalising the operators of a text whose groups are gone: sign pairs
+// folded, misplaced operators refused, a factorial before an operator
+// computed.
 namespace tallix::detail {
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef TALLIX_COMPONENT_TEXT_H_
-#define TALLIX_COMPONENT_TEXT_H_
+#ifndef TALLIX_COMPONENT_RULES_TEXT_H_
+#define TALLIX_COMPONENT_RULES_TEXT_H_
 
 #include <compare>
 #include <concepts>
@@ -151,4 +151,4 @@ Real Negate(Real r);
 
 }  // namespace tallix::detail
 
-#endif  // TALLIX_COMPONENT_TEXT_H_
+#endif  // TALLIX_COMPONENT_RULES_TEXT_H_

@@ -1,7 +1,8 @@
 // The calculation of a plain text: its program (plain_program.h) run with
 // the component's handlers answering, and the program of the last text kept
 // for the next Calculate.
-#include "component/plain_program.h"
+#include "component/plain/compiled_text.h"
+#include "component/plain/plain_program.h"
 #include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 #include "tallix/message_hook.h"

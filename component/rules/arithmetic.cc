@@ -1,4 +1,4 @@
-#include "component/arithmetic.h"
+#include "component/rules/arithmetic.h"
 
 #include <bit>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
 #include "component/numbers/uint128.h"
-#include "component/text.h"
+#include "component/rules/text.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
