@@ -1,4 +1,4 @@
-"""The Python examples of the READMEs give exactly the output they show."""
+"""The Python examples of the documents give exactly the output they show."""
 
 import doctest
 import pathlib
@@ -11,11 +11,12 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 def examples():
     """The ```python blocks of python/README.md, one session through them all,
-    and the main README's >>> lines."""
+    and the >>> lines of the main README and of docs/python-and-web.md."""
     python_readme = (ROOT / "python" / "README.md").read_text()
     blocks = re.findall(r"```python\n(.*?)```", python_readme, re.S)
     yield pytest.param("\n".join(blocks), id="python/README.md")
-    yield pytest.param((ROOT / "README.md").read_text(), id="README.md")
+    for document in ("README.md", "docs/python-and-web.md"):
+        yield pytest.param((ROOT / document).read_text(), id=document)
 
 
 @pytest.mark.parametrize("text", examples())

@@ -1,8 +1,8 @@
 # Steps of the package test, run with cmake -P:
 #   -DSTEP=install       -DBUILD_DIR= -DPREFIX= -DCONFIG=
-#   -DSTEP=consume       -DPREFIX= -DSOURCE_DIR= -DREADME= -DWORK_DIR= -DFIND= -DLINK=
+#   -DSTEP=consume       -DPREFIX= -DSOURCE_DIR= -DDOCS_ROOT= -DWORK_DIR= -DFIND= -DLINK=
 #                        -DGENERATOR= -DCXX_COMPILER= -DBUILD_TYPE= -DREADELF=
-#   -DSTEP=ctypes        -DPREFIX= -DREADME= -DWORK_DIR= -DPYTHON=
+#   -DSTEP=ctypes        -DPREFIX= -DDOCS_ROOT= -DWORK_DIR= -DPYTHON=
 #   -DSTEP=old_standard  -DPREFIX= -DWORK_DIR= -DCXX_COMPILER=
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,10 +14,17 @@ function(run)
   endif()
 endfunction()
 
-# Writes the README's examples, each a block marked <!-- example: NAME -->,
-# as they are shown, into `dir`, and checks that they are all there.
-function(write_examples readme dir)
-  file(READ ${readme} text)
+# Writes the examples of the README and of docs/*.md under `root`, each a
+# block marked <!-- example: NAME -->, as they are shown, into `dir`, and
+# checks that they are all there, each once.
+function(write_examples root dir)
+  file(GLOB documents ${root}/docs/*.md)
+  list(SORT documents)
+  set(text)
+  foreach(document ${root}/README.md ${documents})
+    file(READ ${document} document_text)
+    string(APPEND text "${document_text}\n")
+  endforeach()
   set(examples)
   while(TRUE)
     string(FIND "${text}" "<!-- example: " at)
@@ -40,9 +47,10 @@ function(write_examples readme dir)
     file(WRITE ${dir}/${name} "${code}")
     list(APPEND examples ${name})
   endwhile()
-  if(NOT examples STREQUAL "host.cc;evaluate.cc;host.c;ctypes_host.py")
-    message(FATAL_ERROR "README examples: found '${examples}', expected host.cc, evaluate.cc, "
-                        "host.c and ctypes_host.py")
+  list(SORT examples)
+  if(NOT examples STREQUAL "ctypes_host.py;evaluate.cc;host.c;host.cc")
+    message(FATAL_ERROR "examples in the documents: found '${examples}', expected "
+                        "ctypes_host.py, evaluate.cc, host.c and host.cc")
   endif()
 endfunction()
 
@@ -94,7 +102,7 @@ elseif(STEP STREQUAL "consume")
   file(REMOVE_RECURSE ${WORK_DIR})
   set(sources ${WORK_DIR}/src)
   file(COPY ${SOURCE_DIR}/CMakeLists.txt DESTINATION ${sources})
-  write_examples(${README} ${sources})
+  write_examples(${DOCS_ROOT} ${sources})
 
   # Only the fresh prefix may satisfy the search: no package registry, and
   # pkg-config looks there first.
@@ -135,10 +143,10 @@ elseif(STEP STREQUAL "consume")
     expect_run(${program} 1 "" "${div_by_zero}" ${host} "7%0")
   endforeach()
 elseif(STEP STREQUAL "ctypes")
-  # The README's ctypes example, finding the installed libtallix.so.0 as a
+  # The ctypes example, finding the installed libtallix.so.0 as a
   # program would through the loader's path.
   file(REMOVE_RECURSE ${WORK_DIR})
-  write_examples(${README} ${WORK_DIR})
+  write_examples(${DOCS_ROOT} ${WORK_DIR})
   file(GLOB_RECURSE library ${PREFIX}/*/libtallix.so.0)
   get_filename_component(libdir "${library}" DIRECTORY)
   set(ENV{LD_LIBRARY_PATH} "${libdir}")
