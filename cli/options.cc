@@ -13,6 +13,7 @@
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tallix/version.h"
 
 namespace tallix::cli {
 namespace {
@@ -132,7 +133,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   app.footer(kHelpFooter);
   app.allow_extras();  // the expressions; see TakeExpressions
   app.set_help_flag("-h,--help", "Print this help and exit");
-  app.set_version_flag("--version", std::string("tallix ") + TALLIX_VERSION,
+  app.set_version_flag("--version", std::string("tallix ") + TALLIX_VERSION_STRING,
                        "Print the version and exit");
 
   std::vector<std::string> definitions;

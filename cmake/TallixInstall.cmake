@@ -24,6 +24,9 @@ install(
   COMPONENT Development
   FILES_MATCHING
   PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/tallix/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallix
+        COMPONENT Development)
 install(
   EXPORT TallixTargets
   NAMESPACE tallix::

@@ -23,6 +23,7 @@
 #include "tallix/numbers.h"
 #include "tallix/real.h"
 #include "tallix/regional_settings.h"
+#include "tallix/version.h"
 
 namespace tallix {
 

@@ -29,6 +29,7 @@
 #include <stdint.h>
 
 #include "tallix/export.h"
+#include "tallix/version.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -69,7 +70,8 @@ enum {
   TALLIX_ERROR_CANCELLED = 8               /* "Calculation cancelled" (after tallix_cancel) */
 };
 
-/* Returns the library's version, "MAJOR.MINOR.PATCH"; static. */
+/* Returns the library's version, "MAJOR.MINOR.PATCH"; static. The headers
+   give theirs as TALLIX_VERSION_STRING (tallix/version.h). */
 TALLIX_EXPORT const char* tallix_version(void);
 
 /* ---- Numbers ---- */

@@ -7,6 +7,7 @@
 #include "python/src/conversions.h"
 #include "python/src/exceptions.h"
 #include "tallix/numbers.h"
+#include "tallix/version.h"
 
 namespace tallix::python {
 namespace {
@@ -36,7 +37,7 @@ PYBIND11_MODULE(_tallix, m) {
   // The docstrings carry the signatures in Python's own notation.
   py::options options;
   options.disable_function_signatures();
-  m.attr("__version__") = TALLIX_VERSION;
+  m.attr("__version__") = TALLIX_VERSION_STRING;
   RegisterExceptions(m);
   RegisterEvaluate(m);
   RegisterFormula(m);

@@ -298,6 +298,15 @@ static void test_status_texts(void) {
   CHECK("status", strcmp(tallix_status_text(TALLIX_DIVISION_BY_ZERO), "Division by zero") == 0);
   CHECK("status", strcmp(tallix_status_text(-1), "unknown status") == 0);
   CHECK("status", strcmp(tallix_status_text(TALLIX_BUSY + 1), "unknown status") == 0);
+}
+
+/* The header's version, its parts and the library's are the project's. */
+static void test_version(void) {
+  char parts[32];
+  snprintf(parts, sizeof parts, "%d.%d.%d", TALLIX_VERSION_MAJOR, TALLIX_VERSION_MINOR,
+           TALLIX_VERSION_PATCH);
+  CHECK("version", strcmp(TALLIX_VERSION_STRING, TALLIX_EXPECTED_VERSION) == 0);
+  CHECK("version", strcmp(parts, TALLIX_EXPECTED_VERSION) == 0);
   CHECK("version", strcmp(tallix_version(), TALLIX_EXPECTED_VERSION) == 0);
 }
 
@@ -480,6 +489,7 @@ int main(void) {
   test_names_with_any_byte();
   test_numbers();
   test_status_texts();
+  test_version();
   test_null_handles();
   test_reports_beyond_the_last();
   test_thousands_separator_on_a_handle();

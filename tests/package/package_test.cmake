@@ -75,7 +75,7 @@ if(STEP STREQUAL "install")
   endif()
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} ${config_args})
   foreach(file include/tallix/tallix.h include/tallix/numbers.h include/tallix/tallix_c.h
-               include/tallix/export.h)
+               include/tallix/export.h include/tallix/version.h)
     if(NOT EXISTS ${PREFIX}/${file})
       message(FATAL_ERROR "not installed: ${file}")
     endif()
