@@ -65,6 +65,23 @@ function(expect_run name status stdout stderr)
   message(STATUS "${name}: ${got_status} '${got_out}' '${got_err}'")
 endfunction()
 
+# Runs a host of the documents on the texts they show it with: the value, or
+# the report, or the exception (which must not abort the host) as
+# `overflow` and `div_by_zero` say it, and status 1.
+function(expect_host name overflow div_by_zero)
+  expect_run(${name} 0 "201\n" "" ${ARGN})
+  expect_run(${name} 0 "33.3333333333\n" "" ${ARGN} "A/3")
+  expect_run(${name} 1 "" "error 1: Divide by Zero\n" ${ARGN} "1/0")
+  expect_run(${name} 1 "" "error 3: Unrecognized Variable B\n" ${ARGN} "B")
+  expect_run(${name} 1 "" "${overflow}" ${ARGN} "1e99")
+  expect_run(${name} 1 "" "${div_by_zero}" ${ARGN} "7%0")
+endfunction()
+
+# The C hosts show an exception by its status's text, the C++ ones by its
+# class and message.
+set(c_overflow "Floating point overflow\n")
+set(c_div_by_zero "Division by zero\n")
+
 if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   # A build without a build type has an empty configuration, which --config
@@ -124,36 +141,23 @@ elseif(STEP STREQUAL "consume")
     endif()
   endforeach()
 
-  # The examples answer alike: the value, or the report or the exception
-  # (which must not abort the host) and status 1. The C host shows an
-  # exception by its status's text.
-  foreach(program host_cc evaluate_cc host_c)
-    set(overflow "EOverflow: Floating point overflow\n")
-    set(div_by_zero "EDivByZero: Division by zero\n")
-    if(program STREQUAL "host_c")
-      set(overflow "Floating point overflow\n")
-      set(div_by_zero "Division by zero\n")
-    endif()
-    set(host ${build}/${program})
-    expect_run(${program} 0 "201\n" "" ${host})
-    expect_run(${program} 0 "33.3333333333\n" "" ${host} "A/3")
-    expect_run(${program} 1 "" "error 1: Divide by Zero\n" ${host} "1/0")
-    expect_run(${program} 1 "" "error 3: Unrecognized Variable B\n" ${host} "B")
-    expect_run(${program} 1 "" "${overflow}" ${host} "1e99")
-    expect_run(${program} 1 "" "${div_by_zero}" ${host} "7%0")
+  foreach(program host_cc evaluate_cc)
+    expect_host(${program} "EOverflow: Floating point overflow\n"
+                "EDivByZero: Division by zero\n" ${build}/${program})
   endforeach()
+  expect_host(host_c "${c_overflow}" "${c_div_by_zero}" ${build}/host_c)
 elseif(STEP STREQUAL "ctypes")
-  # The ctypes example, finding the installed libtallix.so.0 as a
-  # program would through the loader's path.
+  # The ctypes example answers as the C host, run as the documents show it:
+  # pkg-config (through PKG_CONFIG_PATH) finds the installed library, with
+  # nothing on the loader's path.
   file(REMOVE_RECURSE ${WORK_DIR})
   write_examples(${DOCS_ROOT} ${WORK_DIR})
-  file(GLOB_RECURSE library ${PREFIX}/*/libtallix.so.0)
-  get_filename_component(libdir "${library}" DIRECTORY)
-  set(ENV{LD_LIBRARY_PATH} "${libdir}")
-  expect_run(ctypes_host.py 0 "201\n" "" ${PYTHON} ${WORK_DIR}/ctypes_host.py)
-  expect_run(ctypes_host.py 0 "98\n" "" ${PYTHON} ${WORK_DIR}/ctypes_host.py "2*(3+4)^2")
-  expect_run(ctypes_host.py 1 "" "error 3: Unrecognized Variable B\n" ${PYTHON}
-             ${WORK_DIR}/ctypes_host.py "B")
+  file(GLOB_RECURSE pc_file ${PREFIX}/*/tallix.pc)
+  get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
+  unset(ENV{LD_LIBRARY_PATH})
+  expect_host(ctypes_host.py "${c_overflow}" "${c_div_by_zero}" ${PYTHON}
+              ${WORK_DIR}/ctypes_host.py)
 elseif(STEP STREQUAL "old_standard")
   # Below C++20 the one message is the header's own; at C++20 it compiles.
   file(REMOVE_RECURSE ${WORK_DIR})
