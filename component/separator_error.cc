@@ -1,3 +1,4 @@
+#include "component/numbers/scan_number.h"
 #include "component/rules/operator_table.h"
 #include "tallix/regional_settings.h"
 
@@ -9,8 +10,10 @@ std::optional<std::string> SeparatorError(char c) {
   if (c >= '0' && c <= '9') return "a digit";
   if (detail::OperatorLevel(byte) != 0) return "an operator";
   if (c == '(' || c == ')') return "a parenthesis";
-  if (c == 'E' || c == 'e' || c == '$') return "part of a number's exponent";
   if (c == ' ' || c == '\t') return "a blank";
+  // What else a number's text may hold, but for its decimal point: the
+  // exponent letters, '$' and the hexadecimal digits of a '$' exponent.
+  if (c != '.' && CanStandInNumber(c)) return "part of a number's exponent";
   if (byte < 0x20 || byte == 0x7F) return "a control character";
   if (byte >= 0x80) return "not an ASCII character";
   return std::nullopt;

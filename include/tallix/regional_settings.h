@@ -39,6 +39,7 @@ TALLIX_EXPORT RegionalSettings UserRegionalSettings();
 //   SeparatorError('^')  -> "an operator"
 //   SeparatorError(')')  -> "a parenthesis"
 //   SeparatorError('e')  -> "part of a number's exponent"
+//   SeparatorError('A')  -> "part of a number's exponent" (a '$' exponent's digit)
 //   SeparatorError('\t') -> "a blank"
 //   SeparatorError('\n') -> "a control character"
 //   SeparatorError('\xe9') -> "not an ASCII character"

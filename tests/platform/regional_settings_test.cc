@@ -62,6 +62,10 @@ const std::vector<SeparatorCase> kSeparatorCases = {
     {'E', "part of a number's exponent"},
     {'e', "part of a number's exponent"},
     {'$', "part of a number's exponent"},
+    // The hexadecimal digits of a '$' exponent: removed as separators, "2E$A"
+    // would lose its exponent.
+    {'A', "part of a number's exponent"},
+    {'f', "part of a number's exponent"},
     {' ', "a blank"},
     {'\t', "a blank"},
     {'\0', "a control character"},
