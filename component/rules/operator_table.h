@@ -49,8 +49,7 @@ struct OperatorInfo {
   std::string_view name;
 };
 
-// In the order of the operator text "+-*/^%!=><", which IsOperatorChar
-// searches as a whole.
+// In the order of the operator text "+-*/^%!=><".
 inline constexpr std::array<OperatorInfo, 10> kOperators = {{
     // symbol, computes, level, postfix, signed_right, comparison,
     // invalid_before_close, invalid_after_open, name
@@ -87,12 +86,6 @@ inline constexpr int kLowestLevel = operator_table_internal::LowestLevel();
 
 namespace operator_table_internal {
 
-constexpr std::array<char, kOperators.size()> Symbols() {
-  std::array<char, kOperators.size()> symbols{};
-  for (std::size_t i = 0; i < kOperators.size(); ++i) symbols[i] = kOperators[i].symbol;
-  return symbols;
-}
-
 // One more than the index in kOperators of each byte that is an operator.
 constexpr std::array<std::uint8_t, 256> IndexByByte() {
   std::array<std::uint8_t, 256> index{};
@@ -110,15 +103,10 @@ constexpr std::array<std::int8_t, 256> LevelsByByte() {
   return levels;
 }
 
-inline constexpr std::array<char, kOperators.size()> kSymbols = Symbols();
 inline constexpr std::array<std::uint8_t, 256> kIndex = IndexByByte();
 inline constexpr std::array<std::int8_t, 256> kLevels = LevelsByByte();
 
 }  // namespace operator_table_internal
-
-// "+-*/^%!=><".
-inline constexpr std::string_view kOperatorText(operator_table_internal::kSymbols.data(),
-                                                operator_table_internal::kSymbols.size());
 
 // Returns the code of a character or of a unit of the working text (an
 // enum): a byte as 0..255, a mark above.
@@ -222,13 +210,6 @@ constexpr char OnlyPostfixOperator() {
 // its first occurrence rely on there being one.
 inline constexpr char kPostfixOperator = operator_table_internal::OnlyPostfixOperator();
 static_assert(kPostfixOperator != 0);
-
-// Returns whether the operator text `S` is a contiguous part of
-// "+-*/^%!=><" (for one character: whether it is an operator). The empty
-// text is not.
-constexpr bool IsOperatorChar(std::string_view S) {
-  return !S.empty() && kOperatorText.find(S) != std::string_view::npos;
-}
 
 // Returns whether `a` followed by `b` is one of the invalid pairs: an
 // operator that may not close a group before ')', one that may not open

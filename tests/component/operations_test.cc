@@ -66,17 +66,12 @@ std::string TextCaseName(const testing::TestParamInfo<TextCase>& info) {
 }
 
 TEST(OperatorVocabularyTest, OperatorCharsAndPrecedence) {
-  for (const char* op : {"+", "-", "*", "/", "^", "%", "!", "=", ">", "<"}) {
-    EXPECT_TRUE(IsOperatorChar(op)) << op;
+  for (const char op : {'+', '-', '*', '/', '^', '%', '!', '=', '>', '<'}) {
+    EXPECT_NE(OperatorLevel(op), 0) << op;
   }
-  for (const char* other : {"(", ")", ".", "E", "7", "x", ""}) {
-    EXPECT_FALSE(IsOperatorChar(other)) << other;
+  for (const char other : {'(', ')', '.', 'E', '7', 'x', '$'}) {
+    EXPECT_EQ(OperatorLevel(other), 0) << other;
   }
-  // Runs of the operator string count; others do not.
-  EXPECT_TRUE(IsOperatorChar("+-"));
-  EXPECT_TRUE(IsOperatorChar("><"));
-  EXPECT_FALSE(IsOperatorChar("-+"));
-  EXPECT_FALSE(IsOperatorChar("<>"));
   const std::vector<std::pair<char, int>> classes = {{'^', 4}, {'*', 3}, {'!', 3}, {'%', 3},
                                                      {'-', 2}, {'=', 1}, {'(', 0}, {'E', 0}};
   for (const auto& [op, level] : classes) EXPECT_EQ(OperatorLevel(op), level) << op;
