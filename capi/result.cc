@@ -20,6 +20,8 @@ tallix_status StatusOf(const Result& result) noexcept {
   return result.failed ? TALLIX_FAILED : TALLIX_OK;
 }
 
+static_assert(TALLIX_DEFAULT_PRECISION == kDefaultPrecision);
+
 Options OptionsOf(const tallix_options* options) {
   Options out;
   if (options == nullptr) return out;

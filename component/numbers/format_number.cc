@@ -9,7 +9,7 @@
 namespace tallix {
 namespace {
 
-constexpr int kDigits = 18;
+constexpr int kDigits = kMaxNumberDigits;
 constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 
 // An integral extended value rounded to an integer, ties to even, as

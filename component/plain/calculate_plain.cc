@@ -92,14 +92,11 @@ std::unique_ptr<CompiledText> CompiledText::Take() {
 }
 
 void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
-  // As the compiler's workspace: what a text of a few thousand characters
-  // needs, so that a thread holds no more after a long text.
-  constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
       p.constants.capacity() * sizeof(double) + p.names.capacity() * sizeof(std::string);
-  if (bytes <= kKeptBytes) left_behind = std::move(gone);
+  if (bytes <= kKeptBytesPerThread) left_behind = std::move(gone);
 }
 
 }  // namespace tallix::detail

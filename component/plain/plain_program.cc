@@ -48,13 +48,9 @@ void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
   t.implicit = open.implicit;
 }
 
-// What compiling reuses from one text to the next on a thread. It keeps
-// what a text of a few thousand characters needs (4,096 tokens of 16
-// bytes), so that short texts allocate nothing; what a longer text needed
-// is given back, so that no thread holds more than this after it.
+// What compiling reuses from one text to the next on a thread, up to
+// kKeptBytesPerThread.
 struct CompileWorkspace {
-  static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
-
   std::vector<PlainToken> tokens;
   std::vector<PlainGroup> groups;
   std::vector<std::uint32_t> free_registers;
@@ -62,7 +58,7 @@ struct CompileWorkspace {
   void Trim() {
     if (tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
             free_registers.capacity() * sizeof(std::uint32_t) >
-        kKeptBytes) {
+        kKeptBytesPerThread) {
       *this = CompileWorkspace{};
     }
   }

@@ -30,6 +30,13 @@
 // before the next thing the host can see.
 namespace tallix::detail {
 
+// What a thread keeps between calculations, of the compiler's workspace and
+// of the program a TTallix leaves behind, each: what a text of a few
+// thousand characters needs (4,096 tokens of 16 bytes), so that short texts
+// allocate nothing; what a longer text needed is given back, so that no
+// thread holds more than this after it.
+inline constexpr std::size_t kKeptBytesPerThread = std::size_t{64} << 10;
+
 // An operand of an instruction: a constant, a register holding a value
 // computed earlier, a name, or a number of the text beyond the Real range
 // (which raises EOverflow when it is read); negated on reading, or not.

@@ -1,14 +1,17 @@
 #ifndef TALLIX_COMPONENT_RULES_PRECISION_H_
 #define TALLIX_COMPONENT_RULES_PRECISION_H_
 
+#include "tallix/numbers.h"
+
 // The precisions at which values are written back into the working text,
 // and why a value may stay the Real it is instead of that text.
 namespace tallix::detail {
 
 // A computed value is written with FormatNumber at this precision, which it
-// clamps to its most, 18 significant digits.
+// clamps to its most significant digits.
 inline constexpr int kValuePrecision = 20;
-inline constexpr int kValueDigits = 18;
+inline constexpr int kValueDigits = kMaxNumberDigits;
+static_assert(kValuePrecision >= kValueDigits, "the precision reaches FormatNumber's clamp");
 // A variable's value is written at 15 significant digits when it stands for
 // a name in an operation.
 inline constexpr int kVariablePrecision = 15;

@@ -66,10 +66,15 @@ class TALLIX_EXPORT Variables {
   Lookup lookup_;
 };
 
+// The significant digits of a result's text unless a host asks for others:
+// every host's default (the C interface's TALLIX_DEFAULT_PRECISION, Python's
+// and the page's).
+inline constexpr int kDefaultPrecision = 12;
+
 // How Evaluate reads the text and writes the result.
 struct Options {
   // Significant digits of Result::text, 2 to 18 (clamped; 20 acts as 18).
-  int precision = 12;
+  int precision = kDefaultPrecision;
   // The decimal separator of Result::text; unset: the regional settings'.
   std::optional<char> decimal_separator = std::nullopt;
   // The thousands separator removed from the text, with the blanks, before

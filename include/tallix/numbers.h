@@ -24,6 +24,10 @@ TALLIX_EXPORT Real RealFromDouble(double d);
 //   "1E39"  -> EOverflow
 TALLIX_EXPORT void ParseOperand(std::string_view s, Real& v, int& code);
 
+// The most significant digits FormatNumber writes: a wider precision is
+// clamped to it.
+inline constexpr int kMaxNumberDigits = 18;
+
 // Writes x with `precision` significant digits (clamped to 2..18) and
 // `separator` as the decimal point: fixed notation for decimal exponents from
 // -3 up to the precision, otherwise d.dddE[-]n. Never writes '+', '-0',

@@ -243,10 +243,13 @@ TALLIX_EXPORT const char* tallix_error_text(const tallix_calculator* calc, size_
 
 /* ---- One call ---- */
 
+/* The significant digits of a result's text when the options say 0. */
+#define TALLIX_DEFAULT_PRECISION 12
+
 /* How tallix_evaluate reads the text and writes the result. All zero (or a
    NULL pointer) gives the defaults. */
 typedef struct tallix_options {
-  int precision;            /* significant digits of the text, 2..18 (clamped); 0: 12 */
+  int precision; /* significant digits of the text, 2..18 (clamped); 0: TALLIX_DEFAULT_PRECISION */
   char decimal_separator;   /* of the text; 0: the regional settings' */
   char thousands_separator; /* removed from the text with the blanks; 0: the regional settings' */
   uint64_t max_work;        /* as tallix_set_max_work; 0: no bound */
