@@ -1,9 +1,11 @@
 // The demo form in a page: Edit1 is calculated when "Evaluate it" is pressed
-// (or Enter), Edit2 shows the value with 12 digits and the user's decimal
-// separator, and the reports the demo shows in message boxes are listed
-// beside the form. The calculation runs in a worker, which "Stop" ends.
+// (or Enter), and again as it is typed, Edit2 shows the value with 12 digits
+// and the decimal separator of the Numbers setting, and the reports the demo
+// shows in message boxes are listed beside the form. The calculation runs in
+// a worker, which "Stop" ends.
+import { attachNumbers, pageLocale } from './numbers.js';
 import { attachPlot } from './plot.js';
-import { parseNumber, separatorError } from './tallix.js';
+import { parseNumber } from './tallix.js';
 
 const $ = (id) => document.getElementById(id);
 const edit1 = $('edit1');
@@ -13,28 +15,25 @@ const reports = $('reports');
 const steps = $('steps');
 const status = $('status');
 const stop = $('stop');
-const variableRows = $('variables').tBodies[0];
+const variablesTable = $('variables');
+const variableRows = variablesTable.tBodies[0];
+const numbersSelect = $('numbers');
 
 // Each step is a copy of the whole text, so a long text would need length
 // times steps of memory; its steps are not kept.
 const kStepsUpTo = 2000;
+// Texts up to this length are calculated again as they change, once typing
+// pauses for kQuietMs; a longer one waits for the button, its old result
+// marked as stale meanwhile.
+const kLiveUpTo = 2000;
+const kQuietMs = 250;
 
-// The user's separators, as the demo takes them from the regional settings:
-// those of the browser's locale, or of ?locale=... in the address. One the
-// calculator refuses (not one ASCII character, or one it reads as part of an
-// expression) falls back to '.' or ','.
-function userSeparators() {
-  const locale = new URLSearchParams(window.location.search).get('locale') ?? undefined;
-  const parts = new Intl.NumberFormat(locale, { useGrouping: true }).formatToParts(12345.5);
-  const pick = (type, fallback) => {
-    const part = parts.find((p) => p.type === type);
-    return part && [...part.value].length === 1 && separatorError(part.value) === null
-      ? part.value
-      : fallback;
-  };
-  return { decimal: pick('decimal', '.'), thousands: pick('group', ',') };
-}
-const separators = userSeparators();
+const numbers = attachNumbers({
+  select: numbersSelect,
+  warning: $('numbers-warning'),
+  offer: $('numbers-offer'),
+  locale: pageLocale(),
+});
 
 function addVariable(name = '', value = '') {
   const row = variableRows.insertRow();
@@ -44,7 +43,10 @@ function addVariable(name = '', value = '') {
     '<td><button type="button" class="remove" aria-label="remove">×</button></td>';
   row.querySelector('.name').value = name;
   row.querySelector('.value').value = value;
-  row.querySelector('.remove').addEventListener('click', () => row.remove());
+  row.querySelector('.remove').addEventListener('click', () => {
+    row.remove();
+    changed();
+  });
   const valueInput = row.querySelector('.value');
   valueInput.addEventListener('input', () => markValue(valueInput, ''));
   return row;
@@ -80,6 +82,15 @@ function readVariables() {
   return known;
 }
 
+// What a calculation depends on, as one string: two calculations of equal
+// inputs give the same outcome.
+function inputs() {
+  const table = [...variableRows.rows].map((row) =>
+    [...row.querySelectorAll('input')].map((input) => input.value),
+  );
+  return JSON.stringify([edit1.value, table, numbers().id]);
+}
+
 function report(text, kind) {
   const item = document.createElement('li');
   item.textContent = text;
@@ -100,9 +111,23 @@ function showSteps(list, kept) {
 }
 
 // The worker that calculates, and the request it is working on (null when
-// idle). A request is { withSteps }; its answer comes back as a message.
+// idle). A request is { withSteps, inputs }; its answer comes back as a
+// message.
 let worker = null;
 let running = null;
+// The inputs whose outcome the reports and steps show, and those whose value
+// Edit2 shows: after an exception Edit2 keeps the value of earlier ones.
+let reported = null;
+let shown = null;
+// A request made while another ran, taken up once it has answered.
+let waiting = false;
+let quiet = 0;
+
+// The page's body says data-quiet="true" when nothing runs or waits for
+// typing to pause, which is what its tests wait for.
+function setQuiet() {
+  document.body.dataset.quiet = String(!running && quiet === 0);
+}
 
 // What may be pressed: Evaluate while a worker waits, Stop while it works,
 // neither while a new one loads.
@@ -111,11 +136,42 @@ function setState(state) {
   stop.disabled = state !== 'calculating';
 }
 
+// Marks what no longer belongs to the inputs: Edit2, the reports and the
+// steps.
+function markStale() {
+  const now = inputs();
+  const staleValue = shown !== null && shown !== now;
+  edit2.classList.toggle('stale', staleValue);
+  edit2.title = staleValue ? 'The value of an earlier text' : '';
+  const staleReports = reported !== null && reported !== now;
+  for (const part of [reports, steps, status]) part.classList.toggle('stale', staleReports);
+}
+
+// After any change to what a calculation depends on: the old outcome is
+// marked, and a short text is calculated again once typing pauses.
+function changed() {
+  clearTimeout(quiet);
+  quiet = 0;
+  markStale();
+  if (!running && inputs() !== reported) {
+    if (edit1.value.length > kLiveUpTo) {
+      status.textContent = `Changed: a text over ${kLiveUpTo} characters waits for Evaluate it.`;
+    } else {
+      quiet = setTimeout(() => {
+        quiet = 0;
+        if (!running && inputs() !== reported) button1Click();
+        setQuiet();
+      }, kQuietMs);
+    }
+  }
+  setQuiet();
+}
+
 function startWorker() {
   worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
   worker.addEventListener('message', ({ data }) => {
     if (data.ready) {
-      setState('idle');
+      setState(running ? 'calculating' : 'idle');
       if (document.body.dataset.ready !== 'true') {
         edit1.disabled = false;
         status.textContent = 'Ready.';
@@ -131,6 +187,7 @@ function startWorker() {
     report(`The calculator failed: ${event.message ?? 'it could not start'}.`, 'error');
     status.textContent = 'Stopped.';
     running = null;
+    setQuiet();
     startWorker();
   });
   setState('loading');
@@ -138,39 +195,48 @@ function startWorker() {
 
 function showAnswer({ result, exception }) {
   const { withSteps } = running;
+  reported = running.inputs;
   running = null;
   setState('idle');
+  reports.replaceChildren();
   for (const [number, text] of result.errors) report(`Tallix error: ${number}\n${text}`);
   showSteps(result.steps, withSteps);
   if (exception) {
     // The demo's exception box: the message and a full stop; Edit2 keeps
     // its text.
     report(`${exception.message}.`, 'error');
-    status.textContent = `${exception.type}: the calculation stopped.`;
-    return;
+    status.textContent = `${exception.message}: the calculation stopped.`;
+  } else {
+    edit2.value = result.text;
+    shown = reported;
+    status.textContent = result.errors.length === 0 ? 'No reports.' : '';
   }
-  edit2.value = result.text;
-  status.textContent = result.errors.length === 0 ? 'No reports.' : '';
+  // What changed while it ran is calculated now.
+  if (waiting) {
+    waiting = false;
+    if (inputs() !== reported) return button1Click();
+  }
+  changed();
 }
 
 function button1Click() {
-  if (running) return;
-  reports.replaceChildren();
-  steps.replaceChildren();
+  clearTimeout(quiet);
+  quiet = 0;
+  if (running) {
+    waiting = true;
+    return;
+  }
   const variables = readVariables();
   const withSteps = edit1.value.length <= kStepsUpTo;
-  running = { withSteps };
+  const { decimal, thousands } = numbers();
+  running = { withSteps, inputs: inputs() };
+  setQuiet();
   setState('calculating');
   status.textContent = 'Calculating…';
   worker.postMessage({
     text: edit1.value,
     variables,
-    options: {
-      precision: 12,
-      decimal: separators.decimal,
-      thousands: separators.thousands,
-      steps: withSteps,
-    },
+    options: { precision: 12, decimal, thousands, steps: withSteps },
   });
 }
 
@@ -180,8 +246,14 @@ function stopClick() {
   if (!running) return;
   worker.terminate();
   running = null;
+  waiting = false;
+  reported = null;
+  reports.replaceChildren();
+  steps.replaceChildren();
   report('The calculation was stopped.', 'error');
   status.textContent = 'Stopped.';
+  markStale();
+  setQuiet();
   startWorker();
 }
 
@@ -191,7 +263,11 @@ $('form1').addEventListener('submit', (event) => {
 });
 stop.addEventListener('click', stopClick);
 $('add-variable').addEventListener('click', () => addVariable().querySelector('.name').focus());
+edit1.addEventListener('input', changed);
+variablesTable.addEventListener('input', changed);
+numbersSelect.addEventListener('change', changed);
 
 addVariable('A', '100');
-attachPlot({ edit1, variablesTable: $('variables'), readVariables, separators });
+attachPlot({ edit1, variablesTable, readVariables, numbers, numbersSelect });
 startWorker();
+setQuiet();

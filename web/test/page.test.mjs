@@ -133,6 +133,7 @@ async function calculate(expression, how, paste) {
   await page.waitForFunction(() => !document.getElementById('button1').disabled);
   return page.evaluate(() => ({
     result: document.getElementById('edit2').value,
+    status: document.getElementById('status').textContent,
     reports: [...document.querySelectorAll('#reports li')].map((li) => li.textContent),
     steps: [...document.querySelectorAll('#steps li')].map((li) => li.textContent),
     // The names whose value field is marked as one the calculator cannot read.
@@ -154,8 +155,14 @@ const cases = [
     expression: '1e99',
     result: '100',
     reports: ['Floating point overflow.'],
+    status: 'Floating point overflow: the calculation stopped.',
   },
-  { expression: '7%0', result: '100', reports: ['Division by zero.'] },
+  {
+    expression: '7%0',
+    result: '100',
+    reports: ['Division by zero.'],
+    status: 'Division by zero: the calculation stopped.',
+  },
   { expression: '(1+2', result: '0', reports: ['Tallix error: 2\nUnbalanced parentheses'] },
   {
     name: 'a refused variable',
@@ -198,29 +205,184 @@ test('the form calculates as the demo does', async (t) => {
       assert.deepEqual(seen.reports, c.reports ?? []);
       assert.deepEqual(seen.marked, c.marked ?? []);
       if (c.steps) assert.deepEqual(seen.steps, c.steps);
+      if (c.status) assert.equal(seen.status, c.status);
     });
   }
 });
 
-test('the locale gives the separators', async () => {
+// The Numbers setting of a page: the choice, its warning and its offer.
+function readNumbers(p) {
+  return p.evaluate(() => {
+    const shown = (id) => {
+      const e = document.getElementById(id);
+      return e.hidden ? null : e.textContent;
+    };
+    return {
+      chosen: document.getElementById('numbers').value,
+      choices: [...document.getElementById('numbers').options].map((o) => o.value),
+      warning: shown('numbers-warning'),
+      offer: shown('numbers-offer'),
+    };
+  });
+}
+
+async function typeAndEnter(p, expression) {
+  await p.click('#edit1', { clickCount: 3 });
+  await p.keyboard.press('Backspace');
+  await p.type('#edit1', expression);
+  await p.keyboard.press('Enter');
+  await p.waitForFunction(() => !document.getElementById('button1').disabled);
+  return p.$eval('#edit2', (e) => e.value);
+}
+
+test('a German browser reads numbers as the page does unless asked', async () => {
   const german = await browser.newPage();
   try {
-    await german.goto(`${origin}/index.html?locale=de-DE`);
+    // The browser's own locale, as a German user's browser has it.
+    const session = await german.createCDPSession();
+    await session.send('Emulation.setLocaleOverride', { locale: 'de-DE' });
+    await german.goto(`${origin}/index.html`);
     await german.waitForSelector('body[data-ready="true"]');
+    assert.equal(await german.evaluate(() => new Intl.NumberFormat().resolvedOptions().locale), 'de-DE');
+    // '.' is the decimal separator whatever the browser says.
     const results = [];
-    for (const expression of ['1/2', '2.5']) {
-      await german.click('#edit1', { clickCount: 3 });
-      await german.keyboard.press('Backspace');
-      await german.type('#edit1', expression);
-      await german.keyboard.press('Enter');
-      await german.waitForFunction(() => !document.getElementById('button1').disabled);
-      results.push(await german.$eval('#edit2', (e) => e.value));
-    }
-    // ',' shows the value; '.' is the thousands separator, removed from the text.
+    for (const expression of ['1.5*2', '1/2', '1,000+1']) results.push(await typeAndEnter(german, expression));
+    assert.deepEqual(results, ['3', '0.5', '1001']);
+    const offer =
+      'Your browser (de-DE) writes 1.234,5; this page reads 1,234.5 unless you choose otherwise.';
+    assert.deepEqual(await readNumbers(german), {
+      chosen: 'point',
+      choices: ['point', 'locale'],
+      warning: null,
+      offer,
+    });
+
+    // The locale's form, chosen: ',' shows the value and '.' is removed from
+    // the text, which the page warns about.
+    await german.select('#numbers', 'locale');
+    const warning = "'.' is the thousands separator: it is removed from the text, so 1.5 is read as 15.";
+    assert.deepEqual(await readNumbers(german), {
+      chosen: 'locale',
+      choices: ['point', 'locale'],
+      warning,
+      offer: null,
+    });
+    results.length = 0;
+    for (const expression of ['1/2', '2.5']) results.push(await typeAndEnter(german, expression));
     assert.deepEqual(results, ['0,5', '25']);
+
+    await german.select('#numbers', 'point');
+    assert.equal((await readNumbers(german)).warning, null);
   } finally {
     await german.close();
   }
+});
+
+test('an English browser is offered no other form', async () => {
+  assert.deepEqual(await readNumbers(page), { chosen: 'point', choices: ['point'], warning: null, offer: null });
+});
+
+test('the choices follow the locale, with the separators it can use', async () => {
+  const seen = await page.evaluate(async () => {
+    const { numberChoices } = await import('./numbers.js');
+    return ['en-US', 'de-DE', 'fr-FR', 'de-CH'].map((locale) =>
+      numberChoices(locale).map(({ id, decimal, thousands }) => `${id} ${decimal}${thousands}`),
+    );
+  });
+  assert.deepEqual(seen, [
+    ['point .,'],
+    ['point .,', 'locale ,.'],
+    // A thin space is no separator the calculator takes: none.
+    ['point .,', 'locale ,'],
+    ['point .,', "locale .'"],
+  ]);
+});
+
+// What the form shows, once the page has settled: no calculation runs or
+// waits for typing to pause.
+async function settled() {
+  await page
+    .waitForFunction(
+      () => !document.getElementById('button1').disabled && document.body.dataset.quiet === 'true',
+      { timeout: 5000 },
+    )
+    .catch(() => {
+      throw new Error('the page did not settle: a calculation ran or waited for typing to pause');
+    });
+  return page.evaluate(() => ({
+    result: document.getElementById('edit2').value,
+    stale: ['edit2', 'reports', 'steps'].filter((id) => document.getElementById(id).classList.contains('stale')),
+    reports: [...document.querySelectorAll('#reports li')].map((li) => li.textContent),
+    steps: [...document.querySelectorAll('#steps li')].map((li) => li.textContent),
+    status: document.getElementById('status').textContent,
+  }));
+}
+
+async function typeOnly(text) {
+  await page.click('#edit1', { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.type('#edit1', text);
+}
+
+test('the result, the reports and the steps follow the text as it is typed', async () => {
+  await setVariables([]);
+  await calculate('A');
+  await typeOnly('1/A');
+  assert.deepEqual(await settled(), {
+    result: '0.01',
+    stale: [],
+    reports: [],
+    steps: ['0.0100000000000051159'],
+    status: 'No reports.',
+  });
+
+  await typeOnly('(1/A');
+  let seen = await settled();
+  assert.deepEqual([seen.result, seen.reports], ['0', ['Tallix error: 2\nUnbalanced parentheses']]);
+
+  // A changed value in the table counts as a change of the text.
+  await typeOnly('A*2');
+  await page.click('#variables tbody tr:first-child .value', { clickCount: 3 });
+  await page.keyboard.type('7');
+  seen = await settled();
+  assert.deepEqual([seen.result, seen.stale], ['14', []]);
+
+  // An exception leaves the value of the text before, marked as such.
+  await typeOnly('1e99');
+  seen = await settled();
+  assert.deepEqual([seen.result, seen.stale, seen.reports], ['14', ['edit2'], ['Floating point overflow.']]);
+
+  // A long text waits for the button, with all of the old outcome marked.
+  await page.$eval('#edit1', (e, text) => {
+    e.value = text;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+  }, Array(1001).fill('2').join('+'));
+  seen = await settled();
+  assert.deepEqual([seen.result, seen.stale, seen.status], [
+    '14',
+    ['edit2', 'reports', 'steps'],
+    'Changed: a text over 2000 characters waits for Evaluate it.',
+  ]);
+  await page.click('#button1');
+  seen = await settled();
+  assert.deepEqual([seen.result, seen.stale], ['2002', []]);
+  await page.$eval('#variables tbody tr:first-child .value', (e) => (e.value = '100'));
+});
+
+// Each example the legend gives, as [text, what the legend says it is].
+test('the legend says what the calculator does', async () => {
+  const claims = await page.$eval('#legend', (legend) =>
+    [...legend.textContent.matchAll(/(\S+)\s+is\s+(-?\d+)/g)].map((m) => [m[1], m[2]]),
+  );
+  assert.deepEqual(claims, [
+    ['2^0.5', '1'],
+    ['2^1.5', '4'],
+    ['-2^2', '4'],
+    ['-(2^2)', '-4'],
+  ]);
+  for (const [text, value] of claims) assert.equal((await calculate(text)).result, value, text);
+  const functions = await calculate('sqrt(2)');
+  assert.deepEqual(functions.reports, ['Tallix error: 3\nUnrecognized Variable sqrt2']);
 });
 
 test('the Calculate tables through tallix.js', { skip: !process.env.TALLIX_CALCULATE_TABLES }, async () => {

@@ -182,10 +182,11 @@ async function setField(selector, text) {
 function readPlot() {
   return page.evaluate(() => {
     const svg = document.getElementById('plot');
-    const text = (c) => svg.querySelector(`.${c}`)?.textContent;
+    const texts = (c) => [...svg.querySelectorAll(`.${c}`)].map((e) => e.textContent);
     const d = svg.querySelector('.curve')?.getAttribute('d') ?? '';
     return {
-      labels: [text('x-low'), text('x-high'), text('y-low'), text('y-high')],
+      x: texts('x-tick'),
+      y: texts('y-tick'),
       runs: d.split('M').filter(Boolean).map((run) => run.split('L').map((p) => p.split(' ').map(Number))),
       variable: document.getElementById('plot-variable').value,
       status: document.getElementById('plot-status').textContent,
@@ -198,7 +199,10 @@ test('the plot follows the text, the range and the variables', async () => {
   await setField('#plot-to', '10');
   await setField('#edit1', 'A^2/100');
   let plot = await readPlot();
-  assert.deepEqual(plot.labels, ['-10', '10', '0', '1']);
+  assert.deepEqual([plot.x, plot.y], [
+    ['-10', '-5', '0', '5', '10'],
+    ['0', '0.2', '0.4', '0.6', '0.8', '1'],
+  ]);
   assert.equal(plot.runs.length, 1);
   const [points] = plot.runs;
   assert.equal(points.length, 401);
@@ -213,7 +217,10 @@ test('the plot follows the text, the range and the variables', async () => {
   await setField('#plot-to', '0');
   await setField('#plot-from', '-2');
   plot = await readPlot();
-  assert.deepEqual(plot.labels, ['-2', '0', '0', '0.04']);
+  assert.deepEqual([plot.x, plot.y], [
+    ['-2', '-1.5', '-1', '-0.5', '0'],
+    ['0', '0.01', '0.02', '0.03', '0.04'],
+  ]);
 
   // 1/A has no value at 0: the curve breaks there.
   await setField('#plot-to', '2');
@@ -228,7 +235,11 @@ test('the plot follows the text, the range and the variables', async () => {
   assert.equal(plot.variable, 'A');
   await page.select('#plot-variable', 'x');
   plot = await readPlot();
-  assert.deepEqual([plot.variable, plot.labels], ['x', ['-2', '2', '-200', '200']]);
+  assert.deepEqual([plot.variable, plot.x, plot.y], [
+    'x',
+    ['-2', '-1', '0', '1', '2'],
+    ['-200', '-100', '0', '100', '200'],
+  ]);
 
   for (const [field, text, status] of [
     ['#plot-from', 'x', 'The range is not two numbers.'],
@@ -239,6 +250,68 @@ test('the plot follows the text, the range and the variables', async () => {
     assert.deepEqual([plot.status, plot.runs], [status, []]);
   }
   await setField('#plot-from', '-2');
+});
+
+// [from, to, the ticks along x] for the plot of A: the same values along y.
+const tickCases = [
+  ['0.1', '0.7', ['0.2', '0.4', '0.6']],
+  ['1000', '1003', ['1000', '1001', '1002', '1003']],
+  // More digits than the labels' usual 4 where the ticks need them.
+  ['100000', '100003', ['100000', '100001', '100002', '100003']],
+  ['-1E-5', '1E-5', ['-1E-5', '-5E-6', '0', '5E-6', '1E-5']],
+  ['-3.7', '4.2', ['-2', '0', '2', '4']],
+  ['-0.3', '0.3', ['-0.2', '0', '0.2']],
+  ['1E20', '3E20', ['1E20', '1.5E20', '2E20', '2.5E20', '3E20']],
+];
+
+test('the ticks are round numbers, each written so that it differs from the next', async () => {
+  await setField('#edit1', 'A');
+  for (const [from, to, ticks] of tickCases) {
+    await setField('#plot-from', from);
+    await setField('#plot-to', to);
+    const plot = await readPlot();
+    assert.deepEqual([plot.x, plot.y], [ticks, ticks], `${from} to ${to}`);
+  }
+});
+
+// Moves the pointer over the plot to where x is `value` for the range from
+// `from` to `to`, and reads the readout.
+async function pointAt(value, from, to) {
+  const box = await page.$eval('#plot', (svg) => {
+    const r = svg.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const scale = box.width / 310;
+  const x = box.left + (46 + ((value - from) / (to - from)) * 256) * scale;
+  await page.mouse.move(x, box.top + box.height / 2);
+  return page.$eval('#plot-readout', (e) => e.textContent);
+}
+
+test('the readout gives the point under the pointer', async () => {
+  await setField('#plot-from', '-10');
+  await setField('#plot-to', '10');
+  await setField('#edit1', 'A^2/100');
+  assert.equal(await pointAt(5, -10, 10), 'A = 5: 0.25');
+  assert.equal(await pointAt(2.5, -10, 10), 'A = 2.5: 0.0625');
+  await setField('#edit1', '1/A');
+  assert.equal(await pointAt(0, -10, 10), 'A = 0: no value (Divide by Zero)');
+  assert.equal(await pointAt(-2, -10, 10), 'A = -2: -0.5');
+  // The readout follows a redrawing under a pointer that stays.
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type('2/A');
+  assert.equal(await page.$eval('#plot-readout', (e) => e.textContent), 'A = -2: -1');
+  await page.mouse.move(1, 1);
+  assert.equal(await page.$eval('#plot-readout', (e) => e.textContent), 'Point at the plot to read its values.');
+  // From the keyboard, tabbed to from the range: the arrows and Home and End
+  // move along the points.
+  await page.focus('#plot-to');
+  await page.keyboard.press('Tab');
+  const keys = [];
+  for (const key of ['End', 'ArrowLeft', 'Home']) {
+    await page.keyboard.press(key);
+    keys.push(await page.$eval('#plot-readout', (e) => e.textContent));
+  }
+  assert.deepEqual(keys, ['A = 10: 0.2', 'A = 9.95: 0.201005025126', 'A = -10: -0.2']);
 });
 
 test('screenshot of the plot', { skip: !process.env.TALLIX_PLOT_SCREENSHOT }, async () => {
