@@ -1,6 +1,7 @@
 # Installs the libraries, their public headers, a CMake package
 # (find_package(Tallix) gives tallix::tallix, static, and tallix::tallix_shared),
-# a pkg-config file finding either and the tallix program.
+# a pkg-config file finding either and the tallix program; release builds
+# stripped (TallixStrip.cmake).
 include(CMakePackageConfigHelpers)
 
 set(TALLIX_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tallix"
@@ -18,6 +19,10 @@ install(
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+tallix_install_stripped(tallix ${CMAKE_INSTALL_LIBDIR} Development)
+if(TARGET tallix_shared)
+  tallix_install_stripped(tallix_shared ${CMAKE_INSTALL_LIBDIR} Runtime)
+endif()
 install(
   DIRECTORY ${PROJECT_SOURCE_DIR}/include/tallix
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
@@ -77,4 +82,5 @@ install(FILES ${PROJECT_BINARY_DIR}/tallix.pc
 
 if(TARGET tallix_cli)
   install(TARGETS tallix_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  tallix_install_stripped(tallix_cli ${CMAKE_INSTALL_BINDIR} Runtime)
 endif()

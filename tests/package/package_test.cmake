@@ -1,5 +1,5 @@
 # Steps of the package test, run with cmake -P:
-#   -DSTEP=install       -DBUILD_DIR= -DPREFIX= -DCONFIG=
+#   -DSTEP=install       -DBUILD_DIR= -DPREFIX= -DCONFIG= -DSTRIP= -DREADELF=
 #   -DSTEP=consume       -DPREFIX= -DSOURCE_DIR= -DDOCS_ROOT= -DWORK_DIR= -DFIND= -DLINK=
 #                        -DGENERATOR= -DCXX_COMPILER= -DBUILD_TYPE= -DREADELF=
 #   -DSTEP=ctypes        -DPREFIX= -DDOCS_ROOT= -DWORK_DIR= -DPYTHON=
@@ -114,6 +114,37 @@ if(STEP STREQUAL "install")
   list(LENGTH found_config count)
   if(NOT count EQUAL 2)
     message(FATAL_ERROR "expected TallixConfig.cmake and tallix.pc, found: ${found_config}")
+  endif()
+
+  # A release build installs its binaries without debug information, which
+  # the component Debug holds, found by each binary's build ID.
+  if(STRIP AND NOT CONFIG STREQUAL "Debug")
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component Debug
+        ${config_args})
+    file(GLOB_RECURSE binaries ${PREFIX}/lib*/libtallix.a ${PREFIX}/lib*/libtallix.so.*.*
+         ${PREFIX}/bin/tallix)
+    foreach(binary IN LISTS binaries)
+      execute_process(COMMAND ${READELF} -S -W ${binary} OUTPUT_VARIABLE sections)
+      if(sections MATCHES "\\.debug_info")
+        message(FATAL_ERROR "installed with debug information: ${binary}")
+      endif()
+      if(binary MATCHES "\\.a$")
+        continue()
+      endif()
+      execute_process(COMMAND ${READELF} -n ${binary} OUTPUT_VARIABLE notes)
+      if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+        message(FATAL_ERROR "no build ID: ${binary}")
+      endif()
+      set(debug ${PREFIX}/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug)
+      execute_process(COMMAND ${READELF} -S -W ${debug} OUTPUT_VARIABLE sections)
+      if(NOT sections MATCHES "\\.debug_info")
+        message(FATAL_ERROR "no debug information for ${binary} in ${debug}")
+      endif()
+    endforeach()
+    list(LENGTH binaries count)
+    if(count LESS 2)
+      message(FATAL_ERROR "expected the libraries (and tallix), found: ${binaries}")
+    endif()
   endif()
 elseif(STEP STREQUAL "consume")
   file(REMOVE_RECURSE ${WORK_DIR})
