@@ -29,7 +29,7 @@ tallix_calculator* tallix_create(void) {
   }
 }
 
-void tallix_destroy(tallix_calculator* calc) { delete calc; }
+void tallix_free(tallix_calculator* calc) { delete calc; }
 
 tallix_status tallix_set_expression(tallix_calculator* calc, const char* text, size_t length) {
   if (calc == nullptr || (text == nullptr && length != 0)) return TALLIX_INVALID_ARGUMENT;
@@ -116,7 +116,7 @@ tallix_real tallix_value_real(const tallix_calculator* calc) {
   return tallix::capi::ToC(calc == nullptr ? tallix::Real{} : calc->tallix.Value());
 }
 
-int tallix_failed(const tallix_calculator* calc) {
+int tallix_error_flag(const tallix_calculator* calc) {
   return calc != nullptr && calc->tallix.ErrorFlag() ? 1 : 0;
 }
 

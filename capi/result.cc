@@ -54,7 +54,7 @@ double tallix_result_value(const tallix_result* result) {
   return result == nullptr ? 0.0 : result->result.ToDouble();
 }
 
-tallix_real tallix_result_real(const tallix_result* result) {
+tallix_real tallix_result_value_real(const tallix_result* result) {
   return tallix::capi::ToC(result == nullptr ? tallix::Real{} : result->result.value);
 }
 

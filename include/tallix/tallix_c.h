@@ -4,7 +4,7 @@
 /* The calculator through a C interface, for C hosts and for every language
    that reaches native code through C. C99, or C++ of any standard.
 
-   Two ways to calculate, with the same values and reports as the C++ API:
+   Three ways to calculate, with the same values and reports as the C++ API:
    - a calculator handle (tallix_create), the C form of tallix::TTallix: set
      the expression, calculate, read the value, the expression afterwards and
      the error fields; names are asked of a lookup callback and error reports
@@ -41,9 +41,9 @@ extern "C" {
 typedef int tallix_status;
 
 enum {
-  TALLIX_OK = 0,               /* calculated */
-  TALLIX_FAILED = 1,           /* an error stopped the calculation (see tallix_failed); value 0 */
-  TALLIX_OVERFLOW = 2,         /* a number beyond the Real range (C++: EOverflow); value 0 */
+  TALLIX_OK = 0,       /* calculated */
+  TALLIX_FAILED = 1,   /* an error stopped the calculation (see tallix_error_flag); value 0 */
+  TALLIX_OVERFLOW = 2, /* a number beyond the Real range (C++: EOverflow); value 0 */
   TALLIX_DIVISION_BY_ZERO = 3, /* a remainder by zero, 7%0 (C++: EDivByZero); value 0 */
   TALLIX_STOPPED = 4,          /* the lookup answered TALLIX_STOP; value 0 */
   TALLIX_INVALID_ARGUMENT = 5, /* a NULL handle or text, or a separator that cannot be one */
@@ -164,11 +164,11 @@ TALLIX_EXPORT int tallix_table_lookup(void* user, const char* name, size_t lengt
 typedef struct tallix_calculator tallix_calculator;
 
 /* Creates a calculator with an empty expression, no callbacks and no work
-   bound; NULL when out of memory. Destroy it with tallix_destroy. */
+   bound; NULL when out of memory. Destroy it with tallix_free. */
 TALLIX_EXPORT tallix_calculator* tallix_create(void);
 
 /* Destroys `calc`; NULL is ignored. Not from inside one of its callbacks. */
-TALLIX_EXPORT void tallix_destroy(tallix_calculator* calc);
+TALLIX_EXPORT void tallix_free(tallix_calculator* calc);
 
 /* Sets the expression to the `length` bytes at `text` (NULL with length 0:
    empty). TALLIX_OUT_OF_MEMORY leaves the expression as it was. */
@@ -177,7 +177,7 @@ TALLIX_EXPORT tallix_status tallix_set_expression(tallix_calculator* calc, const
 
 /* Returns the expression: as set, or after tallix_calculate without its
    blanks and thousands separators. Valid until the next tallix_set_expression,
-   tallix_calculate or tallix_destroy on `calc`. */
+   tallix_calculate or tallix_free on `calc`. */
 TALLIX_EXPORT const char* tallix_expression(const tallix_calculator* calc, size_t* length);
 
 /* Sets the lookup that answers for names, called with `user`; NULL for none,
@@ -228,17 +228,18 @@ TALLIX_EXPORT double tallix_value(const tallix_calculator* calc);
 /* Returns the value of the last calculation as its 6 bytes. */
 TALLIX_EXPORT tallix_real tallix_value_real(const tallix_calculator* calc);
 
-/* Returns 1 when an error report (or a stop without one) made the last
-   calculation fail, else 0; an exception's status leaves it 0, as the C++
-   ErrorFlag. May be called from the callbacks. */
-TALLIX_EXPORT int tallix_failed(const tallix_calculator* calc);
+/* Returns the C++ ErrorFlag of the last calculation: 1 when an error report
+   (or a stop without one) stopped it, else 0. An exception's status leaves
+   it 0, so it is not "failed" in the sense of a result, which an exception
+   fails too (tallix_result_status). May be called from the callbacks. */
+TALLIX_EXPORT int tallix_error_flag(const tallix_calculator* calc);
 
 /* Returns the number of the last error report of this calculator, 0 when
    there has been none; a successful calculation keeps it. */
 TALLIX_EXPORT int tallix_error_number(const tallix_calculator* calc);
 
 /* Returns the text of the last error report ("" when none), valid until the
-   next tallix_calculate or tallix_destroy on `calc`. */
+   next tallix_calculate or tallix_free on `calc`. */
 TALLIX_EXPORT const char* tallix_error_text(const tallix_calculator* calc, size_t* length);
 
 /* ---- One call ---- */
@@ -280,7 +281,7 @@ TALLIX_EXPORT tallix_status tallix_result_status(const tallix_result* result);
 TALLIX_EXPORT double tallix_result_value(const tallix_result* result);
 
 /* Returns the value as its 6 bytes. */
-TALLIX_EXPORT tallix_real tallix_result_real(const tallix_result* result);
+TALLIX_EXPORT tallix_real tallix_result_value_real(const tallix_result* result);
 
 /* Returns the value written with the options' precision and decimal
    separator ("98", "0.333333333333"; "0" after a failure). */
@@ -347,6 +348,23 @@ TALLIX_EXPORT tallix_result* tallix_formula_evaluate(const tallix_formula* formu
 /* Calculates as tallix_formula_evaluate, with each value as its 6 bytes. */
 TALLIX_EXPORT tallix_result* tallix_formula_evaluate_real(const tallix_formula* formula,
                                                           const tallix_real* values, size_t count);
+
+/* ---- Former names, kept for one version ---- */
+
+#if defined(__GNUC__) || defined(__clang__)
+#define TALLIX_DEPRECATED(replacement) __attribute__((deprecated("use " replacement)))
+#else
+#define TALLIX_DEPRECATED(replacement)
+#endif
+
+/* tallix_free; every object of this interface is freed by a _free now. */
+TALLIX_EXPORT void tallix_destroy(tallix_calculator* calc) TALLIX_DEPRECATED("tallix_free");
+/* tallix_error_flag, named for what it reads. */
+TALLIX_EXPORT int tallix_failed(const tallix_calculator* calc)
+    TALLIX_DEPRECATED("tallix_error_flag");
+/* tallix_result_value_real, as tallix_value_real is to tallix_value. */
+TALLIX_EXPORT tallix_real tallix_result_real(const tallix_result* result)
+    TALLIX_DEPRECATED("tallix_result_value_real");
 
 #ifdef __cplusplus
 } /* extern "C" */

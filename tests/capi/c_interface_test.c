@@ -80,7 +80,7 @@ static void test_answers(void) {
     CHECK(c->name, tallix_value(calc) == c->value);
     CHECK(c->name, on_handle.reports == (c->report != 0));
     CHECK(c->name, on_handle.last_report == c->report);
-    CHECK(c->name, tallix_failed(calc) == (c->status == TALLIX_FAILED));
+    CHECK(c->name, tallix_error_flag(calc) == (c->status == TALLIX_FAILED));
     /* A status of its own leaves no trace in the error fields. */
     CHECK(c->name, tallix_error_number(calc) == c->report);
 
@@ -88,7 +88,7 @@ static void test_answers(void) {
     tallix_set_expression(calc, "B*B", 3);
     tallix_calculate(calc);
     CHECK(c->name, on_handle.calls == 1 + c->asked_again);
-    tallix_destroy(calc);
+    tallix_free(calc);
 
     result = tallix_evaluate("B*2", 3, answer, &in_one_call, NULL);
     CHECK(c->name, tallix_result_status(result) == c->status);
@@ -124,7 +124,7 @@ static void test_the_slot_keeps_the_last_answer(void) {
   tallix_calculate(calc);
   tallix_set_expression(calc, "X+1", 3);
   CHECK("slot", tallix_calculate(calc) == TALLIX_OK && tallix_value(calc) == 101);
-  tallix_destroy(calc);
+  tallix_free(calc);
 
   /* A*X first: A, then X as A was, then X again. */
   result = tallix_evaluate("X+A*X", 5, answer_last_value, &calls, NULL);
@@ -233,7 +233,7 @@ static void test_texts(void) {
   CHECK("NULL with a length", tallix_set_expression(calc, NULL, 1) == TALLIX_INVALID_ARGUMENT);
   got = tallix_expression(calc, &length);
   CHECK("NULL with a length leaves the expression", length == 0);
-  tallix_destroy(calc);
+  tallix_free(calc);
 
   result = tallix_evaluate(NULL, 1, NULL, NULL, NULL);
   CHECK("NULL with a length", tallix_result_status(result) == TALLIX_INVALID_ARGUMENT);
@@ -318,12 +318,12 @@ static void test_null_handles(void) {
   CHECK("NULL", tallix_set_expression(NULL, "1", 1) == TALLIX_INVALID_ARGUMENT);
   CHECK("NULL", *tallix_expression(NULL, &length) == '\0' && length == 0);
   CHECK("NULL", tallix_value(NULL) == 0 && memcmp(zero.bytes, nothing, 6) == 0);
-  CHECK("NULL", tallix_failed(NULL) == 0 && tallix_error_number(NULL) == 0);
+  CHECK("NULL", tallix_error_flag(NULL) == 0 && tallix_error_number(NULL) == 0);
   tallix_set_lookup(NULL, NULL, NULL);
   tallix_set_error_handler(NULL, NULL, NULL);
   tallix_set_max_work(NULL, 1);
   tallix_set_thousands_separator(NULL, ',');
-  tallix_destroy(NULL);
+  tallix_free(NULL);
   /* A NULL result reads as one that ran out of memory. */
   CHECK("NULL result", tallix_result_status(NULL) == TALLIX_OUT_OF_MEMORY);
   CHECK("NULL result", tallix_result_report_count(NULL) == 0);
@@ -356,7 +356,7 @@ static void test_thousands_separator_on_a_handle(void) {
   CHECK("separator reset", tallix_set_thousands_separator(calc, 0) == TALLIX_OK);
   tallix_set_expression(calc, "1_000+1", 7);
   CHECK("separator reset", tallix_calculate(calc) == TALLIX_FAILED);
-  tallix_destroy(calc);
+  tallix_free(calc);
 }
 
 /* ---- Cancelling and the busy calculator ---- */
@@ -399,7 +399,7 @@ static void test_cancel_and_busy(void) {
 
   tallix_set_expression(calc, "B*2+1", 5);
   CHECK("cancel", tallix_calculate(calc) == TALLIX_FAILED);
-  CHECK("cancel", tallix_value(calc) == 0 && tallix_failed(calc));
+  CHECK("cancel", tallix_value(calc) == 0 && tallix_error_flag(calc));
   CHECK("cancel", tallix_error_number(calc) == TALLIX_ERROR_CANCELLED);
   text = tallix_error_text(calc, &length);
   CHECK_TEXT("cancel", text, length, "Calculation cancelled");
@@ -411,7 +411,7 @@ static void test_cancel_and_busy(void) {
   CHECK("busy", r.inner_status == TALLIX_BUSY);
   text = tallix_expression(calc, &length);
   CHECK_TEXT("busy", text, length, "B*2+1");
-  tallix_destroy(calc);
+  tallix_free(calc);
 }
 
 /* ---- The compiled formula ---- */
@@ -480,6 +480,26 @@ static void test_formula(void) {
   tallix_formula_free(NULL);
 }
 
+/* The former names still answer as the new ones, for one version. */
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+static void test_former_names(void) {
+  tallix_calculator* calc = tallix_create();
+  tallix_set_expression(calc, "1/0", 3);
+  CHECK("former names: calculated", tallix_calculate(calc) == TALLIX_FAILED);
+  CHECK("former names: tallix_failed", tallix_failed(calc) == 1);
+  tallix_destroy(calc);
+  tallix_result* result = tallix_evaluate("1/4", 3, NULL, NULL, NULL);
+  CHECK("former names: tallix_result_real",
+        tallix_real_to_double(tallix_result_real(result)) == 0.25);
+  tallix_result_free(result);
+}
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 int main(void) {
   test_answers();
   test_the_slot_keeps_the_last_answer();
@@ -495,6 +515,7 @@ int main(void) {
   test_thousands_separator_on_a_handle();
   test_cancel_and_busy();
   test_formula();
+  test_former_names();
   printf("%d failures\n", check_failures());
   return check_failures() != 0;
 }

@@ -27,7 +27,7 @@ struct recorder {
 
 static void record(struct recorder* r, const char* head, const char* bytes, size_t length,
                    const char* tail) {
-  const char* flag = r->calc != NULL && tallix_failed(r->calc) ? " [flagged]" : "";
+  const char* flag = r->calc != NULL && tallix_error_flag(r->calc) ? " [flagged]" : "";
   char* out;
   size_t head_length = strlen(head), tail_length = strlen(tail), flag_length = strlen(flag);
   if (r->count == MAX_EVENTS ||
@@ -168,12 +168,12 @@ static void run_on_handle(const struct table_row* row) {
   text = tallix_expression(calc, &length);
   CHECK_BYTES(row->name, text, length, row->expression_after.bytes, row->expression_after.length);
   CHECK(row->name, text[length] == '\0');
-  CHECK(row->name, tallix_failed(calc) == row->failed);
+  CHECK(row->name, tallix_error_flag(calc) == row->failed);
   CHECK(row->name, tallix_error_number(calc) == row->error_number);
   text = tallix_error_text(calc, &length);
   CHECK_BYTES(row->name, text, length, row->error_text.bytes, row->error_text.length);
 done:
-  tallix_destroy(calc);
+  tallix_free(calc);
   free(r);
 }
 
@@ -198,8 +198,8 @@ static void check_result(const struct table_row* row, const tallix_result* resul
     }
   }
   CHECK(row->name, tallix_result_report_count(result) == reports);
-  check_value(row, tallix_result_real(result), tallix_result_value(result));
-  tallix_format(tallix_result_real(result), 12, '.', expected_text, sizeof expected_text);
+  check_value(row, tallix_result_value_real(result), tallix_result_value(result));
+  tallix_format(tallix_result_value_real(result), 12, '.', expected_text, sizeof expected_text);
   text = tallix_result_text(result, &length);
   CHECK_TEXT(row->name, text, length, expected_text);
 }

@@ -43,7 +43,7 @@ def load_library():
     handle, result = ctypes.c_void_p, ctypes.c_void_p
     signatures = {
         "tallix_create": (handle, []),
-        "tallix_destroy": (None, [handle]),
+        "tallix_free": (None, [handle]),
         "tallix_set_expression": (ctypes.c_int, [handle, ctypes.c_char_p, ctypes.c_size_t]),
         "tallix_expression": (BYTES, [handle, SIZE_OUT]),
         "tallix_set_lookup": (None, [handle, LOOKUP, ctypes.c_void_p]),
@@ -53,7 +53,7 @@ def load_library():
         "tallix_calculate": (ctypes.c_int, [handle]),
         "tallix_value": (ctypes.c_double, [handle]),
         "tallix_value_real": (Real, [handle]),
-        "tallix_failed": (ctypes.c_int, [handle]),
+        "tallix_error_flag": (ctypes.c_int, [handle]),
         "tallix_error_number": (ctypes.c_int, [handle]),
         "tallix_error_text": (BYTES, [handle, SIZE_OUT]),
         "tallix_evaluate": (result, [ctypes.c_char_p, ctypes.c_size_t, LOOKUP, ctypes.c_void_p,
@@ -61,7 +61,7 @@ def load_library():
         "tallix_result_free": (None, [result]),
         "tallix_result_status": (ctypes.c_int, [result]),
         "tallix_result_value": (ctypes.c_double, [result]),
-        "tallix_result_real": (Real, [result]),
+        "tallix_result_value_real": (Real, [result]),
         "tallix_result_text": (BYTES, [result, SIZE_OUT]),
         "tallix_result_report_count": (ctypes.c_size_t, [result]),
         "tallix_result_report_number": (ctypes.c_int, [result, ctypes.c_size_t]),
@@ -130,7 +130,7 @@ class Host:
         self.error = ERROR(self.report)
 
     def flagged(self, event):
-        return event + FLAG if self.calc is not None and LIB.tallix_failed(self.calc) else event
+        return event + FLAG if self.calc is not None and LIB.tallix_error_flag(self.calc) else event
 
     def answer(self, _user, name, length, real, number):
         name = ctypes.string_at(name, length)
@@ -174,11 +174,11 @@ def test_handle_matches_the_table(row):
         assert bytes(LIB.tallix_value_real(calc).bytes) == row["value"]
         assert LIB.tallix_value(calc) == real_to_float(row["value"])
         assert text_of(LIB.tallix_expression, calc) == row["after"]
-        assert LIB.tallix_failed(calc) == row["failed"]
+        assert LIB.tallix_error_flag(calc) == row["failed"]
         assert (LIB.tallix_error_number(calc), text_of(LIB.tallix_error_text, calc)) == \
             row["last_error"]
     finally:
-        LIB.tallix_destroy(calc)
+        LIB.tallix_free(calc)
 
 
 @pytest.mark.parametrize(
@@ -201,7 +201,7 @@ def test_evaluate_matches_the_table(row):
                    for i in range(LIB.tallix_result_report_count(result))]
         assert reports == [(int(e.split(b" ", 2)[1]), e.split(b" ", 2)[2])
                            for e in events if e.startswith(b"error ")]
-        real = LIB.tallix_result_real(result)
+        real = LIB.tallix_result_value_real(result)
         assert bytes(real.bytes) == row["value"]
         assert LIB.tallix_result_value(result) == real_to_float(row["value"])
         text = ctypes.create_string_buffer(25)
