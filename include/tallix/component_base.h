@@ -1,6 +1,9 @@
 #ifndef TALLIX_COMPONENT_BASE_H_
 #define TALLIX_COMPONENT_BASE_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -44,4 +47,5 @@ class TALLIX_EXPORT TComponent {
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_COMPONENT_BASE_H_

@@ -1,6 +1,9 @@
 #ifndef TALLIX_DESCRIPTIONS_H_
 #define TALLIX_DESCRIPTIONS_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <span>
 #include <string_view>
 
@@ -39,4 +42,5 @@ TALLIX_EXPORT std::span<const ErrorDescription> ErrorDescriptions();
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_DESCRIPTIONS_H_

@@ -1,6 +1,9 @@
 #ifndef TALLIX_EVALUATE_H_
 #define TALLIX_EVALUATE_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -154,4 +157,5 @@ TALLIX_EXPORT Result Evaluate(std::string_view text, const Variables& variables 
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_EVALUATE_H_

@@ -1,6 +1,9 @@
 #ifndef TALLIX_EXCEPTIONS_H_
 #define TALLIX_EXCEPTIONS_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <exception>
 #include <string>
 
@@ -44,4 +47,5 @@ class TALLIX_EXPORT EDivByZero : public Exception {
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_EXCEPTIONS_H_

@@ -1,6 +1,9 @@
 #ifndef TALLIX_FORMULA_H_
 #define TALLIX_FORMULA_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <memory>
 #include <span>
 #include <string>
@@ -69,4 +72,5 @@ class TALLIX_EXPORT Formula {
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_FORMULA_H_

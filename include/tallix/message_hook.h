@@ -1,6 +1,9 @@
 #ifndef TALLIX_MESSAGE_HOOK_H_
 #define TALLIX_MESSAGE_HOOK_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <functional>
 
 #include "tallix/export.h"
@@ -20,4 +23,5 @@ TALLIX_EXPORT void ProcessMessages();
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_MESSAGE_HOOK_H_

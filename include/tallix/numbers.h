@@ -1,6 +1,9 @@
 #ifndef TALLIX_NUMBERS_H_
 #define TALLIX_NUMBERS_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -52,4 +55,5 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_NUMBERS_H_

@@ -1,6 +1,9 @@
 #ifndef TALLIX_REAL_H_
 #define TALLIX_REAL_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -102,4 +105,5 @@ static_assert(std::is_trivially_copyable_v<Real>);
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_REAL_H_

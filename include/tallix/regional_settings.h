@@ -1,6 +1,9 @@
 #ifndef TALLIX_REGIONAL_SETTINGS_H_
 #define TALLIX_REGIONAL_SETTINGS_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <optional>
 #include <string>
 
@@ -65,4 +68,5 @@ class TALLIX_EXPORT ThreadRegionalSettings {
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_REGIONAL_SETTINGS_H_

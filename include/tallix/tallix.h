@@ -1,11 +1,8 @@
 #ifndef TALLIX_TALLIX_H_
 #define TALLIX_TALLIX_H_
 
-// Checked first, so that an older standard gives this one line and not the
-// errors of everything below.
-#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
-#error "Tallix needs C++20 or later: compile with -std=c++20 (MSVC: /std:c++20)"
-#else
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
 
 #include <atomic>
 #include <cstdint>
@@ -146,5 +143,5 @@ class TALLIX_EXPORT TTallix : public TComponent {
 
 }  // namespace tallix
 
-#endif  // C++20
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_TALLIX_H_

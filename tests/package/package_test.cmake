@@ -190,19 +190,27 @@ elseif(STEP STREQUAL "ctypes")
   expect_host(ctypes_host.py "${c_overflow}" "${c_div_by_zero}" ${PYTHON}
               ${WORK_DIR}/ctypes_host.py)
 elseif(STEP STREQUAL "old_standard")
-  # Below C++20 the one message is the header's own; at C++20 it compiles.
+  # Below C++20 the one message is the headers' own, whichever C++ header a
+  # host includes; at C++20 each compiles on its own.
   file(REMOVE_RECURSE ${WORK_DIR})
-  file(WRITE ${WORK_DIR}/host.cc "#include <tallix/tallix.h>\nint main() { return 0; }\n")
-  execute_process(COMMAND ${CXX_COMPILER} -std=c++17 -fsyntax-only -I${PREFIX}/include
-                          ${WORK_DIR}/host.cc
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(REGEX MATCHALL "error:" errors "${out}")
-  list(LENGTH errors error_count)
-  if(status EQUAL 0 OR NOT error_count EQUAL 1
-     OR NOT out MATCHES "Tallix needs C\\+\\+20 or later: compile with -std=c\\+\\+20")
-    message(FATAL_ERROR "-std=c++17: status ${status}, expected one #error:\n${out}")
-  endif()
-  run(${CXX_COMPILER} -std=c++20 -fsyntax-only -I${PREFIX}/include ${WORK_DIR}/host.cc)
+  file(GLOB headers RELATIVE ${PREFIX}/include ${PREFIX}/include/tallix/*.h)
+  list(REMOVE_ITEM headers tallix/tallix_c.h tallix/export.h tallix/version.h)
+  foreach(header ${headers})
+    string(MAKE_C_IDENTIFIER ${header} name)
+    file(WRITE ${WORK_DIR}/${name}.cc "#include <${header}>\nint main() { return 0; }\n")
+    execute_process(COMMAND ${CXX_COMPILER} -std=c++17 -fsyntax-only -I${PREFIX}/include
+                            ${WORK_DIR}/${name}.cc
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX MATCHALL "(error|warning):" diagnostics "${out}")
+    list(LENGTH diagnostics diagnostic_count)
+    if(status EQUAL 0 OR NOT diagnostic_count EQUAL 1
+       OR NOT out MATCHES "Tallix needs C\\+\\+20 or later: compile with -std=c\\+\\+20")
+      message(FATAL_ERROR "${header} with -std=c++17: status ${status}, expected one #error:\n"
+                          "${out}")
+    endif()
+    run(${CXX_COMPILER} -std=c++20 -Wall -Wextra -pedantic -Werror -fsyntax-only
+        -I${PREFIX}/include ${WORK_DIR}/${name}.cc)
+  endforeach()
   # The C interface needs no C++20: C++98 takes its header, without a warning.
   file(WRITE ${WORK_DIR}/c_host.cc
        "#include <tallix/tallix_c.h>\nint main() { return tallix_version() == 0; }\n")
