@@ -114,19 +114,21 @@ function showSteps(list, kept) {
 // idle). A request is { withSteps, inputs }; its answer comes back as a
 // message.
 let worker = null;
+let workerReady = false;
 let running = null;
 // The inputs whose outcome the reports and steps show, and those whose value
 // Edit2 shows: after an exception Edit2 keeps the value of earlier ones.
 let reported = null;
 let shown = null;
-// A request made while another ran, taken up once it has answered.
+// A request made while another ran or a new worker loaded, taken up once it
+// has answered or loaded.
 let waiting = false;
 let quiet = 0;
 
 // The page's body says data-quiet="true" when nothing runs or waits for
 // typing to pause, which is what its tests wait for.
 function setQuiet() {
-  document.body.dataset.quiet = String(!running && quiet === 0);
+  document.body.dataset.quiet = String(!running && !waiting && quiet === 0);
 }
 
 // What may be pressed: Evaluate while a worker waits, Stop while it works,
@@ -169,14 +171,20 @@ function changed() {
 
 function startWorker() {
   worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  workerReady = false;
   worker.addEventListener('message', ({ data }) => {
     if (data.ready) {
-      setState(running ? 'calculating' : 'idle');
+      workerReady = true;
+      setState('idle');
       if (document.body.dataset.ready !== 'true') {
         edit1.disabled = false;
         status.textContent = 'Ready.';
         document.body.dataset.ready = 'true';
         edit1.focus();
+      }
+      if (waiting) {
+        waiting = false;
+        button1Click();
       }
       return;
     }
@@ -222,8 +230,9 @@ function showAnswer({ result, exception }) {
 function button1Click() {
   clearTimeout(quiet);
   quiet = 0;
-  if (running) {
+  if (running || !workerReady) {
     waiting = true;
+    setQuiet();
     return;
   }
   const variables = readVariables();
