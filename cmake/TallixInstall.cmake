@@ -1,7 +1,8 @@
 # Installs the libraries, their public headers, a CMake package
 # (find_package(Tallix) gives tallix::tallix, static, and tallix::tallix_shared),
-# a pkg-config file finding either and the tallix program; release builds
-# stripped (TallixStrip.cmake).
+# a pkg-config file finding either, the tallix program with its man page and
+# bash completion, and the documentation; release builds stripped
+# (TallixStrip.cmake).
 include(CMakePackageConfigHelpers)
 
 set(TALLIX_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tallix"
@@ -83,4 +84,38 @@ install(FILES ${PROJECT_BINARY_DIR}/tallix.pc
 if(TARGET tallix_cli)
   install(TARGETS tallix_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   tallix_install_stripped(tallix_cli ${CMAKE_INSTALL_BINDIR} Runtime)
+
+  # The man page is the program's --help, which help2man turns into one at
+  # build time, with the sections of tallix.h2m; gzipped as Debian keeps them.
+  find_program(TALLIX_HELP2MAN help2man)
+  find_program(TALLIX_GZIP gzip)
+  if(TALLIX_HELP2MAN AND TALLIX_GZIP AND NOT CMAKE_CROSSCOMPILING)
+    set(_h2m ${PROJECT_SOURCE_DIR}/cli/man/tallix.h2m)
+    set(_man ${PROJECT_BINARY_DIR}/man/tallix.1)
+    add_custom_command(
+      OUTPUT ${_man}.gz
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${TALLIX_HELP2MAN} --no-info --include=${_h2m}
+              --output=${_man} $<TARGET_FILE:tallix_cli>
+      COMMAND ${TALLIX_GZIP} -9nf ${_man}
+      DEPENDS tallix_cli ${_h2m}
+      COMMENT "Writing the man page tallix.1 from tallix --help"
+      VERBATIM)
+    add_custom_target(tallix_man ALL DEPENDS ${_man}.gz)
+    install(FILES ${_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  else()
+    message(STATUS "help2man not found (Debian: help2man): tallix is installed without a man page")
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/completion/tallix.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME tallix
+          COMPONENT Runtime)
 endif()
+
+set(TALLIX_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/tallix"
+    CACHE STRING "Where to install the documentation, relative to the prefix")
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${TALLIX_DOC_DIR}
+        COMPONENT Runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
+        DESTINATION ${TALLIX_DOC_DIR}/docs
+        COMPONENT Runtime)

@@ -1,5 +1,6 @@
 # Steps of the package test, run with cmake -P:
-#   -DSTEP=install       -DBUILD_DIR= -DPREFIX= -DCONFIG= -DSTRIP= -DREADELF=
+#   -DSTEP=install       -DBUILD_DIR= -DPREFIX= -DCONFIG= -DSTRIP= -DPROGRAM= -DMAN_PAGE=
+#                        -DREADELF=
 #   -DSTEP=consume       -DPREFIX= -DSOURCE_DIR= -DDOCS_ROOT= -DWORK_DIR= -DFIND= -DLINK=
 #                        -DGENERATOR= -DCXX_COMPILER= -DBUILD_TYPE= -DREADELF=
 #   -DSTEP=ctypes        -DPREFIX= -DDOCS_ROOT= -DWORK_DIR= -DPYTHON=
@@ -108,6 +109,20 @@ if(STEP STREQUAL "install")
     file(GLOB_RECURSE found ${PREFIX}/*/${library})
     if(NOT found)
       message(FATAL_ERROR "not installed: ${library}")
+    endif()
+  endforeach()
+  # The program's man page (with help2man) and completion, and the documentation.
+  set(program_files)
+  if(PROGRAM)
+    list(APPEND program_files bin/tallix share/bash-completion/completions/tallix)
+  endif()
+  if(MAN_PAGE)
+    list(APPEND program_files share/man/man1/tallix.1.gz)
+  endif()
+  foreach(file ${program_files} share/doc/tallix/README.md share/doc/tallix/LICENSE
+               share/doc/tallix/docs/library.md)
+    if(NOT EXISTS ${PREFIX}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
   file(GLOB_RECURSE found_config ${PREFIX}/*/TallixConfig.cmake ${PREFIX}/*/tallix.pc)
