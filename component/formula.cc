@@ -62,6 +62,16 @@ std::vector<std::string> NamesIn(std::string_view text) {
   return names;
 }
 
+// The position of `name` among `names`; nullopt for a name that the
+// rewriting asks although it is not among them, which by position has no
+// value, whatever stands past the last name.
+std::optional<std::size_t> PositionOf(const std::vector<std::string>& names,
+                                      std::string_view name) {
+  const auto it = std::find(names.begin(), names.end(), name);
+  if (it == names.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - names.begin());
+}
+
 // Whether anything can stop a run of a Formula with `options` on its way:
 // a work bound or a cancel flag.
 bool CountsWork(const Options& options) {
@@ -287,10 +297,9 @@ Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
   }
   const std::vector<std::string>& names = data_->names;
   return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<Real> {
-                    const auto it = std::find(names.begin(), names.end(), name);
-                    const auto i = static_cast<std::size_t>(it - names.begin());
-                    if (i >= values.size()) return std::nullopt;
-                    return values[i];
+                    const std::optional<std::size_t> i = detail::PositionOf(names, name);
+                    if (!i || *i >= values.size()) return std::nullopt;
+                    return values[*i];
                   }),
                   with_text);
 }
@@ -303,10 +312,9 @@ Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
   }
   const std::vector<std::string>& names = data_->names;
   return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<double> {
-                    const auto it = std::find(names.begin(), names.end(), name);
-                    const auto i = static_cast<std::size_t>(it - names.begin());
-                    if (i >= values.size()) return std::nullopt;
-                    return values[i];
+                    const std::optional<std::size_t> i = detail::PositionOf(names, name);
+                    if (!i || *i >= values.size()) return std::nullopt;
+                    return values[*i];
                   }),
                   with_text);
 }

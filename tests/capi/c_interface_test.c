@@ -416,6 +416,39 @@ static void test_cancel_and_busy(void) {
 
 /* ---- The compiled formula ---- */
 
+/* By position a formula takes the values of its names alone: a name that the
+   rewriting asks and that is not among them is refused, as tallix_evaluate
+   refuses it with a table of those names and values. */
+static void test_formula_names_alone_by_position(void) {
+  static const char* const texts[] = {"2*1E", "\xc3\xa9+1", "A!*B+C\xc3\xa9", "(2)B+A"};
+  const double values[] = {5, 7, 3, 100};
+  size_t t;
+  for (t = 0; t < sizeof texts / sizeof texts[0]; ++t) {
+    const char* text = texts[t];
+    tallix_formula* formula = tallix_compile(text, strlen(text), NULL);
+    tallix_variable variables[4];
+    tallix_table table;
+    tallix_result* by_position;
+    tallix_result* by_name;
+    size_t i, count = tallix_formula_name_count(formula);
+    for (i = 0; i < count && i < 4; ++i) {
+      variables[i].name = tallix_formula_name(formula, i, NULL);
+      variables[i].value = values[i];
+    }
+    table.variables = variables;
+    table.count = i;
+    by_position = tallix_formula_evaluate(formula, values, 4);
+    by_name = tallix_evaluate(text, strlen(text), tallix_table_lookup, &table, NULL);
+    CHECK(text, tallix_result_status(by_position) == tallix_result_status(by_name));
+    CHECK(text, tallix_result_value(by_position) == tallix_result_value(by_name));
+    CHECK(text,
+          tallix_result_report_number(by_position, 0) == tallix_result_report_number(by_name, 0));
+    tallix_result_free(by_position);
+    tallix_result_free(by_name);
+    tallix_formula_free(formula);
+  }
+}
+
 static void test_formula(void) {
   const double both[] = {100, 1}, beyond[] = {1e300, 1};
   tallix_real reals[2];
@@ -516,6 +549,7 @@ int main(void) {
   test_cancel_and_busy();
   test_formula();
   test_former_names();
+  test_formula_names_alone_by_position();
   printf("%d failures\n", check_failures());
   return check_failures() != 0;
 }

@@ -119,6 +119,46 @@ TEST_F(FormulaTest, MissingValueRefusesItsName) {
   EXPECT_EQ(r.value, Real{});
 }
 
+// Values by position are the values of Names(), and nothing else: a name the
+// calculation asks that is not among them is refused, however many values
+// stand past the last name.
+struct PositionCase {
+  const char* name;
+  std::string text;
+  std::vector<double> values;
+};
+
+const std::vector<PositionCase> kPositionCases = {
+    {"RewritingMakesAName", "2*1E", {5, 7}},
+    {"NameRunsIntoAByte", "A!*B+C\xc3\xa9", {3, 4, 5, 100}},
+    {"OnlyAByteName", "\xc3\xa9+1", {5, 7}},
+    {"GroupValueRunsIntoAName", "(2)B+A", {1, 2, 3}},
+    {"CompiledWithSpareValues", "A*2+B", {1, 2, 3}},
+};
+
+class FormulaPositionTest : public FormulaTest,
+                            public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(FormulaPositionTest, ValuesByPositionAreThoseOfTheNames) {
+  const Formula f(GetParam().text);
+  std::map<std::string, double> by_name;
+  const std::vector<double>& values = GetParam().values;
+  for (std::size_t i = 0; i < f.Names().size() && i < values.size(); ++i) {
+    by_name[f.Names()[i]] = values[i];
+  }
+  const Result expected = Evaluate(GetParam().text, by_name);
+  std::vector<Real> reals;
+  for (const double v : values) reals.push_back(RealFromDouble(v));
+  for (const Result& r : {f.Evaluate(values), f.Evaluate(reals)}) {
+    EXPECT_EQ(r.value, expected.value);
+    EXPECT_EQ(r.reports, expected.reports);
+    EXPECT_EQ(r.failed, expected.failed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaPositionTest, ::testing::ValuesIn(kPositionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FormulaTest, DoubleBeyondTheRealRangeRaisesWhenAsked) {
   const Formula f("A+B");
   const Result asked = f.Evaluate(std::vector<double>{1, 1e300});
