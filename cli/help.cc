@@ -123,6 +123,10 @@ Expressions:
   Names are variables: those given with -D or :=, and ans. Blanks and the
   thousands separator are ignored. A number next to a parenthesised group
   multiplies it: 2(3+4) is 14.
+  --comma-decimal reads numbers as typed with a decimal ',': 1.234,5 is
+  1234.5 and 1,5E3 is 1500; a '.' only separates groups of three digits,
+  and a number that could be misread ('1.5', '1,234.5', '1,2,3') is refused
+  with the reason. Names are left as typed, and values print with ','.
 
 )" + OperatorTable() + R"(
 Errors go to standard error with where they happened: the FILE:LINE (stdin

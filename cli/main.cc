@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
 
   tallix::RegionalSettings separators = tallix::CurrentRegionalSettings();
   if (options.thousands_separator) separators.thousands_separator = *options.thousands_separator;
+  if (options.comma_decimal) {
+    separators.thousands_separator = tallix::cli::kNoThousandsSeparator;
+    separators.decimal_separator = ',';
+  }
   if (options.decimal_separator) separators.decimal_separator = *options.decimal_separator;
   tallix::SetRegionalSettings(separators);
 

@@ -13,6 +13,7 @@
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tallix/typed_numbers.h"
 #include "tallix/version.h"
 
 namespace tallix::cli {
@@ -74,18 +75,25 @@ std::optional<std::string> ReadSeparator(const std::string& option, const std::s
   return std::nullopt;
 }
 
-// Reads NAME=VALUE into `variables`; returns an error message, or nothing.
+// Reads NAME=VALUE into `variables`, VALUE typed as --comma-decimal reads
+// numbers when `comma_decimal` is set; returns an error message, or nothing.
 std::optional<std::string> AddDefinition(const std::string& definition, char thousands,
+                                         bool comma_decimal,
                                          std::map<std::string, Real>& variables) {
   const std::size_t equals = definition.find('=');
   if (equals == std::string::npos) {
     return "-D expects NAME=VALUE, not '" + definition + "'";
   }
   const std::string name = definition.substr(0, equals);
-  const std::string value_text = definition.substr(equals + 1);
+  std::string value_text = definition.substr(equals + 1);
   if (name.empty()) return "-D '" + definition + "' has no NAME";
   if (auto why = UnreachableName(name, thousands)) {
     return "-D '" + name + "': no expression can ask for this name: " + *why;
+  }
+  if (comma_decimal) {
+    TypedText typed = TranslateCommaDecimal(value_text);
+    if (typed.error) return "-D " + name + ": " + *typed.error;
+    value_text = std::move(typed.text);
   }
   Real value;
   int code = 0;
@@ -148,6 +156,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   app.add_option("--thousands", thousands, "Thousands separator, removed from expressions")
       ->type_name("C");
   app.add_option("--decimal", decimal, "Decimal separator of the printed values")->type_name("C");
+  app.add_flag("--comma-decimal", options.comma_decimal,
+               "Read 1.234,5 as 1234.5 and print with ','");
   app.add_option("-p,--precision", options.precision, "Significant digits, 2 to 18 (default 12)")
       ->type_name("N")
       ->check(CLI::Validator(PrecisionError, ""));
@@ -190,13 +200,21 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       return UsageError(err, *message);
     }
   }
+  if (options.comma_decimal && options.thousands_separator) {
+    return UsageError(err,
+                      "--comma-decimal excludes --thousands: it reads '.' as the thousands "
+                      "separator");
+  }
   if (options.thousands_separator && options.thousands_separator == options.decimal_separator) {
     return UsageError(err, "--thousands and --decimal cannot both be '" + thousands + "'");
   }
   const char thousands_in_force =
-      options.thousands_separator.value_or(CurrentRegionalSettings().thousands_separator);
+      options.comma_decimal
+          ? kNoThousandsSeparator
+          : options.thousands_separator.value_or(CurrentRegionalSettings().thousands_separator);
   for (const std::string& definition : definitions) {
-    if (auto message = AddDefinition(definition, thousands_in_force, options.variables)) {
+    if (auto message = AddDefinition(definition, thousands_in_force, options.comma_decimal,
+                                     options.variables)) {
       return UsageError(err, *message);
     }
   }

@@ -24,6 +24,10 @@ inline constexpr std::uint64_t kDefaultMaxWork = 100'000'000;
 // byte) still fits a large machine.
 inline constexpr std::uint64_t kDefaultMaxLine = std::uint64_t{256} << 20;
 
+// The thousands separator in force with --comma-decimal: none, a blank (the
+// translation has removed the typed ones, and names keep their ',').
+inline constexpr char kNoThousandsSeparator = ' ';
+
 // What the command line asks for.
 struct Options {
   std::vector<std::string> files;         // -f FILE, in order; "-" is standard input
@@ -34,7 +38,8 @@ struct Options {
   int precision = 12;
   bool json = false;
   bool steps = false;
-  bool definitions = true;  // NAME := lines, ans and # comments; off with --no-definitions
+  bool comma_decimal = false;  // --comma-decimal: numbers typed as 1.234,5
+  bool definitions = true;     // NAME := lines, ans and # comments; off with --no-definitions
   std::uint64_t max_work = kDefaultMaxWork;  // TTallix::MaxWork; 0: no bound
   std::uint64_t max_line = kDefaultMaxLine;  // bytes of a line of input; 0: no bound
 };

@@ -8,6 +8,7 @@
 #include "cli/names.h"
 #include "cli/quote.h"
 #include "tallix/regional_settings.h"
+#include "tallix/typed_numbers.h"
 
 namespace tallix::cli {
 namespace {
@@ -148,8 +149,19 @@ Session::Outcome Session::Run(std::string_view expression) {
   shown_ = 0;
   steps_past_bound_ = false;
   tallix_.MaxWork = options_.max_work;
-  tallix_.Expression = std::string(expression);
   Outcome outcome;
+  if (options_.comma_decimal) {
+    TypedText typed = TranslateCommaDecimal(expression);
+    if (typed.error) {
+      if (!options_.json) Report(*typed.error);
+      outcome.failed = true;
+      outcome.refused = std::move(typed.error);
+      return outcome;
+    }
+    tallix_.Expression = std::move(typed.text);
+  } else {
+    tallix_.Expression = std::string(expression);
+  }
   try {
     tallix_.Calculate();
   } catch (const Exception& e) {
@@ -184,6 +196,7 @@ void Session::WriteResult(std::string_view expression, const Outcome& outcome,
                           std::optional<std::string_view> defined_name,
                           std::optional<std::string_view> refusal) {
   const Real value = outcome.value;
+  if (!refusal && outcome.refused) refusal = *outcome.refused;
   if (!options_.json) {
     WriteLine(FormatNumber(value, options_.precision, decimal_separator_));
     return;

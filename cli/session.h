@@ -73,6 +73,7 @@ class Session {
     bool failed = false;
     bool stopped_unreported = false;  // failed without a report or exception ('5*-')
     std::optional<Raised> exception;
+    std::optional<std::string> refused;  // why --comma-decimal refused the text
   };
 
   bool CalculateWhole(std::string_view line);

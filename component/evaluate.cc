@@ -13,6 +13,7 @@
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
+#include "tallix/typed_numbers.h"
 
 namespace tallix {
 namespace {
@@ -59,6 +60,11 @@ std::optional<std::string> SeparatorProblem(const char* which, std::optional<cha
          *why;
 }
 
+CaughtException InvalidArgument(const std::string& message) {
+  return CaughtException{"std::invalid_argument", message,
+                         std::make_exception_ptr(std::invalid_argument(message))};
+}
+
 }  // namespace
 
 std::optional<CaughtException> InvalidOptions(const Options& options) {
@@ -68,9 +74,23 @@ std::optional<CaughtException> InvalidOptions(const Options& options) {
           ? std::nullopt
           : SeparatorProblem("thousands", options.thousands_separator);
   if (!problem) problem = SeparatorProblem("decimal", options.decimal_separator);
+  if (!problem && options.comma_decimal && options.thousands_separator) {
+    problem = "comma_decimal sets the thousands separator: leave thousands_separator unset";
+  }
   if (!problem) return std::nullopt;
-  return CaughtException{"std::invalid_argument", *problem,
-                         std::make_exception_ptr(std::invalid_argument(*problem))};
+  return InvalidArgument(*problem);
+}
+
+std::optional<CaughtException> ReadTypedNumbers(std::string& text, Options& options) {
+  if (!options.comma_decimal) return std::nullopt;
+  TypedText typed = TranslateCommaDecimal(text);
+  if (typed.error) return InvalidArgument(*typed.error);
+  text = std::move(typed.text);
+  options.comma_decimal = false;
+  // No thousands separator: the translation has removed the typed ones, and
+  // a ',' left in a name stays part of it.
+  options.thousands_separator = ' ';
+  return std::nullopt;
 }
 
 }  // namespace detail
@@ -95,14 +115,12 @@ std::optional<Real> Variables::FromDouble(std::optional<double> value) {
   return value ? std::optional<Real>(RealFromDouble(*value)) : std::nullopt;
 }
 
-Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
+namespace {
+
+// Calculates `text` as it is, with `options` valid and their typed numbers
+// already read.
+Result Calculate(std::string_view text, const Variables& variables, const Options& options) {
   Result result;
-  if (std::optional<CaughtException> invalid = detail::InvalidOptions(options)) {
-    result.exception = std::move(invalid);
-    result.failed = true;
-    result.text = "0";
-    return result;
-  }
   RegionalSettings separators = CurrentRegionalSettings();
   if (options.thousands_separator) separators.thousands_separator = *options.thousands_separator;
   if (options.decimal_separator) separators.decimal_separator = *options.decimal_separator;
@@ -134,6 +152,28 @@ Result Evaluate(std::string_view text, const Variables& variables, const Options
   result.text = FormatNumber(result.value, options.precision, separators.decimal_separator);
   result.expression = std::move(calc.Expression);
   return result;
+}
+
+}  // namespace
+
+Result Evaluate(std::string_view text, const Variables& variables, const Options& options) {
+  std::optional<CaughtException> invalid = detail::InvalidOptions(options);
+  std::string translated;
+  Options in_force;
+  if (!invalid && options.comma_decimal) {
+    translated = text;
+    in_force = options;
+    invalid = detail::ReadTypedNumbers(translated, in_force);
+    text = translated;
+  }
+  Result result;
+  if (invalid) {
+    result.exception = std::move(invalid);
+    result.failed = true;
+    result.text = "0";
+    return result;
+  }
+  return Calculate(text, variables, options.comma_decimal ? in_force : options);
 }
 
 }  // namespace tallix

@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_EVALUATE_INTERNAL_H_
 
 #include <optional>
+#include <string>
 
 #include "tallix/evaluate.h"
 
@@ -15,6 +16,11 @@ CaughtException CurrentException();
 // Returns the std::invalid_argument that Evaluate gives for a separator of
 // `options` that cannot be one, or nullopt when both can.
 std::optional<CaughtException> InvalidOptions(const Options& options);
+
+// Applies Options::comma_decimal: replaces `text` by its translation and
+// `options` by those that calculate it, or returns the std::invalid_argument
+// for a text that the translation refuses. Does nothing without the option.
+std::optional<CaughtException> ReadTypedNumbers(std::string& text, Options& options);
 
 }  // namespace tallix::detail
 

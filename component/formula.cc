@@ -27,7 +27,7 @@ namespace tallix {
 namespace detail {
 
 struct FormulaData {
-  std::string text;        // as given, for Evaluate
+  std::string text;        // as given (translated for comma_decimal), for Evaluate
   std::string expression;  // without blanks: Result::expression of a program run
   Options options;         // with both separators set
   // What every evaluation gives when a separator of the options is none.
@@ -235,19 +235,20 @@ Formula::Formula(std::string_view text, const Options& options) {
   auto data = std::make_shared<detail::FormulaData>();
   const RegionalSettings regional = CurrentRegionalSettings();
   data->options = options;
+  data->text = std::string(text);
   data->invalid = detail::InvalidOptions(options);
+  if (!data->invalid) data->invalid = detail::ReadTypedNumbers(data->text, data->options);
   if (!data->options.decimal_separator) {
     data->options.decimal_separator = regional.decimal_separator;
   }
   if (!data->options.thousands_separator) {
     data->options.thousands_separator = regional.thousands_separator;
   }
-  data->text = std::string(text);
   if (data->invalid) {
     data_ = std::move(data);
     return;
   }
-  const std::string stripped = detail::StripBlanks(text, *data->options.thousands_separator);
+  const std::string stripped = detail::StripBlanks(data->text, *data->options.thousands_separator);
   data->compiled = detail::CompilePlain(stripped, data->program);
   if (data->compiled) {
     // Kept as long as the formula: no room beyond what it holds.

@@ -84,6 +84,14 @@ struct Options {
   // it is calculated; unset: the regional settings'; ' ': none, only the
   // blanks are removed. Applies to this call only, on any thread.
   std::optional<char> thousands_separator = std::nullopt;
+  // Reads the numbers as typed where ',' is the decimal separator and '.'
+  // the thousands separator ("1.234,5*2" is 1234.5*2): the text goes through
+  // TranslateCommaDecimal (tallix/typed_numbers.h) and its translation is
+  // calculated with no thousands separator, so Result::expression is the
+  // translation's. A text that it refuses calculates nothing:
+  // Result::exception is then a std::invalid_argument with its error. Leave
+  // thousands_separator unset; decimal_separator still writes Result::text.
+  bool comma_decimal = false;
   // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
   std::uint64_t max_work = 0;
   // Keeps the text after each rewrite in Result::steps, as OnStep sees it.
@@ -145,13 +153,15 @@ struct Result {
 // calling thread's message hook as Calculate does; calls on separate threads
 // are independent. A separator of `options` that SeparatorError refuses
 // calculates nothing: Result::exception is then a std::invalid_argument
-// ("thousands separator '1' cannot be a separator: it is a digit").
+// ("thousands separator '1' cannot be a separator: it is a digit"), as does
+// a text that Options::comma_decimal refuses.
 //   Evaluate("2*(3+4)^2").text                    -> "98"
 //   Evaluate("A/3", {{"A", 100}}).text            -> "33.3333333333"
 //   Evaluate("1/0").reports                       -> {{1, "Divide by Zero"}}
 //   Evaluate("1e99").exception->class_name        -> "EOverflow"
 //   Evaluate("1/3", {}, {.precision = 4}).text    -> "0.3333"
 //   Evaluate("1 + 2", {}, {.steps = true}).steps  -> {"3"}
+//   Evaluate("1,5*2", {}, {.comma_decimal = true}).text -> "3"
 TALLIX_EXPORT Result Evaluate(std::string_view text, const Variables& variables = {},
                               const Options& options = {});
 

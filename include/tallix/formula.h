@@ -40,7 +40,9 @@ class TALLIX_EXPORT Formula {
   // std::bad_alloc: a text that does not compile (see Compiled) is still a
   // Formula, calculated as Evaluate calculates it on every call, and with a
   // separator that cannot be one every evaluation fails as Evaluate does
-  // (Result::exception is the std::invalid_argument).
+  // (Result::exception is the std::invalid_argument), as it does for a text
+  // that Options::comma_decimal refuses; a text it accepts is translated once
+  // here.
   explicit Formula(std::string_view text, const Options& options = {});
 
   // Returns the names that stand in the text, in order of first appearance,

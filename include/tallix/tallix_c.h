@@ -110,6 +110,21 @@ TALLIX_EXPORT tallix_status tallix_real_from_double(double d, tallix_real* out);
 TALLIX_EXPORT size_t tallix_format(tallix_real x, int precision, char decimal_separator, char* out,
                                    size_t size);
 
+/* Translates the `length` bytes at `text`, typed with ',' as the decimal
+   separator and '.' as the thousands separator, into the text the
+   calculator reads, as the C++ tallix::TranslateCommaDecimal: calculate the
+   translation with the thousands separator ' ' (none). Returns TALLIX_OK
+   with the translation in `out`, or TALLIX_INVALID_ARGUMENT with why the
+   text was refused in `out` (also for a NULL text with a length, or a NULL
+   `needed`), or TALLIX_OUT_OF_MEMORY. Writes at most `size` bytes to `out`,
+   the last a NUL (nothing when `size` is 0), and the length of the whole
+   text to `*needed`, so `*needed` >= `size` means it was cut; `length` + 1
+   bytes always hold a translation.
+     "1.234,5*2" -> TALLIX_OK, "1234.5*2"
+     "1.5"       -> TALLIX_INVALID_ARGUMENT, "'1.5' at 1: a '.' separates ..." */
+TALLIX_EXPORT tallix_status tallix_translate_comma_decimal(const char* text, size_t length,
+                                                           char* out, size_t size, size_t* needed);
+
 /* ---- The host's callbacks ---- */
 
 /* How a lookup answers. */

@@ -291,6 +291,44 @@ static void test_numbers(void) {
   CHECK("size 0", tallix_format(real_of(0.5), 12, '.', NULL, 0) == 3);
 }
 
+/* ---- Numbers typed with a decimal ',' ---- */
+
+static void test_comma_decimal(void) {
+  static const char typed[] = "1.234,5*2";
+  char out[256];
+  char small[4];
+  size_t needed = 99;
+  tallix_options options = {0};
+  tallix_result* result;
+  CHECK("comma", tallix_translate_comma_decimal(typed, strlen(typed), out, sizeof out, &needed) ==
+                     TALLIX_OK);
+  CHECK("comma", needed == 8);
+  CHECK_TEXT("comma", out, strlen(out), "1234.5*2");
+  /* The translation is calculated with no thousands separator. */
+  options.thousands_separator = ' ';
+  result = tallix_evaluate(out, needed, NULL, NULL, &options);
+  CHECK("comma", tallix_result_value(result) == 2469);
+  tallix_result_free(result);
+
+  CHECK("refused", tallix_translate_comma_decimal("1.5", 3, out, sizeof out, &needed) ==
+                       TALLIX_INVALID_ARGUMENT);
+  CHECK_TEXT("refused", out, 17, "'1.5' at 1: a '.'");
+  CHECK("refused", needed == strlen(out));
+  /* Cut like snprintf: the whole length, and what fits with a NUL. */
+  CHECK("cut",
+        tallix_translate_comma_decimal("1,25", 4, small, sizeof small, &needed) == TALLIX_OK);
+  CHECK("cut", needed == 4);
+  CHECK_TEXT("cut", small, strlen(small), "1.2");
+  CHECK("size 0", tallix_translate_comma_decimal("1,25", 4, NULL, 0, &needed) == TALLIX_OK);
+  CHECK("size 0", needed == 4);
+  CHECK("NULL", tallix_translate_comma_decimal(NULL, 0, out, sizeof out, &needed) == TALLIX_OK);
+  CHECK("NULL", needed == 0 && out[0] == '\0');
+  CHECK("NULL with a length", tallix_translate_comma_decimal(NULL, 1, out, sizeof out, &needed) ==
+                                  TALLIX_INVALID_ARGUMENT);
+  CHECK("NULL needed",
+        tallix_translate_comma_decimal(typed, 1, out, sizeof out, NULL) == TALLIX_INVALID_ARGUMENT);
+}
+
 /* ---- Status, version, NULL ---- */
 
 static void test_status_texts(void) {
@@ -541,6 +579,7 @@ int main(void) {
   test_texts();
   test_names_with_any_byte();
   test_numbers();
+  test_comma_decimal();
   test_status_texts();
   test_version();
   test_null_handles();

@@ -499,6 +499,7 @@ TEST(HelpTest, NamesEveryOptionOperatorAndError) {
                                "-D,--define NAME=VALUE",
                                "--thousands C",
                                "--decimal C",
+                               "--comma-decimal",
                                "-p,--precision N",
                                "--max-work N",
                                "--max-line BYTES",
