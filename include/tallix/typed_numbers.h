@@ -1,6 +1,9 @@
 #ifndef TALLIX_TYPED_NUMBERS_H_
 #define TALLIX_TYPED_NUMBERS_H_
 
+#include "tallix/cxx20.h"
+#if TALLIX_CXX20
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -45,4 +48,5 @@ TALLIX_EXPORT TypedText TranslateCommaDecimal(std::string_view typed);
 
 }  // namespace tallix
 
+#endif  // TALLIX_CXX20
 #endif  // TALLIX_TYPED_NUMBERS_H_
