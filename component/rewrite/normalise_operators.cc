@@ -1,4 +1,6 @@
+#include "component/rules/exponent_signs.h"
 #include "component/rules/implicit_multiplication.h"
+#include "component/rules/operands.h"
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
 #include "component/tallix_core.h"
@@ -57,11 +59,16 @@ Text TallixCore::NormaliseOperators(Text S) {
     if (IsOperatorUnit(here) && IsOperatorUnit(next)) {
       if (IsPostfixOperator(here)) {
         // A factorial of a number is computed at once and replaces all the
-        // output so far; any other is left to the flat reduction.
+        // output so far; any other is left to the flat reduction. The text
+        // through the '!' is one operation, split at its first operator: a
+        // number whose exponent sign follows no mantissa digit ('.E+3')
+        // splits there ('.E' plus '3!'), not at the '!'.
         const TextView before = TextView(input).substr(0, i);
         if (first_postfix == i && ReadsAsNumber(before)) {
+          const MarkedText operation(Text(TextView(input).substr(0, i + 1)));
+          const OperationParts parts = SplitOperation(operation);
           Real ignored;
-          out = CombineLeadingSigns(ApplyOperation(before, here, {}, ignored));
+          out = CombineLeadingSigns(ApplyOperation(parts.left, parts.op, parts.right, ignored));
         } else {
           out.push_back(here);
         }

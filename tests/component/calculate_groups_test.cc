@@ -108,6 +108,13 @@ const std::vector<Row> kFactorialRows = {
     {"FactorialBetweenProducts", "2*3!*4", "2880"},
     {"FactorialAfterASignRun", "--3!+1", "7"},
     {"FactorialOfANameIsAsked", "A!+1", "0", {"get A ok", "error 5 Overflow"}, true},
+    // The text through the '!' splits at its first operator: after a '.E'
+    // with no digit the sign is one, so '.E+3!' is '.E' plus '3!', 0 + 0.
+    {"FactorialAfterAnExponentWithoutDigits", ".E+3!+A", "100", {"get A ok"}},
+    {"FactorialAfterANegativeExponentWithoutDigits", ".E-5!+1", "1"},
+    {"FactorialAfterAZeroExponentWithoutDigits", ".E+0!*5", "0"},
+    {"FactorialAfterASignedExponentWithoutDigits", "-.e-$A!+1", "1"},
+    {"FactorialAfterAnExponentWithADigit", "1.E+1!-3628800", "0"},
     {"FactorialThenTrailingOperator", "2*3!-", "720"},
     {"FactorialOverflowThenMissingOperator",
      "40!+*2",

@@ -278,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, NormaliseOperatorsTest,
                              {"-3!+1", "~6+1"},
                              {"~3!+1", "~6+1"},
                              {"3!+-+2", "6-+2"},
+                             // Split at its first operator: '.E' + '3!' is 0.
+                             {".E+3!+A", "0+A"},
+                             {"1.E+1!+A", "3628800+A"},
                              // Any other factorial is left to the flat reduction.
                              {"2+3!+1", "2+3!+1"},
                              {"--3!+1", "+3!+1"},
