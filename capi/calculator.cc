@@ -1,4 +1,5 @@
 // The calculator handle: a TTallix whose events call the host's C callbacks.
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,10 @@ struct tallix_calculator {
   tallix_error_fn on_error = nullptr;
   void* error_user = nullptr;
   char thousands_separator = 0;  // 0: the regional settings'
+  // Held by the tallix_calculate that runs, over the reading of its outcome
+  // too: once TTallix::Calculate has returned, another thread's call may
+  // start and write the fields that the outcome is read from.
+  std::atomic<bool> calculating{false};
 };
 
 using tallix::capi::EmptyText;
@@ -90,6 +95,11 @@ tallix_status tallix_set_thousands_separator(tallix_calculator* calc, char separ
 
 tallix_status tallix_calculate(tallix_calculator* calc) {
   if (calc == nullptr) return TALLIX_INVALID_ARGUMENT;
+  if (calc->calculating.exchange(true, std::memory_order_acquire)) return TALLIX_BUSY;
+  struct Release {
+    std::atomic<bool>& calculating;
+    ~Release() { calculating.store(false, std::memory_order_release); }
+  } release{calc->calculating};
   try {
     std::optional<tallix::ThreadRegionalSettings> separators;
     if (calc->thousands_separator != 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tallix/tallix.h"
+#include "tallix/tallix_c.h"
 
 namespace tallix {
 namespace {
@@ -41,6 +42,28 @@ TEST(ThreadsTest, InstancesOnDifferentThreadsDoNotShareState) {
     });
   }
   for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// Two threads calculate on one C handle: the one that finds it calculating
+// gets TALLIX_BUSY, and every other call the status of its own calculation,
+// never that of the other thread's, which has started by the time it reads.
+TEST(ThreadsTest, CHandleStatusIsTheCallersOwn) {
+  constexpr int kRounds = 20000;
+  tallix_calculator* calc = tallix_create();
+  ASSERT_NE(calc, nullptr);
+  ASSERT_EQ(tallix_set_expression(calc, "1/0", 3), TALLIX_OK);
+  std::atomic<int> wrong{0};
+  const auto loop = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      const tallix_status status = tallix_calculate(calc);
+      if (status != TALLIX_BUSY && status != TALLIX_FAILED) ++wrong;
+    }
+  };
+  std::thread other(loop);
+  loop();
+  other.join();
+  tallix_destroy(calc);
   EXPECT_EQ(wrong.load(), 0);
 }
 
