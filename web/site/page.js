@@ -5,7 +5,6 @@
 // a worker, which "Stop" ends.
 import { attachNumbers, pageLocale } from './numbers.js';
 import { attachPlot } from './plot.js';
-import { parseNumber } from './tallix.js';
 
 const $ = (id) => document.getElementById(id);
 const edit1 = $('edit1');
@@ -74,7 +73,7 @@ function readVariables() {
     markValue(valueInput, '');
     if (name === '') continue;
     try {
-      known.set(name, parseNumber(valueInput.value));
+      known.set(name, numbers().number(valueInput.value));
     } catch (e) {
       markValue(valueInput, e.message);
     }
@@ -236,17 +235,41 @@ function button1Click() {
     return;
   }
   const variables = readVariables();
-  const withSteps = edit1.value.length <= kStepsUpTo;
-  const { decimal, thousands } = numbers();
+  const typed = numbers().read(edit1.value);
+  markText(typed.error ?? '');
+  if (typed.error !== undefined) return refuse(typed.error);
+  const { text, decimal, thousands } = typed;
+  const withSteps = text.length <= kStepsUpTo;
   running = { withSteps, inputs: inputs() };
   setQuiet();
   setState('calculating');
   status.textContent = 'Calculating…';
   worker.postMessage({
-    text: edit1.value,
+    text,
     variables,
     options: { precision: 12, decimal, thousands, steps: withSteps },
   });
+}
+
+// Marks Edit1 while the Numbers setting refuses one of its numbers.
+function markText(problem) {
+  edit1.title = problem;
+  if (problem === '') {
+    edit1.removeAttribute('aria-invalid');
+  } else {
+    edit1.setAttribute('aria-invalid', 'true');
+  }
+}
+
+// A text whose numbers are not written as the Numbers setting reads them is
+// not calculated: the reports say why, and Edit2 keeps its text.
+function refuse(why) {
+  reported = inputs();
+  reports.replaceChildren();
+  steps.replaceChildren();
+  report(`Not calculated: ${why}.`, 'error');
+  status.textContent = 'Not calculated.';
+  changed();
 }
 
 // Ends the calculation with its worker; Edit2 keeps its text, and a new

@@ -2,7 +2,7 @@
 // against one of its variables over the range the user sets, the other
 // variables taking their values from the table. Redrawn as the text, the
 // range, the variable or the table changes.
-import { compile, formatNumber, parseNumber, TallixError } from './tallix.js';
+import { compile, formatNumber, TallixError } from './tallix.js';
 
 const kSteps = 400; // 401 points
 // The plot is drawn on every keystroke, in the page's own thread; a longer
@@ -26,11 +26,11 @@ function svgElement(name, attributes, text) {
   return element;
 }
 
-// The range's end in `input`, or null when the calculator cannot read it,
-// which marks the field.
-function readEnd(input) {
+// The range's end in `input` as `choice` of the Numbers setting reads it, or
+// null when it is no number, which marks the field.
+function readEnd(input, choice) {
   try {
-    const value = parseNumber(input.value);
+    const value = choice.number(input.value);
     input.removeAttribute('aria-invalid');
     input.title = '';
     return value;
@@ -189,14 +189,17 @@ export function attachPlot({ edit1, variablesTable, readVariables, numbers, numb
   function redraw() {
     const text = edit1.value;
     if (text.length > kPlotUpTo) return nothing(`Not drawn for texts over ${kPlotUpTo} characters.`);
-    const { decimal, thousands } = numbers();
-    const formula = compile(text, { decimal, thousands });
+    const choice = numbers();
+    const typed = choice.read(text);
+    if (typed.error !== undefined) return nothing(`Not drawn: ${typed.error}.`);
+    const { decimal, thousands } = typed;
+    const formula = compile(typed.text, { decimal, thousands });
     const names = formula.names;
     const chosen = names.includes(variable.value) ? variable.value : names[0];
     variable.replaceChildren(...names.map((name) => new Option(name, name, false, name === chosen)));
     variable.disabled = names.length === 0;
-    const from = readEnd(fromInput);
-    const to = readEnd(toInput);
+    const from = readEnd(fromInput, choice);
+    const to = readEnd(toInput, choice);
     if (names.length === 0) return nothing('No variable to draw against.');
     if (from === null || to === null) return nothing('The range is not two numbers.');
     if (!(from < to)) return nothing('The range must go from a smaller number to a larger one.');

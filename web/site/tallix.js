@@ -61,6 +61,34 @@ export function separatorError(c) {
   return wasm.separatorError(single(c, 'c'));
 }
 
+// Translates `text`, typed with ',' as the decimal separator and '.' between
+// groups of three digits, into the text the calculator reads, which is to be
+// calculated with no thousands separator (thousands: ''): the C++
+// TranslateCommaDecimal. Returns { text, error: null, position: 0 }, or for
+// a number that is not one as typed (a guess is never made) { text: null,
+// error, position }, position counting the text's characters from 1.
+//   translateCommaDecimal('1.234,5*2').text   // '1234.5*2'
+//   translateCommaDecimal('1.5').error        // "'1.5' at 1: a '.' separates thousands here: ..."
+export function translateCommaDecimal(text) {
+  const out = wasm.translateCommaDecimal(single(text, 'text'));
+  if (out.position > 0) out.position = characterAt(text, out.position - 1) + 1;
+  return out;
+}
+
+// The index in `text` of the character that starts at byte `offset` of its
+// UTF-8 form.
+function characterAt(text, offset) {
+  let bytes = 0;
+  let index = 0;
+  for (const c of text) {
+    if (bytes >= offset) break;
+    const code = c.codePointAt(0);
+    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    index += c.length;
+  }
+  return index;
+}
+
 // Checks a separator option; '' is allowed for the thousands (none), which
 // the calculator takes as a blank.
 function separator(text, what, emptyAllowed) {

@@ -13,6 +13,7 @@
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tallix/typed_numbers.h"
 #include "web/src/result_js.h"
 
 namespace tallix::web {
@@ -77,6 +78,17 @@ val SeparatorErrorJs(const std::string& c) {
   return why ? val(*why) : val::null();
 }
 
+// {text, error, position}: the translation, or null and why not with the
+// refused number's position (from 1, in bytes of the UTF-8 text).
+val TranslateCommaDecimalJs(const std::string& typed) {
+  const TypedText translated = TranslateCommaDecimal(typed);
+  val out = val::object();
+  out.set("text", translated.error ? val::null() : val(translated.text));
+  out.set("error", translated.error ? val(*translated.error) : val::null());
+  out.set("position", static_cast<double>(translated.position));
+  return out;
+}
+
 }  // namespace
 
 Variables LookupFromJs(const val& lookup) {
@@ -134,6 +146,7 @@ val ResultToJs(const Result& e) {
 EMSCRIPTEN_BINDINGS(tallix) {
   emscripten::function("separatorError", &SeparatorErrorJs);
   emscripten::function("evaluate", &EvaluateJs);
+  emscripten::function("translateCommaDecimal", &TranslateCommaDecimalJs);
   emscripten::function(
       "formatNumber", +[](double value, int precision, std::string decimal) {
         return Guarded([&] { return val(FormatNumberJs(value, precision, decimal)); });

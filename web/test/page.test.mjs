@@ -252,7 +252,7 @@ test('a German browser reads numbers as the page does unless asked', async () =>
       'Your browser (de-DE) writes 1.234,5; this page reads 1,234.5 unless you choose otherwise.';
     assert.deepEqual(await readNumbers(german), {
       chosen: 'point',
-      choices: ['point', 'locale'],
+      choices: ['point', 'comma', 'locale'],
       warning: null,
       offer,
     });
@@ -263,7 +263,7 @@ test('a German browser reads numbers as the page does unless asked', async () =>
     const warning = "'.' is the thousands separator: it is removed from the text, so 1.5 is read as 15.";
     assert.deepEqual(await readNumbers(german), {
       chosen: 'locale',
-      choices: ['point', 'locale'],
+      choices: ['point', 'comma', 'locale'],
       warning,
       offer: null,
     });
@@ -279,7 +279,12 @@ test('a German browser reads numbers as the page does unless asked', async () =>
 });
 
 test('an English browser is offered no other form', async () => {
-  assert.deepEqual(await readNumbers(page), { chosen: 'point', choices: ['point'], warning: null, offer: null });
+  assert.deepEqual(await readNumbers(page), {
+    chosen: 'point',
+    choices: ['point', 'comma'],
+    warning: null,
+    offer: null,
+  });
 });
 
 test('the choices follow the locale, with the separators it can use', async () => {
@@ -290,12 +295,66 @@ test('the choices follow the locale, with the separators it can use', async () =
     );
   });
   assert.deepEqual(seen, [
-    ['point .,'],
-    ['point .,', 'locale ,.'],
+    ['point .,', 'comma ,.'],
+    ['point .,', 'comma ,.', 'locale ,.'],
     // A thin space is no separator the calculator takes: none.
-    ['point .,', 'locale ,'],
-    ['point .,', "locale .'"],
+    ['point .,', 'comma ,.', 'locale ,'],
+    ['point .,', 'comma ,.', "locale .'"],
   ]);
+});
+
+// [text, the result box, the reports] with numbers read as typed in a comma
+// locale, in order: a refused text leaves the result box as it was. Each
+// refused row would be a wrong value if guessed at.
+const commaCases = [
+  ['1.234,5*2', '2469', []],
+  ['1,5*2', '3', []],
+  ['1/2', '0,5', []],
+  ['1.000.000+1', '1000001', []],
+  ['2,5E3-A', '2400', []],
+  ['A,B', '0', ['Tallix error: 3\nUnrecognized Variable A,B']],
+  ['1.5*2', '0', ["Not calculated: '1.5' at 1: a '.' separates thousands here: three digits after each, 1 to 3 before the first (1.234.567,5)."]],
+  ['2+1,234.5', '0', ["Not calculated: '1,234.5' at 3: a '.' after the decimal ','; '.' separates thousands here."]],
+  ['0.500', '0', ["Not calculated: '0.500' at 1: a thousands '.' after a leading 0."]],
+];
+
+test('numbers as typed in a comma locale', async (t) => {
+  await setVariables([]);
+  await page.select('#numbers', 'comma');
+  try {
+    assert.equal(
+      (await readNumbers(page)).warning,
+      "'.' is the thousands separator: it stands only between groups of three digits, and 1.5 is refused.",
+    );
+    for (const [expression, result, reports] of commaCases) {
+      await t.test(expression, async () => {
+        const seen = await calculate(expression);
+        const marked = await page.$eval('#edit1', (e) => e.getAttribute('aria-invalid') === 'true');
+        assert.deepEqual([seen.result, seen.reports, marked], [result, reports, reports[0]?.startsWith('Not') ?? false]);
+      });
+    }
+    // The table's values are read in the same way.
+    await setVariables([['B', '1.000,5']]);
+    assert.equal((await calculate('B*2')).result, '2001');
+  } finally {
+    await page.select('#numbers', 'point');
+    await setVariables([]);
+  }
+});
+
+// [text, what translateCommaDecimal gives]: positions count characters.
+const translations = [
+  ['1.234,5*2', { text: '1234.5*2', error: null, position: 0 }],
+  ['-,5+A,B', { text: '-.5+A,B', error: null, position: 0 }],
+  ['\u00e9+1,2,3', { text: null, error: "'1,2,3' at 4: a number holds one decimal ',' at most", position: 3 }],
+];
+
+test('tallix.js translates numbers typed in a comma locale', async () => {
+  const seen = await page.evaluate(async (cases) => {
+    const { translateCommaDecimal } = await import('./tallix.js');
+    return cases.map(([text]) => ({ ...translateCommaDecimal(text) }));
+  }, translations);
+  assert.deepEqual(seen, translations.map((c) => c[1]));
 });
 
 // What the form shows, once the page has settled: no calculation runs or
