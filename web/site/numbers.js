@@ -88,11 +88,31 @@ export function numberChoices(locale) {
   return choices;
 }
 
-// Fills `select` with the choices for `locale` and keeps `warning` and
-// `offer` in step with the one chosen. Returns a function that gives it.
+// Where the choice is kept between visits: the browser's storage for the
+// page, which may refuse (a private window, storage turned off).
+const kKept = 'tallix-numbers';
+function kept() {
+  try {
+    return window.localStorage.getItem(kKept);
+  } catch {
+    return null;
+  }
+}
+function keep(id) {
+  try {
+    window.localStorage.setItem(kKept, id);
+  } catch {
+    // not kept
+  }
+}
+
+// Fills `select` with the choices for `locale`, the one chosen on an earlier
+// visit selected, and keeps `warning` and `offer` in step with the one
+// chosen. Returns a function that gives it.
 export function attachNumbers({ select, warning, offer, locale }) {
   const choices = numberChoices(locale);
   select.replaceChildren(...choices.map((c) => new Option(c.label, c.id)));
+  if (choices.some((c) => c.id === kept())) select.value = kept();
   const chosen = () => choices.find((c) => c.id === select.value) ?? choices[0];
   const localeChoice = choices.find((c) => c.id === 'locale');
 
@@ -106,7 +126,10 @@ export function attachNumbers({ select, warning, offer, locale }) {
       ? ''
       : `Your browser (${locale}) writes ${sample(localeChoice)}; this page reads 1,234.5 unless you choose otherwise.`;
   }
-  select.addEventListener('change', show);
+  select.addEventListener('change', () => {
+    keep(select.value);
+    show();
+  });
   show();
   return chosen;
 }

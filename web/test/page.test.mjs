@@ -271,6 +271,11 @@ test('a German browser reads numbers as the page does unless asked', async () =>
     for (const expression of ['1/2', '2.5']) results.push(await typeAndEnter(german, expression));
     assert.deepEqual(results, ['0,5', '25']);
 
+    // The choice is kept for the next visit.
+    await german.reload();
+    await german.waitForSelector('body[data-ready="true"]');
+    assert.equal((await readNumbers(german)).chosen, 'locale');
+
     await german.select('#numbers', 'point');
     assert.equal((await readNumbers(german)).warning, null);
   } finally {
