@@ -2,9 +2,13 @@
 #define PYTHON_SRC_CONVERSIONS_H_
 
 // Arguments and results between Python objects and the calculator's types.
+// Each reader names what it reads in its errors (`precision must be int, not
+// str`), so that a wrong argument says which one it is and what it takes.
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +17,13 @@
 namespace tallix::python {
 
 namespace py = pybind11;
+
+// The name of an object's type, as Python's own messages give it.
+std::string TypeName(py::handle object);
+
+// Raises TypeError "`what` must be `accepts`, not <type>".
+[[noreturn]] void RaiseTypeError(std::string_view what, std::string_view accepts,
+                                 py::handle object);
 
 // The Python type in which a text came in, and in which the texts derived
 // from it go back: bytes stay bytes; str is UTF-8, and bytes that are not
@@ -35,21 +46,34 @@ py::object TextToPython(std::string_view bytes, TextKind kind);
 // (`thousands '1' cannot be a separator: it is a digit`).
 char SeparatorFromPython(py::handle object, const char* what, char if_empty = 0);
 
+// Says what a value is for in an error ("the value of 'A'"); called only to
+// raise one.
+using Describe = std::function<std::string()>;
+
 // Reads a value for the calculator: 6 bytes are the Real's own bytes;
 // anything else goes through FloatFromPython and is stored as the calculator
 // stores a number (EOverflow beyond the Real range, also for inf and nan).
-Real RealFromPython(py::handle object);
-// The float of a number (__float__ or __index__; a str is not one), else
-// TypeError.
-double FloatFromPython(py::handle object);
+Real RealFromPython(py::handle object, const Describe& what);
+// The float of a real number: a float, an int, or anything with __float__
+// or __index__ that is not a complex number (complex, NumPy's complex
+// scalars), whose imaginary part would be lost. Raises TypeError for a
+// complex number, a str and what has no float.
+double FloatFromPython(py::handle object, const Describe& what);
 py::bytes RealToBytes(Real value);
+
+// Reads a whole number: an int or anything with __index__ (NumPy's
+// integers), but not a bool; TypeError otherwise. nullopt for one beyond
+// 64 bits.
+std::optional<std::int64_t> WholeNumberFromPython(py::handle object, const char* what);
+// Reads a flag: a bool, an int or NumPy's bool; TypeError otherwise.
+bool FlagFromPython(py::handle object, const char* what);
 
 // Reads the significant digits of a result; raises ValueError outside 2 to
 // 18, with the message of the command line's --precision.
-int PrecisionFromPython(int precision);
+int PrecisionFromPython(py::handle object);
 // Reads a bound on the work (0: none); raises ValueError for a negative
 // number or one beyond 64 bits, with the message of the command line's
-// --max-work, and TypeError for what is not an int.
+// --max-work, and TypeError for what is not a whole number.
 std::uint64_t MaxWorkFromPython(py::handle object);
 
 }  // namespace tallix::python

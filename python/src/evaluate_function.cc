@@ -2,6 +2,7 @@
 // a frozen EvaluateResult.
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <optional>
@@ -9,7 +10,9 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
+#include "python/src/arguments.h"
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
 #include "python/src/evaluate_result.h"
@@ -18,6 +21,7 @@
 #include "python/src/module.h"
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
+#include "tallix/formula.h"
 #include "tallix/numbers.h"
 
 namespace tallix::python {
@@ -28,14 +32,18 @@ namespace {
 // back from their repr.
 class EvaluateResult {
  public:
-  EvaluateResult(py::object value, py::object text, py::object real, py::object errors,
-                 py::object failed, py::object expression_after, py::object steps)
-      : fields_(py::make_tuple(py::float_(std::move(value)), std::move(text), std::move(real),
-                               py::tuple(std::move(errors)), py::bool_(std::move(failed)),
-                               std::move(expression_after), py::tuple(std::move(steps)))) {}
+  EvaluateResult(py::float_ value, py::str text, py::bytes real, py::tuple errors, py::bool_ failed,
+                 py::object expression_after, py::tuple steps)
+      : fields_(py::make_tuple(std::move(value), std::move(text), std::move(real),
+                               std::move(errors), std::move(failed), std::move(expression_after),
+                               std::move(steps))) {}
 
   static constexpr const char* kNames[] = {
       "value", "text", "real", "errors", "failed", "expression_after", "steps"};
+
+  // EvaluateResult(value, text, real, errors, failed, expression_after,
+  // steps=()) from Python, each field checked for its type.
+  static EvaluateResult FromPython(const py::args& args, const py::kwargs& keywords);
 
   py::object Field(std::size_t i) const { return fields_[i]; }
   bool Equals(const EvaluateResult& other) const { return fields_.equal(other.fields_); }
@@ -48,9 +56,57 @@ class EvaluateResult {
     return out + ")";
   }
 
+  // float(result): the value of a calculation that did not fail.
+  py::float_ Float() const {
+    if (!fields_[4].cast<bool>()) return fields_[0];
+    const py::tuple errors = fields_[3];
+    std::string why;
+    if (!errors.empty()) {
+      const py::tuple first = errors[0];
+      why =
+          " (error " + std::string(py::str(first[0])) + " " + std::string(py::repr(first[1])) + ")";
+    }
+    throw py::value_error("the calculation failed" + why + ": the result has no value");
+  }
+
  private:
   py::tuple fields_;
 };
+
+EvaluateResult EvaluateResult::FromPython(const py::args& args, const py::kwargs& keywords) {
+  static const Signature signature{
+      "EvaluateResult()",
+      {"value", "text", "real", "errors", "failed", "expression_after", "steps"},
+      7,
+      6};
+  const std::vector<py::object> a = Bind(signature, args, keywords);
+  if (!PyFloat_Check(a[0].ptr()) && !PyLong_Check(a[0].ptr()))
+    RaiseTypeError("value", "float", a[0]);
+  const double value = PyFloat_AsDouble(a[0].ptr());
+  if (value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  if (!PyUnicode_Check(a[1].ptr())) RaiseTypeError("text", "str", a[1]);
+  if (!PyBytes_Check(a[2].ptr()) || PyBytes_GET_SIZE(a[2].ptr()) != Real::kSize) {
+    RaiseTypeError("real", "the 6 bytes of a Real", a[2]);
+  }
+  auto sequence = [](const py::object& object, const char* what, const char* accepts) {
+    if (PyUnicode_Check(object.ptr()) || PyBytes_Check(object.ptr()) ||
+        !py::isinstance<py::iterable>(object)) {
+      RaiseTypeError(what, accepts, object);
+    }
+    return py::tuple(object);
+  };
+  py::tuple errors = sequence(a[3], "errors", "an iterable of (number, text) pairs");
+  for (const py::handle pair : errors) {
+    if (!PyTuple_Check(pair.ptr()) || PyTuple_GET_SIZE(pair.ptr()) != 2) {
+      RaiseTypeError("each of errors", "a (number, text) tuple", pair);
+    }
+  }
+  const bool failed = FlagFromPython(a[4], "failed");
+  (void)TextFromPython(a[5], "expression_after");
+  py::tuple steps = a[6] ? sequence(a[6], "steps", "an iterable of texts") : py::tuple();
+  return EvaluateResult(py::float_(value), a[1], a[2], std::move(errors), py::bool_(failed), a[5],
+                        std::move(steps));
+}
 
 // A value from a dict: a Real's own bytes, or a float that is stored as a
 // Real only when its name is asked for, so that one beyond the Real range
@@ -64,22 +120,51 @@ std::unordered_map<std::string, DictValue> ReadDict(const py::dict& variables) {
   for (const auto& [key, value] : variables) {
     if (value.is_none()) continue;
     if (!PyUnicode_Check(key.ptr()) && !PyBytes_Check(key.ptr())) continue;
-    DictValue v = PyBytes_Check(value.ptr()) ? DictValue(RealFromPython(value))
-                                             : DictValue(FloatFromPython(value));
+    const Describe what = [&key] { return "the value of " + std::string(py::repr(key)); };
+    DictValue v = PyBytes_Check(value.ptr()) ? DictValue(RealFromPython(value, what))
+                                             : DictValue(FloatFromPython(value, what));
     out.emplace(TextFromPython(key, "a variable name").bytes, v);
   }
   return out;
 }
 
-py::object EvaluatePy(py::handle text_object, py::object variables, int precision,
-                      py::handle decimal, py::handle thousands, py::handle max_work, bool steps) {
+// Raises TypeError for a keyword that is none of the names in the text, as
+// a Formula of the text does: a misspelt option would otherwise pass for a
+// value that nothing asks for.
+void CheckKeywords(const Text& text, const Options& options, const py::dict& values) {
+  const Formula formula(text.bytes, options);
+  const std::vector<std::string>& names = formula.Names();
+  for (const auto& [key, value] : values) {
+    const std::string name = TextFromPython(key, "a keyword").bytes;
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    std::string known;
+    for (const std::string& n : names) {
+      known += (known.empty() ? "" : ", ") + std::string(py::repr(TextToPython(n, text.kind)));
+    }
+    throw py::type_error("evaluate() got an unexpected keyword argument " +
+                         std::string(py::repr(key)) +
+                         " (the names of the text: " + (known.empty() ? "none" : known) + ")");
+  }
+}
+
+// The arguments of tallix.evaluate, in order; `values` holds its keywords.
+py::object EvaluatePy(py::handle text_object, py::object variables, py::handle precision,
+                      py::handle decimal, py::handle thousands, py::handle max_work,
+                      py::handle steps, py::dict values) {
   const Text text = TextFromPython(text_object, "text");
   Options options;
   options.precision = PrecisionFromPython(precision);
   options.decimal_separator = SeparatorFromPython(decimal, "decimal");
   options.thousands_separator = SeparatorFromPython(thousands, "thousands", ' ');
   options.max_work = MaxWorkFromPython(max_work);
-  options.steps = steps;
+  options.steps = FlagFromPython(steps, "steps");
+  if (!values.empty()) {
+    if (!variables.is_none()) {
+      throw py::type_error("give the values as a mapping or as keywords, not both");
+    }
+    CheckKeywords(text, options, values);
+    variables = values;
+  }
 
   CallbackGate gate;
   std::unordered_map<std::string, DictValue> known;
@@ -95,7 +180,7 @@ py::object EvaluatePy(py::handle text_object, py::object variables, int precisio
   } else if (!variables.is_none()) {
     const bool is_callable = PyCallable_Check(variables.ptr()) != 0;
     if (!is_callable && !py::hasattr(variables, "__getitem__")) {
-      throw py::type_error("variables must be a mapping, a callable or None");
+      RaiseTypeError("variables", "a mapping, a callable or None", variables);
     }
     lookup = Variables([&gate, &variables, &text, is_callable](std::string_view name) {
       return gate.Call([&]() -> std::optional<Real> {
@@ -112,7 +197,8 @@ py::object EvaluatePy(py::handle text_object, py::object variables, int precisio
           }
         }
         if (found.is_none()) return std::nullopt;
-        return RealFromPython(found);
+        return RealFromPython(found,
+                              [&key] { return "the value of " + std::string(py::repr(key)); });
       });
     });
   }
@@ -166,10 +252,12 @@ void RegisterEvaluate(py::module_& m) {
 
 The whole outcome of one tallix.evaluate call: a frozen value, equal to
 another with the same fields, hashable, and read back from its repr.)doc");
-  result.def(py::init<py::object, py::object, py::object, py::object, py::object, py::object,
-                      py::object>(),
-             py::arg("value"), py::arg("text"), py::arg("real"), py::arg("errors"),
-             py::arg("failed"), py::arg("expression_after"), py::arg("steps") = py::tuple());
+  result.def(py::init(&EvaluateResult::FromPython),
+             R"doc(__init__(self, value, text, real, errors, failed, expression_after, steps=())
+--
+
+Each field as its attribute gives it; raises TypeError for one of another
+type.)doc");
   static constexpr const char* kDocs[] = {
       "The result as a float (exact: every Real is a float); 0.0 after an error.",
       "The value written with the precision and decimal separator asked for.",
@@ -194,44 +282,21 @@ another with the same fields, hashable, and read back from its repr.)doc");
           },
           py::is_operator())
       .def("__hash__", &EvaluateResult::Hash)
+      .def("__float__", &EvaluateResult::Float,
+           "The value; ValueError for a calculation that failed (its value, 0.0, is none).")
+      .def(
+          "__int__",
+          [](const EvaluateResult& r) {
+            PyObject* whole = PyNumber_Long(r.Float().ptr());
+            if (whole == nullptr) throw py::error_already_set();
+            return py::reinterpret_steal<py::object>(whole);
+          },
+          "int(float(result)): the value without its fractional part, as int() of a float.")
       .def("__repr__", &EvaluateResult::Repr);
 
-  m.def(
-      "evaluate", &EvaluatePy, py::arg("text"), py::arg("variables") = py::none(), py::kw_only(),
-      py::arg("precision") = 12, py::arg("decimal") = ".", py::arg("thousands") = ",",
-      py::arg("max_work") = 0, py::arg("steps") = false,
-      R"doc(evaluate(text, variables=None, *, precision=12, decimal='.', thousands=',', max_work=0, steps=False)
---
-
-Calculate `text` and return its whole outcome as an EvaluateResult.
-
-text       str or bytes; bytes need not be UTF-8 (the calculator works on
-           bytes). The texts in the result have the type of `text`.
-variables  a mapping from name to number, or a callable name -> number; None
-           as a value (or a missing key) refuses the name, which the
-           calculator reports as error 3. Without variables every name is
-           refused. A number is a float, an int or anything with __float__
-           (not a str), or the 6 bytes of a Real.
-precision  significant digits of result.text, 2 to 18 (ValueError outside).
-decimal    decimal separator of result.text: one ASCII character that the
-           calculator does not read as part of an expression.
-thousands  removed from the text before it is calculated; '' removes none.
-max_work   the bound on the calculation's work, as Tallix.max_work; 0: none.
-steps      also record the text after each rewrite in result.steps (a copy
-           of the text per step: for long texts, Tallix.on_step instead).
-
-Errors the calculator reports do not raise: they are in result.errors. A
-number beyond the range of Real raises tallix.EOverflow and a remainder by
-zero tallix.EDivByZero; the exception's `result` attribute holds the outcome
-so far. An exception raised by `variables` leaves evaluate unchanged.
-Ctrl-C (a KeyboardInterrupt) on the main thread cancels the calculation and
-raises. A separator that `tallix --thousands` or `--decimal` refuses raises
-ValueError with its message.
-
->>> tallix.evaluate('2*(3+4)^2').value
-98.0
->>> tallix.evaluate('A*B', {'A': 100}).errors
-((3, 'Unrecognized Variable B'),))doc");
+  // tallix.evaluate (python/tallix/__init__.py) calls it with its arguments
+  // in order.
+  m.def("_evaluate", &EvaluatePy);
 }
 
 }  // namespace tallix::python

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "python/src/arguments.h"
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
 #include "python/src/evaluate_result.h"
@@ -31,10 +32,10 @@ namespace {
 // in evaluate.
 using Value = std::variant<std::monostate, Real, double>;
 
-Value ValueFromPython(py::handle object) {
+Value ValueFromPython(py::handle object, const Describe& what) {
   if (object.is_none()) return std::monostate{};
-  if (PyBytes_Check(object.ptr())) return RealFromPython(object);
-  return FloatFromPython(object);
+  if (PyBytes_Check(object.ptr())) return RealFromPython(object, what);
+  return FloatFromPython(object, what);
 }
 
 // Names outside Formula::Names() that a dict gives: a text that is not
@@ -122,19 +123,25 @@ std::vector<Value> ColumnFromPython(py::handle object, const std::string& name) 
   const py::ssize_t size = PySequence_Fast_GET_SIZE(items.ptr());
   PyObject** item = PySequence_Fast_ITEMS(items.ptr());
   column.reserve(static_cast<std::size_t>(size));
-  for (py::ssize_t i = 0; i < size; ++i) column.push_back(ValueFromPython(item[i]));
+  for (py::ssize_t i = 0; i < size; ++i) {
+    column.push_back(
+        ValueFromPython(item[i], [&] { return "column " + name + " row " + std::to_string(i); }));
+  }
   return column;
 }
 
 class PyFormula {
  public:
-  PyFormula(py::handle text_object, int precision, py::handle decimal, py::handle thousands,
-            py::handle max_work)
-      : text_(TextFromPython(text_object, "text")),
-        precision_(PrecisionFromPython(precision)),
-        decimal_(SeparatorFromPython(decimal, "decimal")),
-        thousands_(SeparatorFromPython(thousands, "thousands", ' ')),
-        max_work_(MaxWorkFromPython(max_work)),
+  // Formula(text, *, precision=12, decimal='.', thousands=',', max_work=0)
+  PyFormula(const py::args& args, const py::kwargs& keywords)
+      : PyFormula(Bind(kSignature, args, keywords)) {}
+
+  explicit PyFormula(const std::vector<py::object>& a)
+      : text_(TextFromPython(a[0], "text")),
+        precision_(a[1] ? PrecisionFromPython(a[1]) : 12),
+        decimal_(a[2] ? SeparatorFromPython(a[2], "decimal") : '.'),
+        thousands_(a[3] ? SeparatorFromPython(a[3], "thousands", ' ') : ','),
+        max_work_(a[4] ? MaxWorkFromPython(a[4]) : 0),
         formula_(text_.bytes, Options{.precision = precision_,
                                       .decimal_separator = decimal_,
                                       .thousands_separator = thousands_,
@@ -151,7 +158,9 @@ class PyFormula {
   // formula(values=None, /, **names): a plain dict and the keywords are read
   // at once; another mapping or a callable is asked for each name as the
   // calculation needs it, as evaluate does.
-  py::object Call(py::object values, py::kwargs keywords) {
+  py::object Call(const py::args& args, const py::kwargs& keywords) {
+    CheckPositional("Formula.__call__()", args, 1);
+    const py::object values = args.empty() ? py::none() : py::object(args[0]);
     if (!values.is_none() && !keywords.empty()) {
       throw py::type_error("give the values as a mapping or as keywords, not both");
     }
@@ -161,20 +170,24 @@ class PyFormula {
       for (const auto& [key, value] : values.cast<py::dict>()) {
         if (!PyUnicode_Check(key.ptr()) && !PyBytes_Check(key.ptr())) continue;
         std::string name = TextFromPython(key, "a variable name").bytes;
+        const Describe what = [&key] { return "the value of " + std::string(py::repr(key)); };
         if (const std::optional<std::size_t> i = Position(name)) {
-          row[*i] = ValueFromPython(value);
+          row[*i] = ValueFromPython(value, what);
         } else {
-          others.emplace(std::move(name), ValueFromPython(value));
+          others.emplace(std::move(name), ValueFromPython(value, what));
         }
       }
     } else if (!values.is_none()) {
       const bool is_callable = PyCallable_Check(values.ptr()) != 0;
       if (!is_callable && !IsMapping(values)) {
-        throw py::type_error("values must be a mapping or a callable");
+        RaiseTypeError("values", "a mapping or a callable", values);
       }
       return CallLookup(values, is_callable);
     }
-    for (const auto& [key, value] : keywords) row[KeywordPosition(key)] = ValueFromPython(value);
+    for (const auto& [key, value] : keywords) {
+      row[KeywordPosition(key)] = ValueFromPython(
+          value, [&key = key] { return "the value of " + std::string(py::repr(key)); });
+    }
     CallbackGate gate;
     Result outcome;
     {
@@ -190,7 +203,9 @@ class PyFormula {
   }
 
   // formula.columns(columns=None, /, **names): one result per row.
-  py::tuple Columns(py::object columns, py::kwargs keywords) {
+  py::tuple Columns(const py::args& args, const py::kwargs& keywords) {
+    CheckPositional("Formula.columns()", args, 1);
+    const py::object columns = args.empty() ? py::none() : py::object(args[0]);
     if (!columns.is_none() && !keywords.empty()) {
       throw py::type_error("give the columns as a mapping or as keywords, not both");
     }
@@ -202,7 +217,7 @@ class PyFormula {
       by_name[i] = ColumnFromPython(column, NameRepr(i));
     };
     if (!columns.is_none()) {
-      if (!IsMapping(columns)) throw py::type_error("columns must be a mapping");
+      if (!IsMapping(columns)) RaiseTypeError("columns", "a mapping", columns);
       for (std::size_t i = 0; i < width; ++i) {
         const py::object column = Lookup(columns, i);
         if (!column.is_none()) take(i, column);
@@ -268,6 +283,9 @@ class PyFormula {
   }
 
  private:
+  static inline const Signature kSignature{
+      "Formula()", {"text", "precision", "decimal", "thousands", "max_work"}, 1, 1};
+
   static bool IsMapping(py::handle object) {
     // Kept to the end of the process: a static py::object would be released
     // after the interpreter has gone.
@@ -341,7 +359,8 @@ class PyFormula {
           }
         }
         if (found.is_none()) return std::nullopt;
-        return RealFromPython(found);
+        return RealFromPython(found,
+                              [&key] { return "the value of " + std::string(py::repr(key)); });
       });
     });
     Result outcome;
@@ -365,24 +384,6 @@ class PyFormula {
   py::tuple names_;
 };
 
-constexpr const char* kCompileDoc =
-    R"doc(compile(text, *, precision=12, decimal='.', thousands=',', max_work=0)
---
-
-Compile `text` once into a Formula, to be calculated many times with values
-for its names. Each calculation gives what tallix.evaluate(text, values, ...)
-gives with the same options, bit for bit.
-
-The arguments are those of tallix.evaluate, and raise as it does.
-
->>> f = tallix.compile('A*2+B')
->>> f.names
-('A', 'B')
->>> f(A=100, B=1).value
-201.0
->>> [r.text for r in f.columns(A=[1, 2, 3], B=[0.5, 0.5, 0.5])]
-['2.5', '4.5', '6.5'])doc";
-
 }  // namespace
 
 void RegisterFormula(py::module_& m) {
@@ -394,9 +395,11 @@ A text compiled once (tallix.compile), calculated with the values of its names
 by a call, or over columns of values by columns(). A Formula does not change
 when it is calculated: one may be used from many threads at once, and each
 calculation releases the GIL unless a Python callable gives the values.)doc")
-      .def(py::init<py::handle, int, py::handle, py::handle, py::handle>(), py::arg("text"),
-           py::kw_only(), py::arg("precision") = 12, py::arg("decimal") = ".",
-           py::arg("thousands") = ",", py::arg("max_work") = 0)
+      .def(py::init<const py::args&, const py::kwargs&>(),
+           R"doc(__init__(self, text, *, precision=12, decimal='.', thousands=',', max_work=0)
+--
+
+The arguments of tallix.compile.)doc")
       .def_property_readonly("names", &PyFormula::Names,
                              "The names in the text, in order of first use, each once; in the "
                              "type of the text.")
@@ -404,7 +407,7 @@ calculation releases the GIL unless a Python callable gives the values.)doc")
       .def_property_readonly("compiled", &PyFormula::Compiled,
                              "Whether the text became a program; False for a text that is "
                              "calculated by rewriting it on every call (the results are the same).")
-      .def("__call__", &PyFormula::Call, py::arg("values") = py::none(), py::pos_only(),
+      .def("__call__", &PyFormula::Call,
            R"doc(__call__(values=None, /, **names)
 --
 
@@ -413,7 +416,7 @@ or bytes keys; its other keys are ignored), or with a callable name -> number
 asked as evaluate asks it. A name without a value, or with None, is refused
 (error 3). A keyword that is not one of the names raises TypeError. Returns
 an EvaluateResult and raises the calculator's exceptions as evaluate does.)doc")
-      .def("columns", &PyFormula::Columns, py::arg("columns") = py::none(), py::pos_only(),
+      .def("columns", &PyFormula::Columns,
            R"doc(columns(columns=None, /, **names)
 --
 
@@ -427,13 +430,6 @@ calculator's exception of the first row that raises one, with its `row`.
 
 The rows are calculated with the GIL released.)doc")
       .def("__repr__", &PyFormula::Repr);
-
-  m.def(
-      "compile",
-      [](py::handle text, int precision, py::handle decimal, py::handle thousands,
-         py::handle max_work) { return PyFormula(text, precision, decimal, thousands, max_work); },
-      py::arg("text"), py::kw_only(), py::arg("precision") = 12, py::arg("decimal") = ".",
-      py::arg("thousands") = ",", py::arg("max_work") = 0, kCompileDoc);
 }
 
 }  // namespace tallix::python

@@ -2,6 +2,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "python/src/conversions.h"
@@ -12,13 +15,19 @@
 namespace tallix::python {
 namespace {
 
-py::str FormatNumberPy(py::object value, int precision, py::object decimal) {
-  const std::string text =
-      FormatNumber(RealFromPython(value), precision, SeparatorFromPython(decimal, "decimal"));
+py::str FormatNumberPy(py::handle value, py::handle precision, py::handle decimal) {
+  // Outside 2 to 18, FormatNumber takes the nearest; so does this for a
+  // number beyond 64 bits.
+  const std::optional<std::int64_t> digits = WholeNumberFromPython(precision, "precision");
+  const int clamped = digits
+                          ? static_cast<int>(std::clamp<std::int64_t>(*digits, 0, 100))
+                          : (py::reinterpret_borrow<py::object>(precision) < py::int_(0) ? 0 : 100);
+  const std::string text = FormatNumber(RealFromPython(value, [] { return std::string("value"); }),
+                                        clamped, SeparatorFromPython(decimal, "decimal"));
   return py::str(text);
 }
 
-double ParseNumberPy(py::object text_object) {
+double ParseNumberPy(py::handle text_object) {
   const Text text = TextFromPython(text_object, "text");
   Real value;
   int code = 0;
@@ -42,32 +51,10 @@ PYBIND11_MODULE(_tallix, m) {
   RegisterEvaluate(m);
   RegisterFormula(m);
   RegisterTallix(m);
-  m.def("format_number", &FormatNumberPy, py::arg("value"), py::arg("precision"),
-        py::arg("decimal") = ".",
-        R"doc(format_number(value, precision, decimal='.')
---
-
-Write `value` as the calculator writes numbers.
-
-value is a float (stored as a Real first) or a Real's 6 bytes; precision is
-the number of significant digits, 2 to 18 (outside, the nearest; 20 gives 18).
-Raises tallix.EOverflow for a value beyond the range of Real.
-
->>> tallix.format_number(1/3, 12)
-'0.333333333333'
->>> tallix.format_number(2**40, 12, ',')
-'1,09951162778E12')doc");
-  m.def("parse_number", &ParseNumberPy, py::arg("text"),
-        R"doc(parse_number(text)
---
-
-Read the whole of `text` as the calculator reads a number, as a float.
-
-Raises ValueError when `text` is not a number (the message tells where reading
-stopped) and tallix.EOverflow for a number beyond the range of Real.
-
->>> tallix.parse_number('2E$A')
-20000000000.0)doc");
+  // tallix.format_number and tallix.parse_number (python/tallix/__init__.py)
+  // call them with their arguments in order.
+  m.def("_format_number", &FormatNumberPy);
+  m.def("_parse_number", &ParseNumberPy);
 }
 
 }  // namespace tallix::python

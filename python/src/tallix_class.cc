@@ -1,11 +1,13 @@
 // tallix.Tallix: the component itself, with its events as Python callables.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "python/src/arguments.h"
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
 #include "python/src/interrupt_watch.h"
@@ -55,13 +57,14 @@ class PyTallix {
     CheckReachable();
     return calc_.interval;
   }
-  void SetInterval(long value) {
+  void SetInterval(py::handle object) {
     CheckReachable();
-    if (value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max()) {
+    const std::optional<std::int64_t> value = WholeNumberFromPython(object, "interval");
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
       throw py::value_error("interval must fit in 32 bits");
     }
-    calc_.interval = static_cast<std::int32_t>(value);
+    calc_.interval = static_cast<std::int32_t>(*value);
   }
   py::object Thousands() const {
     CheckReachable();
@@ -88,7 +91,7 @@ class PyTallix {
   }
   void SetOnGetVariable(py::object f) {
     CheckReachable();
-    on_get_variable_ = CheckedCallable(std::move(f));
+    on_get_variable_ = CheckedCallable(std::move(f), "on_get_variable");
   }
   py::object OnError() const {
     CheckReachable();
@@ -96,7 +99,7 @@ class PyTallix {
   }
   void SetOnError(py::object f) {
     CheckReachable();
-    on_error_ = CheckedCallable(std::move(f));
+    on_error_ = CheckedCallable(std::move(f), "on_error");
   }
   py::object OnStep() const {
     CheckReachable();
@@ -104,7 +107,7 @@ class PyTallix {
   }
   void SetOnStep(py::object f) {
     CheckReachable();
-    on_step_ = CheckedCallable(std::move(f));
+    on_step_ = CheckedCallable(std::move(f), "on_step");
   }
 
   void Calculate();
@@ -124,10 +127,8 @@ class PyTallix {
   }
   void InstallHandlers(CallbackGate& gate, const py::object& get, const py::object& error,
                        const py::object& step);
-  static py::object CheckedCallable(py::object f) {
-    if (!f.is_none() && PyCallable_Check(f.ptr()) == 0) {
-      throw py::type_error("an event handler must be callable or None");
-    }
+  static py::object CheckedCallable(py::object f, const char* what) {
+    if (!f.is_none() && PyCallable_Check(f.ptr()) == 0) RaiseTypeError(what, "callable or None", f);
     return f;
   }
 
@@ -150,7 +151,8 @@ void PyTallix::InstallHandlers(CallbackGate& gate, const py::object& get, const 
       gate.Call([&] {
         const py::object found = get(TextToPython(name, kind));
         if (found.is_none()) return;
-        value = RealFromPython(found);
+        value = RealFromPython(
+            found, [&name] { return "the value of " + std::string(py::repr(py::str(name))); });
         accept = true;
       });
     };
@@ -226,13 +228,22 @@ separate threads at once.
 >>> t.on_get_variable = lambda name: 100 if name == 'A' else None
 >>> t.calculate(); t.value
 201.0)doc")
-      .def(py::init<>())
+      .def(py::init([](const py::args& args, const py::kwargs& keywords) {
+             Bind(Signature{"Tallix()", {}}, args, keywords);
+             return new PyTallix();
+           }),
+           "__init__(self)\n--\n\nA calculator with an empty expression.")
       .def_property("expression", &PyTallix::Expression, &PyTallix::SetExpression,
                     "The text to calculate (str or bytes); calculate() leaves it without blanks "
                     "and thousands separators. Its type decides the type of every text the "
                     "instance hands back.")
-      .def("calculate", &PyTallix::Calculate,
-           R"doc(calculate(self)
+      .def(
+          "calculate",
+          [](PyTallix& self, const py::args& args, const py::kwargs& keywords) {
+            Bind(Signature{"Tallix.calculate()", {}}, args, keywords);
+            self.Calculate();
+          },
+          R"doc(calculate(self)
 --
 
 Calculate `expression` into `value`.

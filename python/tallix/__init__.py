@@ -13,19 +13,32 @@ format_number, parse_number the calculator's own number writer and reader
 98.0
 """
 
-from tallix._tallix import (
-    EDivByZero,
-    EOverflow,
-    Error,
-    EvaluateResult,
-    Formula,
-    Tallix,
-    __version__,
-    compile,
-    evaluate,
-    format_number,
-    parse_number,
-)
+try:
+    from tallix._tallix import (
+        EDivByZero,
+        EOverflow,
+        Error,
+        EvaluateResult,
+        Formula,
+        Tallix,
+        __version__,
+    )
+except ModuleNotFoundError as _missing:
+    if _missing.name != "tallix._tallix":
+        raise
+    import os.path
+
+    _here = os.path.dirname(os.path.abspath(__file__))
+    raise ImportError(
+        f"tallix: the compiled module _tallix is not in {_here}. This is the package's "
+        "source folder (Python imports it when it runs from the folder above it, such as "
+        "python/ of the checkout). Install the package (python3 -m pip install "
+        "--no-build-isolation . from the checkout) and run from another folder, or build it "
+        "with CMake and put build/default/python/site first on PYTHONPATH.",
+        name="tallix._tallix",
+    ) from None
+
+from tallix import _tallix
 
 __all__ = [
     "EDivByZero",
@@ -40,3 +53,89 @@ __all__ = [
     "format_number",
     "parse_number",
 ]
+
+
+def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",", max_work=0,
+             steps=False, **values):
+    """Calculate `text` and return its whole outcome as an EvaluateResult.
+
+    text       str or bytes; bytes need not be UTF-8 (the calculator works on
+               bytes). The texts in the result have the type of `text`.
+    variables  a mapping from name to number, or a callable name -> number; None
+               as a value (or a missing key) refuses the name, which the
+               calculator reports as error 3. Without variables every name is
+               refused. A number is a float, an int or anything with __float__
+               (not a str nor a complex), or the 6 bytes of a Real.
+    **values   the values as keywords instead: evaluate('A*2', A=3). A keyword
+               that is none of the names in the text raises TypeError, as for
+               a Formula. The options' names are the options' own: a name such
+               as `steps` or `text` takes its value from `variables`.
+    precision  significant digits of result.text, 2 to 18 (ValueError outside).
+    decimal    decimal separator of result.text: one ASCII character that the
+               calculator does not read as part of an expression.
+    thousands  removed from the text before it is calculated; '' removes none.
+    max_work   the bound on the calculation's work, as Tallix.max_work; 0: none.
+    steps      also record the text after each rewrite in result.steps (a copy
+               of the text per step: for long texts, Tallix.on_step instead).
+
+    Errors the calculator reports do not raise: they are in result.errors. A
+    number beyond the range of Real raises tallix.EOverflow and a remainder by
+    zero tallix.EDivByZero; the exception's `result` attribute holds the outcome
+    so far. An exception raised by `variables` leaves evaluate unchanged.
+    Ctrl-C (a KeyboardInterrupt) on the main thread cancels the calculation and
+    raises. A separator that `tallix --thousands` or `--decimal` refuses raises
+    ValueError with its message; an argument of another type, TypeError.
+
+    >>> tallix.evaluate('2*(3+4)^2').value
+    98.0
+    >>> tallix.evaluate('A*B', A=100).errors
+    ((3, 'Unrecognized Variable B'),)
+    """
+    return _tallix._evaluate(text, variables, precision, decimal, thousands, max_work, steps,
+                             values)
+
+
+def compile(text, *, precision=12, decimal=".", thousands=",", max_work=0):
+    """Compile `text` once into a Formula, to be calculated many times with values
+    for its names. Each calculation gives what tallix.evaluate(text, values, ...)
+    gives with the same options, bit for bit.
+
+    The arguments are those of tallix.evaluate, and raise as it does.
+
+    >>> f = tallix.compile('A*2+B')
+    >>> f.names
+    ('A', 'B')
+    >>> f(A=100, B=1).value
+    201.0
+    >>> [r.text for r in f.columns(A=[1, 2, 3], B=[0.5, 0.5, 0.5])]
+    ['2.5', '4.5', '6.5']
+    """
+    return Formula(text, precision=precision, decimal=decimal, thousands=thousands,
+                   max_work=max_work)
+
+
+def format_number(value, precision, decimal="."):
+    """Write `value` as the calculator writes numbers.
+
+    value is a float (stored as a Real first) or a Real's 6 bytes; precision is
+    the number of significant digits, 2 to 18 (outside, the nearest; 20 gives 18).
+    Raises tallix.EOverflow for a value beyond the range of Real.
+
+    >>> tallix.format_number(1/3, 12)
+    '0.333333333333'
+    >>> tallix.format_number(2**40, 12, ',')
+    '1,09951162778E12'
+    """
+    return _tallix._format_number(value, precision, decimal)
+
+
+def parse_number(text):
+    """Read the whole of `text` as the calculator reads a number, as a float.
+
+    Raises ValueError when `text` is not a number (the message tells where reading
+    stopped) and tallix.EOverflow for a number beyond the range of Real.
+
+    >>> tallix.parse_number('2E$A')
+    20000000000.0
+    """
+    return _tallix._parse_number(text)

@@ -34,6 +34,8 @@ class EvaluateResult(Generic[_T]):
     ) -> None: ...
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
+    def __float__(self) -> float: ...
+    def __int__(self) -> int: ...
     @property
     def value(self) -> float: ...
     @property
@@ -49,28 +51,17 @@ class EvaluateResult(Generic[_T]):
     @property
     def steps(self) -> tuple[_T, ...]: ...
 
-@overload
-def evaluate(
-    text: str,
-    variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[str], _Number | None] | None = None,
-    *,
-    precision: int = 12,
-    decimal: str | bytes = ".",
-    thousands: str | bytes = ",",
-    max_work: int = 0,
-    steps: bool = False,
-) -> EvaluateResult[str]: ...
-@overload
-def evaluate(
-    text: bytes,
-    variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[bytes], _Number | None] | None = None,
-    *,
-    precision: int = 12,
-    decimal: str | bytes = ".",
-    thousands: str | bytes = ",",
-    max_work: int = 0,
-    steps: bool = False,
-) -> EvaluateResult[bytes]: ...
+def _evaluate(
+    text: str | bytes,
+    variables: object,
+    precision: object,
+    decimal: object,
+    thousands: object,
+    max_work: object,
+    steps: object,
+    values: dict[str, object],
+    /,
+) -> EvaluateResult[str] | EvaluateResult[bytes]: ...
 
 class Formula(Generic[_T]):
     """A text compiled once, calculated with the values of its names."""
@@ -113,25 +104,6 @@ class Formula(Generic[_T]):
         **names: Iterable[_Number | None],
     ) -> tuple[EvaluateResult[_T], ...]: ...
 
-@overload
-def compile(
-    text: str,
-    *,
-    precision: int = 12,
-    decimal: str | bytes = ".",
-    thousands: str | bytes = ",",
-    max_work: int = 0,
-) -> Formula[str]: ...
-@overload
-def compile(
-    text: bytes,
-    *,
-    precision: int = 12,
-    decimal: str | bytes = ".",
-    thousands: str | bytes = ",",
-    max_work: int = 0,
-) -> Formula[bytes]: ...
-
 class Tallix:
     """The calculator component."""
     expression: str | bytes
@@ -154,5 +126,5 @@ class Tallix:
     @property
     def error_text(self) -> str | bytes: ...
 
-def format_number(value: _Number, precision: int, decimal: str | bytes = ".") -> str: ...
-def parse_number(text: str | bytes) -> float: ...
+def _format_number(value: object, precision: object, decimal: object, /) -> str: ...
+def _parse_number(text: object, /) -> float: ...

@@ -6,6 +6,7 @@ import subprocess
 import sys
 import threading
 import time
+import warnings
 
 import pytest
 
@@ -196,6 +197,37 @@ def test_columns_from_numpy():
     assert formula.columns(A=a[::-2], B=np.ones(21)) == expected[::-2]
     with pytest.raises(ValueError, match="^column 'A' must be one-dimensional, not 2-dimensional$"):
         formula.columns(A=wide)
+
+
+def complex_columns():
+    """Complex numbers in a column, each refused at its row: the imaginary
+    part cannot be dropped quietly (NumPy would only warn)."""
+    yield pytest.param([2, 1 + 5j], 1, "complex", id="complex")
+    yield pytest.param([2, complex(1, 0)], 1, "complex", id="complex with no imaginary part")
+    try:
+        import numpy as np
+    except ImportError:
+        return
+    # An array of complex numbers holds only complex numbers, 2+0j first.
+    yield pytest.param(np.array([2, 1 + 5j]), 0, "complex128", id="numpy complex128")
+    yield pytest.param(np.array([2, 1 + 5j], dtype=np.complex64), 0, "complex64",
+                       id="numpy complex64")
+    yield pytest.param([2.0, np.complex64(1 + 5j)], 1, "complex64", id="numpy complex64 scalar")
+
+
+@pytest.mark.parametrize("column,row,type_name", complex_columns())
+def test_a_complex_column_is_refused_with_its_name(column, row, type_name):
+    formula = tallix.compile("A*2+B")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(TypeError) as info:
+            formula.columns(A=column, B=[0, 0])
+        assert str(info.value) == (
+            f"column 'A' row {row} must be a real number or the 6 bytes of a Real, not {type_name}")
+        with pytest.raises(TypeError, match=f"^the value of 'A' must be .*, not {type_name}$"):
+            formula(A=column[1], B=0)
+        with pytest.raises(TypeError, match=f"^the value of 'A' must be .*, not {type_name}$"):
+            tallix.evaluate("A*2", {"A": column[1]})
 
 
 def test_the_module_needs_no_numpy():

@@ -71,3 +71,40 @@ def test_max_work_refuses_what_is_no_count(max_work, error, message):
         tallix.evaluate("1", max_work=max_work)
     with pytest.raises(error, match=f"^{message}$"):
         tallix.Tallix().max_work = max_work
+
+
+@pytest.mark.parametrize("text,as_float,as_int", [
+    ("2*(3+4)^2", 98.0, 98),
+    ("7/2", 3.5, 3),
+    ("-7/2", -3.5, -3),
+    ("1/3", 0.3333333333334849, 0),
+    ("1E30", 9.999999999995347e29, int(9.999999999995347e29)),
+    ("0-0", 0.0, 0),
+])
+def test_float_and_int_of_a_result(text, as_float, as_int):
+    result = tallix.evaluate(text)
+    assert float(result) == as_float == result.value
+    # int() as of a float: the fractional part dropped.
+    assert int(result) == as_int == int(result.value)
+
+
+@pytest.mark.parametrize("text,message", [
+    ("A*2", "the calculation failed (error 3 'Unrecognized Variable A'): the result has no value"),
+    ("1/0", "the calculation failed (error 1 'Divide by Zero'): the result has no value"),
+    (b"(1", "the calculation failed (error 2 b'Unbalanced parentheses'): the result has no value"),
+])
+def test_a_failed_result_has_no_float(text, message):
+    """Its value is 0.0, which float() would pass on as if it were the answer."""
+    result = tallix.evaluate(text)
+    assert result.failed and result.value == 0.0
+    for convert in (float, int):
+        with pytest.raises(ValueError) as info:
+            convert(result)
+        assert str(info.value) == message
+
+
+def test_the_result_of_an_exception_has_no_float():
+    with pytest.raises(tallix.EOverflow) as info:
+        tallix.evaluate("1E38*10")
+    with pytest.raises(ValueError, match="^the calculation failed: the result has no value$"):
+        float(info.value.result)

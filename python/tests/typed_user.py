@@ -4,6 +4,8 @@ import tallix
 
 result: tallix.EvaluateResult[str] = tallix.evaluate("A*2", {"A": 100}, precision=4, max_work=99)
 value: float = result.value
+as_float: float = float(result)
+by_keyword: tallix.EvaluateResult[str] = tallix.evaluate("A*2", A=3)
 errors: tuple[tuple[int, str], ...] = result.errors
 raw: tallix.EvaluateResult[bytes] = tallix.evaluate(b"1+1")
 after: bytes = raw.expression_after

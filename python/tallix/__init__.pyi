@@ -1,0 +1,62 @@
+"""The Tallix expression calculator: the types of its functions and classes."""
+
+from collections.abc import Callable, Mapping
+from typing import overload
+
+from tallix._tallix import EDivByZero as EDivByZero
+from tallix._tallix import EOverflow as EOverflow
+from tallix._tallix import Error as Error
+from tallix._tallix import EvaluateResult as EvaluateResult
+from tallix._tallix import Formula as Formula
+from tallix._tallix import Tallix as Tallix
+from tallix._tallix import _Number
+from tallix._tallix import __version__ as __version__
+
+__all__: list[str]
+
+@overload
+def evaluate(
+    text: str,
+    variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[str], _Number | None] | None = None,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    max_work: int = 0,
+    steps: bool = False,
+    **values: _Number | None,
+) -> EvaluateResult[str]: ...
+@overload
+def evaluate(
+    text: bytes,
+    variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[bytes], _Number | None] | None = None,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    max_work: int = 0,
+    steps: bool = False,
+    **values: _Number | None,
+) -> EvaluateResult[bytes]: ...
+
+@overload
+def compile(
+    text: str,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    max_work: int = 0,
+) -> Formula[str]: ...
+@overload
+def compile(
+    text: bytes,
+    *,
+    precision: int = 12,
+    decimal: str | bytes = ".",
+    thousands: str | bytes = ",",
+    max_work: int = 0,
+) -> Formula[bytes]: ...
+
+def format_number(value: _Number, precision: int, decimal: str | bytes = ".") -> str: ...
+def parse_number(text: str | bytes) -> float: ...
