@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "capi/boundary.h"
+#include "capi/formula.h"
 #include "capi/result.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix_c.h"
-
-struct tallix_formula {
-  tallix::Formula formula;
-  // How a result's text is written when it is read.
-  int precision;
-  char decimal_separator;
-};
 
 namespace {
 

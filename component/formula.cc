@@ -320,4 +320,32 @@ Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
                   with_text);
 }
 
+Status StatusOf(const Result& result) {
+  if (result.exception) {
+    const std::string& name = result.exception->class_name;
+    if (name == "EOverflow") return Status::kEOverflow;
+    if (name == "EDivByZero") return Status::kEDivByZero;
+    if (name == "std::invalid_argument") return Status::kInvalidArgument;
+    return Status::kOtherException;
+  }
+  if (!result.reports.empty()) return static_cast<Status>(result.reports.front().number);
+  return result.failed ? Status::kFailed : Status::kOk;
+}
+
+namespace {
+
+ValueResult ValueOf(const Result& result) { return ValueResult{result.value, StatusOf(result)}; }
+
+}  // namespace
+
+ValueResult Formula::Value(std::span<const Real> values) const { return ValueOf(Evaluate(values)); }
+
+ValueResult Formula::Value(std::span<const double> values) const {
+  return ValueOf(Evaluate(values));
+}
+
+ValueResult Formula::Value(const Variables& variables) const {
+  return ValueOf(Evaluate(variables));
+}
+
 }  // namespace tallix

@@ -13,7 +13,8 @@
      a result object holding the value, its text and every report, freed with
      tallix_result_free;
    - a compiled formula (tallix_compile), the C form of tallix::Formula,
-     calculated again and again with the values of its names by position.
+     calculated again and again with the values of its names by position,
+     or over columns of values at once (tallix_formula_columns).
 
    Nothing leaves a function of this interface as a C++ exception: what the
    C++ API throws (EOverflow, EDivByZero) is a tallix_status here. Texts go in
@@ -380,6 +381,60 @@ TALLIX_EXPORT int tallix_failed(const tallix_calculator* calc)
 /* tallix_result_value_real, as tallix_value_real is to tallix_value. */
 TALLIX_EXPORT tallix_real tallix_result_real(const tallix_result* result)
     TALLIX_DEPRECATED("tallix_result_value_real");
+
+/* ---- A formula over columns of values ---- */
+
+/* The values of one name over the rows of tallix_formula_columns: a double
+   per row (`doubles`), a 6-byte value per row (`reals`, when `doubles` is
+   NULL), or, when both are NULL, `every_row` for every row. Rows lie
+   `stride` bytes apart (0: one after another; negative runs backwards; the
+   values need not be aligned). A double beyond the Real range ends its row
+   with TALLIX_ROW_OVERFLOW when its name is asked, as in
+   tallix_formula_evaluate. `known`, when not NULL, holds a byte per row: 0
+   refuses the name in that row (error 3), a missing value. */
+typedef struct tallix_column {
+  const double* doubles;
+  const tallix_real* reals;
+  ptrdiff_t stride;
+  double every_row;
+  const unsigned char* known;
+} tallix_column;
+
+/* How tallix_formula_columns shares out its rows. All zero (or a NULL
+   pointer) gives the defaults. */
+typedef struct tallix_columns_options {
+  unsigned threads; /* threads calculating blocks of rows; 0 or 1: the calling one only */
+  int portable;     /* nonzero: without the processor's wider vector instructions
+                       (also set by the environment variable TALLIX_PORTABLE=1) */
+} tallix_columns_options;
+
+/* How one row ended: TALLIX_ROW_OK, the TALLIX_ERROR_ number (1..8) of the
+   first error report that stopped it, TALLIX_ROW_FAILED when it stopped
+   without a report, or what ended it without a report as tallix_status
+   tells it for one calculation. */
+enum {
+  TALLIX_ROW_OK = 0,
+  TALLIX_ROW_FAILED = 9,            /* stopped without a report ("5*-") */
+  TALLIX_ROW_OVERFLOW = 16,         /* as TALLIX_OVERFLOW */
+  TALLIX_ROW_DIVISION_BY_ZERO = 17, /* as TALLIX_DIVISION_BY_ZERO */
+  TALLIX_ROW_INVALID_ARGUMENT = 18, /* a separator of the options that cannot be one */
+  TALLIX_ROW_INTERNAL_ERROR = 19    /* anything else, out of memory among it */
+};
+
+/* Calculates the formula for each of `rows` rows, with row r of columns[i]
+   for name i (a name without a column is refused in every row): values[r]
+   gets the row's value (0 when it failed) and, when `statuses` is not NULL,
+   statuses[r] its TALLIX_ROW_ status; each row exactly as
+   tallix_formula_evaluate gives it for that row's values. The formula's work
+   bound holds for each row. Returns TALLIX_OK (rows may still have failed:
+   see the statuses), TALLIX_INVALID_ARGUMENT for a NULL formula, or NULL
+   columns with a count or values with rows, TALLIX_OUT_OF_MEMORY.
+     "A*2+B", A = {1, 2, 3}, B every row 1  -> values {3, 5, 7} */
+TALLIX_EXPORT tallix_status tallix_formula_columns(const tallix_formula* formula,
+                                                   const tallix_column* columns,
+                                                   size_t column_count, size_t rows, double* values,
+                                                   unsigned char* statuses,
+                                                   const tallix_columns_options* options);
 
 #ifdef __cplusplus
 } /* extern "C" */

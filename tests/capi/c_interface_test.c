@@ -571,6 +571,78 @@ static void test_former_names(void) {
 #pragma GCC diagnostic pop
 #endif
 
+/* ---- A formula over columns ---- */
+
+/* The TALLIX_ROW_ status of one calculation's result. */
+static int row_status_of(const tallix_result* result) {
+  switch (tallix_result_status(result)) {
+    case TALLIX_OK:
+      return TALLIX_ROW_OK;
+    case TALLIX_FAILED:
+      return tallix_result_report_count(result) == 0 ? TALLIX_ROW_FAILED
+                                                     : tallix_result_report_number(result, 0);
+    case TALLIX_OVERFLOW:
+      return TALLIX_ROW_OVERFLOW;
+    case TALLIX_DIVISION_BY_ZERO:
+      return TALLIX_ROW_DIVISION_BY_ZERO;
+    case TALLIX_INVALID_ARGUMENT:
+      return TALLIX_ROW_INVALID_ARGUMENT;
+    default:
+      return TALLIX_ROW_INTERNAL_ERROR;
+  }
+}
+
+static void test_columns(void) {
+  enum { kRows = 6 };
+  /* A every other double of `pairs`, B as bytes, C one value with a gap. */
+  const double pairs[2 * kRows] = {1, -1, 2, -1, 1e300, -1, 4, -1, 5, -1, 1099511627776.0, -1};
+  tallix_real b[kRows];
+  const unsigned char c_known[kRows] = {1, 1, 1, 0, 1, 1};
+  const double b_values[kRows] = {0.5, 3, 1, 1, 0, 4};
+  tallix_column columns[3];
+  double values[kRows];
+  unsigned char statuses[kRows];
+  tallix_columns_options options;
+  tallix_formula* formula = tallix_compile("A*2+B/C", 7, NULL);
+  size_t r;
+  for (r = 0; r < kRows; ++r) b[r] = real_of(b_values[r]);
+  memset(columns, 0, sizeof columns);
+  columns[0].doubles = pairs;
+  columns[0].stride = 2 * sizeof(double);
+  columns[1].reals = b;
+  columns[2].every_row = 2;
+  columns[2].known = c_known;
+  memset(&options, 0, sizeof options);
+  options.threads = 2;
+  CHECK("columns", tallix_formula_columns(formula, columns, 3, kRows, values, statuses, &options) ==
+                       TALLIX_OK);
+  for (r = 0; r < kRows; ++r) {
+    /* The row with C refused has only A and B by position. */
+    const double row[3] = {pairs[2 * r], b_values[r], 2};
+    tallix_result* result = tallix_formula_evaluate(formula, row, c_known[r] ? 3 : 2);
+    CHECK("a row as one calculation", values[r] == tallix_result_value(result));
+    CHECK("a row as one calculation", statuses[r] == row_status_of(result));
+    tallix_result_free(result);
+  }
+  CHECK("columns", values[0] == 2.25 && statuses[0] == TALLIX_ROW_OK);
+  CHECK("beyond the range", values[2] == 0 && statuses[2] == TALLIX_ROW_OVERFLOW);
+  CHECK("refused", statuses[3] == TALLIX_ERROR_UNRECOGNIZED_VARIABLE);
+  CHECK("a tie", values[5] == 2199023255556.0);
+
+  /* Without statuses, and a name without a column refused in every row. */
+  CHECK("no statuses",
+        tallix_formula_columns(formula, columns, 2, kRows, values, NULL, NULL) == TALLIX_OK);
+  CHECK("no statuses", values[0] == 0);
+  CHECK("no rows", tallix_formula_columns(formula, columns, 3, 0, NULL, NULL, NULL) == TALLIX_OK);
+  CHECK("NULL formula", tallix_formula_columns(NULL, columns, 3, kRows, values, NULL, NULL) ==
+                            TALLIX_INVALID_ARGUMENT);
+  CHECK("NULL columns", tallix_formula_columns(formula, NULL, 3, kRows, values, NULL, NULL) ==
+                            TALLIX_INVALID_ARGUMENT);
+  CHECK("NULL values", tallix_formula_columns(formula, columns, 3, kRows, NULL, NULL, NULL) ==
+                           TALLIX_INVALID_ARGUMENT);
+  tallix_formula_free(formula);
+}
+
 int main(void) {
   test_answers();
   test_the_slot_keeps_the_last_answer();
@@ -589,6 +661,7 @@ int main(void) {
   test_formula();
   test_former_names();
   test_formula_names_alone_by_position();
+  test_columns();
   printf("%d failures\n", check_failures());
   return check_failures() != 0;
 }

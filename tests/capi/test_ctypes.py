@@ -22,6 +22,19 @@ class Real(ctypes.Structure):
     _fields_ = [("bytes", ctypes.c_uint8 * 6)]
 
 
+class Column(ctypes.Structure):
+    _fields_ = [
+        ("doubles", ctypes.POINTER(ctypes.c_double)),
+        ("reals", ctypes.POINTER(Real)),
+        ("stride", ctypes.c_ssize_t),
+        ("every_row", ctypes.c_double),
+        ("known", ctypes.POINTER(ctypes.c_ubyte)),
+    ]
+
+
+ROW_OK, ROW_FAILED, ROW_OVERFLOW, ROW_DIVISION_BY_ZERO = 0, 9, 16, 17
+
+
 class Options(ctypes.Structure):
     _fields_ = [
         ("precision", ctypes.c_int),
@@ -66,6 +79,17 @@ def load_library():
         "tallix_result_report_count": (ctypes.c_size_t, [result]),
         "tallix_result_report_number": (ctypes.c_int, [result, ctypes.c_size_t]),
         "tallix_result_report_text": (BYTES, [result, ctypes.c_size_t, SIZE_OUT]),
+        "tallix_compile": (handle, [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(Options)]),
+        "tallix_formula_free": (None, [handle]),
+        "tallix_formula_name_count": (ctypes.c_size_t, [handle]),
+        "tallix_formula_name": (BYTES, [handle, ctypes.c_size_t, SIZE_OUT]),
+        "tallix_formula_evaluate": (result, [handle, ctypes.POINTER(ctypes.c_double),
+                                             ctypes.c_size_t]),
+        "tallix_formula_columns": (ctypes.c_int, [handle, ctypes.POINTER(Column), ctypes.c_size_t,
+                                                  ctypes.c_size_t,
+                                                  ctypes.POINTER(ctypes.c_double),
+                                                  ctypes.POINTER(ctypes.c_ubyte), ctypes.c_void_p]),
+        "tallix_real_from_double": (ctypes.c_int, [ctypes.c_double, ctypes.POINTER(Real)]),
         "tallix_format": (ctypes.c_size_t, [Real, ctypes.c_int, ctypes.c_char, ctypes.c_char_p,
                                             ctypes.c_size_t]),
     }
@@ -209,6 +233,86 @@ def test_evaluate_matches_the_table(row):
         assert text_of(LIB.tallix_result_text, result) == text.value
     finally:
         LIB.tallix_result_free(result)
+
+
+def expected_row_status(row):
+    statuses = {b"EOverflow: Floating point overflow": ROW_OVERFLOW,
+                b"EDivByZero: Division by zero": ROW_DIVISION_BY_ZERO}
+    if row["exception"]:
+        return statuses[row["exception"]]
+    for event in row["events"]:
+        if event.startswith(b"error "):
+            return int(event.split(b" ", 2)[1])
+    return ROW_FAILED if row["failed"] else ROW_OK
+
+
+def row_status_of(result):
+    status = LIB.tallix_result_status(result)
+    if status == FAILED:
+        count = LIB.tallix_result_report_count(result)
+        return LIB.tallix_result_report_number(result, 0) if count else ROW_FAILED
+    return {OK: ROW_OK, OVERFLOW: ROW_OVERFLOW, DIVISION_BY_ZERO: ROW_DIVISION_BY_ZERO}[status]
+
+
+# The rows after the table's own, each name's values in turn: the names
+# alternate between columns of doubles and of 6-byte values (which take 2.5
+# where the doubles go beyond the Real range).
+OTHER_ROWS = [-2.5, 3, 1e300, 1099511627777.0]
+
+
+@pytest.mark.parametrize(
+    "row",
+    [r for r in ROWS if r["has_handler"] and not r["before"]
+     and not r["accept_unknown_without_value"]],
+    ids=row_id,
+)
+def test_columns_match_the_table_and_one_calculation(row):
+    options = Options(0, b".", b",", row["max_work"])
+    formula = LIB.tallix_compile(row["expression"], len(row["expression"]), ctypes.byref(options))
+    try:
+        names = [text_of(LIB.tallix_formula_name, formula, i)
+                 for i in range(LIB.tallix_formula_name_count(formula))]
+        rows = 1 + len(OTHER_ROWS)
+        table = [[real_to_float(row["variables"][n]) if n in row["variables"] else 0.0]
+                 + [OTHER_ROWS[(r + i) % len(OTHER_ROWS)] for r in range(len(OTHER_ROWS))]
+                 for i, n in enumerate(names)]
+        keep = []
+        columns = (Column * max(1, len(names)))()
+        for i, name in enumerate(names):
+            known = (ctypes.c_ubyte * rows)(name in row["variables"], *([1] * len(OTHER_ROWS)))
+            if i % 2 == 0:
+                data = (ctypes.c_double * rows)(*table[i])
+                columns[i].doubles = data
+            else:
+                table[i] = [2.5 if abs(v) > 1e38 else v for v in table[i]]
+                data = (Real * rows)(*[real_of(v) for v in table[i]])
+                columns[i].reals = data
+            columns[i].known = known
+            keep += [data, known]
+        values = (ctypes.c_double * rows)()
+        statuses = (ctypes.c_ubyte * rows)()
+        assert LIB.tallix_formula_columns(formula, columns, len(names), rows, values, statuses,
+                                          None) == OK
+        asked = [e.split(b" ")[1] for e in row["events"] if e.startswith(b"get ")]
+        if all(name in names for name in asked):
+            assert values[0] == real_to_float(row["value"])
+            assert statuses[0] == expected_row_status(row)
+        for r in range(1, rows):
+            given = (ctypes.c_double * max(1, len(names)))(*[table[i][r] for i in range(len(names))])
+            result = LIB.tallix_formula_evaluate(formula, given, len(names))
+            try:
+                assert values[r] == LIB.tallix_result_value(result)
+                assert statuses[r] == row_status_of(result)
+            finally:
+                LIB.tallix_result_free(result)
+    finally:
+        LIB.tallix_formula_free(formula)
+
+
+def real_of(value):
+    out = Real()
+    assert LIB.tallix_real_from_double(value, ctypes.byref(out)) == OK
+    return out
 
 
 def test_the_tables_are_all_here():

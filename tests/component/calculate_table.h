@@ -65,8 +65,19 @@ void PrintTo(const Row& row, std::ostream* os);
 // tallix::Evaluate, TTallix with a steps observer attached, TTallix
 // rewriting every text (no plain text compiled), TTallix calculating the
 // text three times on one instance with the host's answers changing between
-// the calls (against the reference doing the same), and tallix::Formula.
-enum class Impl { kTallix, kReference, kEvaluate, kObserved, kRewritten, kAgain, kFormula };
+// the calls (against the reference doing the same), tallix::Formula, and
+// Formula::Columns (the row's values in the first row of a column of rows
+// with other values, each row against Formula::Value and Evaluate).
+enum class Impl {
+  kTallix,
+  kReference,
+  kEvaluate,
+  kObserved,
+  kRewritten,
+  kAgain,
+  kFormula,
+  kColumns
+};
 void PrintTo(Impl impl, std::ostream* os);
 
 using RowParam = std::tuple<Row, Impl>;
@@ -97,6 +108,7 @@ inline auto BothImplementations(const std::vector<Row>& rows) {
     if (EvaluateCanRun(row)) {
       params.emplace_back(row, Impl::kEvaluate);
       params.emplace_back(row, Impl::kFormula);
+      params.emplace_back(row, Impl::kColumns);
     }
   }
   return ::testing::ValuesIn(params);
