@@ -9,6 +9,7 @@ namespace tallix {
 namespace detail {
 
 void ThrowStoreOverflow() { throw EOverflow(); }
+void ThrowNotANumber() { throw EOverflow("Not a number"); }
 
 }  // namespace detail
 

@@ -26,6 +26,8 @@ inline constexpr int kRealMaxExponent = 255 - Real::kExponentBias;  // 126
 // Throws EOverflow ("Floating point overflow"); out of line, so that the
 // conversions stay small.
 [[noreturn]] void ThrowStoreOverflow();
+// Throws EOverflow ("Not a number"), for a host's NaN.
+[[noreturn]] void ThrowNotANumber();
 
 }  // namespace detail
 
@@ -91,10 +93,14 @@ inline double StoreRealDoubleOrNaN(double d) {
   return std::bit_cast<double>(rounded | (bits & kDoubleSignBit));
 }
 
-// StoreRealDoubleOrNaN, throwing EOverflow in place of the NaN.
+// StoreRealDoubleOrNaN, throwing EOverflow in place of the NaN: "Not a
+// number" for a NaN, "Floating point overflow" for the rest.
 inline double StoreRealDouble(double d) {
   const double stored = StoreRealDoubleOrNaN(d);
-  if (stored != stored) ThrowStoreOverflow();
+  if (stored != stored) {
+    if (d != d) ThrowNotANumber();
+    ThrowStoreOverflow();
+  }
   return stored;
 }
 

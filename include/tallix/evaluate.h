@@ -32,8 +32,9 @@ class TALLIX_EXPORT Variables {
   // Knows no name: each one is refused (error 3, "Unrecognized Variable ").
   Variables() = default;
 
-  // A table. A double is turned into a Real when its name is asked for; one
-  // beyond the Real range then stops the calculation with EOverflow.
+  // A table. A double is turned into a Real when its name is asked for, as
+  // RealFromDouble turns it (below 2^-128 it is 0, unreported); one beyond
+  // the Real range, or a NaN, then stops the calculation with EOverflow.
   //   tallix::Variables{{"A", 100}, {"rate", 0.25}}
   Variables(std::initializer_list<std::pair<const std::string, double>> values);
   Variables(std::map<std::string, double> values);  // NOLINT(google-explicit-constructor)
@@ -60,7 +61,8 @@ class TALLIX_EXPORT Variables {
   }
 
   // The value of `name`, or nullopt when it is refused. Throws what the
-  // callback throws, and EOverflow for a double beyond the Real range.
+  // callback throws, and EOverflow for a double beyond the Real range or a
+  // NaN (RealFromDouble).
   std::optional<Real> Find(std::string_view name) const;
 
  private:

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "tallix/export.h"
 
@@ -31,10 +32,12 @@ class TALLIX_EXPORT EMathError : public Exception {
   const char* ClassName() const noexcept override { return "EMathError"; }
 };
 
-// A value beyond the range of Real.
+// A value beyond the range of Real ("Floating point overflow"), or a host's
+// NaN, which no Real is ("Not a number").
 class TALLIX_EXPORT EOverflow : public EMathError {
  public:
   EOverflow() : EMathError("Floating point overflow") {}
+  explicit EOverflow(std::string message) : EMathError(std::move(message)) {}
   const char* ClassName() const noexcept override { return "EOverflow"; }
 };
 

@@ -153,8 +153,9 @@ class TALLIX_EXPORT Formula {
   bool Compiled() const;
 
   // Calculates with values[i] for Names()[i]; a name without a value is
-  // refused (error 3), and a double beyond the Real range raises EOverflow
-  // when its name is asked, as in Evaluate. Never throws. Result::text and
+  // refused (error 3); a double becomes a Real as RealFromDouble makes it (0
+  // below 2^-128, unreported), and one beyond the Real range, or a NaN,
+  // raises EOverflow when its name is asked, as in Evaluate. Never throws. Result::text and
   // Result::expression are written only when `with_text` is true, and are
   // empty otherwise: a call that gives a value makes no text.
   Result Evaluate(std::span<const Real> values, bool with_text = false) const;

@@ -14,9 +14,14 @@
 
 namespace tallix {
 
-// The Real nearest to d, rounded as every stored result is (the leading 40
-// significand bits kept and the 41st added); throws EOverflow ("Floating point
-// overflow") beyond the Real range.
+// Returns d stored as every calculated result is: the leading 40 significand
+// bits kept and the 41st added. A magnitude below 2^-128, the smallest Real,
+// gives 0 without a report, even where 2^-128 is nearer; throws EOverflow,
+// "Floating point overflow" from 2^127 - 2^86 up and for an infinity, "Not a
+// number" for a NaN.
+//   0x1p-128 (2.9387e-39)              -> 2^-128, the smallest Real
+//   0x1.fffffffffffffp-129, 2.5e-39    -> 0
+//   1099511627777                      -> 1099511627778
 TALLIX_EXPORT Real RealFromDouble(double d);
 
 // Reads s as an operand: code 0 and v set when the whole of s is a number.

@@ -88,12 +88,16 @@ typedef struct tallix_real {
 /* Returns the value of `x` as a double, exactly. */
 TALLIX_EXPORT double tallix_real_to_double(tallix_real x);
 
-/* Writes the Real nearest to `d` (as every stored result is rounded) to
-   `*out`: TALLIX_OK; TALLIX_OVERFLOW, leaving `*out` as it was, beyond the
-   Real range or for an infinity or a NaN; TALLIX_INVALID_ARGUMENT for a NULL
-   `out`.
-     100     -> OK, 100
-     1e99    -> TALLIX_OVERFLOW */
+/* Writes `d` stored as every calculated result is (the leading 40
+   significand bits kept and the 41st added) to `*out`: TALLIX_OK, with 0 for
+   a magnitude below 2^-128, the smallest Real, even where 2^-128 is nearer;
+   TALLIX_OVERFLOW, leaving `*out` as it was, from 2^127 - 2^86 up and for an
+   infinity or a NaN (as a lookup's answer: the message "Not a number" for a
+   NaN); TALLIX_INVALID_ARGUMENT for a NULL `out`.
+     100                      -> OK, 100
+     0x1p-128, 2.9387e-39     -> OK, 2^-128
+     0x1.fffffffffffffp-129   -> OK, 0
+     1e99                     -> TALLIX_OVERFLOW */
 TALLIX_EXPORT tallix_status tallix_real_from_double(double d, tallix_real* out);
 
 /* Enough for any text tallix_format writes, with its NUL. */
@@ -132,8 +136,9 @@ TALLIX_EXPORT tallix_status tallix_translate_comma_decimal(const char* text, siz
 enum {
   TALLIX_REFUSE = 0,        /* an unknown name: the calculation reports error 3 */
   TALLIX_ANSWER_REAL = 1,   /* the value is in *real */
-  TALLIX_ANSWER_DOUBLE = 2, /* the value is in *number, rounded as tallix_real_from_double;
-                               beyond the Real range the calculation ends with TALLIX_OVERFLOW */
+  TALLIX_ANSWER_DOUBLE = 2, /* the value is in *number, stored as tallix_real_from_double
+                               stores it (0 below 2^-128); beyond the Real range or a NaN, the
+                               calculation ends with TALLIX_OVERFLOW */
   TALLIX_STOP = 3           /* the calculation ends at once with TALLIX_STOPPED */
 };
 
@@ -305,8 +310,8 @@ TALLIX_EXPORT const char* tallix_result_text(const tallix_result* result, size_t
 
 /* Returns the message of what ended the calculation without a report, for
    a status other than TALLIX_OK and TALLIX_FAILED: "Floating point
-   overflow", "Division by zero", or why a separator of the options cannot be
-   one ("thousands separator '5' cannot be a separator: it is a digit"); ""
+   overflow" ("Not a number" for a NaN given as a value), "Division by zero", or why a separator of
+   the options cannot be one ("thousands separator '5' cannot be a separator: it is a digit"); ""
    otherwise. */
 TALLIX_EXPORT const char* tallix_result_message(const tallix_result* result, size_t* length);
 
@@ -350,8 +355,10 @@ TALLIX_EXPORT const char* tallix_formula_name(const tallix_formula* formula, siz
                                               size_t* length);
 
 /* Calculates the formula with values[i] for name i, `count` of them: a name
-   without a value is refused (error 3), and a value beyond the Real range
-   ends the calculation with TALLIX_OVERFLOW when its name is asked. Returns
+   without a value is refused (error 3); a value is stored as
+   tallix_real_from_double stores it (0 below 2^-128), and one beyond the Real
+   range, or a NaN, ends the calculation with TALLIX_OVERFLOW when its name is
+   asked. Returns
    the result as tallix_evaluate does (its text is written when first read);
    NULL only when out of memory; TALLIX_INVALID_ARGUMENT for a NULL formula,
    or NULL values with a count. Evaluating changes nothing in the formula:

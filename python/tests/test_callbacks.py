@@ -62,6 +62,44 @@ def test_bad_variable_values_raise(value, error, kind):
         tallix.evaluate("X+1", variables)
 
 
+SMALLEST_REAL = float.fromhex("0x1p-128")
+LARGEST_TO_ZERO = float.fromhex("0x1.fffffffffffffp-129")
+
+
+def calculate_a(text, value, way):
+    """The result of text with A = value, given as `way` gives it."""
+    if way == "dict":
+        return tallix.evaluate(text, {"A": value})
+    if way == "callable":
+        return tallix.evaluate(text, lambda name: value)
+    if way == "formula":
+        return tallix.compile(text)(A=value)
+    return tallix.compile(text).columns(A=[value])[0]
+
+
+WAYS = ["dict", "callable", "formula", "columns"]
+
+
+@pytest.mark.parametrize("value,expected", [
+    (LARGEST_TO_ZERO, 0.0),
+    (-LARGEST_TO_ZERO, 0.0),
+    (2.5e-39, 0.0),  # nearer 2^-128 than 0, still 0: nothing below 2^-128 rounds up
+    (5e-324, 0.0),
+    (SMALLEST_REAL, 2 * SMALLEST_REAL),
+])
+@pytest.mark.parametrize("way", WAYS)
+def test_a_value_below_the_real_range_is_zero(value, expected, way):
+    result = calculate_a("A*2", value, way)
+    assert not result.failed
+    assert result.value == expected
+
+
+@pytest.mark.parametrize("way", WAYS)
+def test_a_nan_value_is_not_a_number(way):
+    with pytest.raises(tallix.EOverflow, match="^Not a number$"):
+        calculate_a("A+1", float("nan"), way)
+
+
 @pytest.mark.parametrize("kind", ["callable", "dict"])
 def test_a_value_beyond_real_stops_only_the_calculation_that_uses_it(kind):
     # As a number beyond the range in the text: EOverflow with the outcome.

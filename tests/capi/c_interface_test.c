@@ -274,6 +274,33 @@ static void test_numbers(void) {
   CHECK("NaN", tallix_real_from_double(NAN, &r) == TALLIX_OVERFLOW);
   CHECK("NULL out", tallix_real_from_double(1, NULL) == TALLIX_INVALID_ARGUMENT);
   CHECK("rounded to 40 bits", tallix_real_to_double(real_of(0.1)) == 0.10000000000002274);
+  /* Below 2^-128, the smallest Real, a double is 0, even where 2^-128 is nearer. */
+  {
+    static const uint8_t smallest[6] = {1, 0, 0, 0, 0, 0}, zero[6] = {0};
+    const double values[] = {0x1.fffffffffffffp-129, -0x1.fffffffffffffp-129, 2.5e-39};
+    const double nan_value = NAN;
+    const char* message;
+    size_t i, length;
+    tallix_formula* formula = tallix_compile("A*2", 3, NULL);
+    tallix_result* result;
+    CHECK("smallest", tallix_real_from_double(0x1p-128, &r) == TALLIX_OK);
+    CHECK("smallest", memcmp(r.bytes, smallest, 6) == 0);
+    for (i = 0; i < 3; ++i) {
+      r = seven;
+      CHECK("below the range", tallix_real_from_double(values[i], &r) == TALLIX_OK);
+      CHECK("below the range", memcmp(r.bytes, zero, 6) == 0);
+      result = tallix_formula_evaluate(formula, &values[i], 1);
+      CHECK("below the range", tallix_result_status(result) == TALLIX_OK);
+      CHECK("below the range", tallix_result_value(result) == 0);
+      tallix_result_free(result);
+    }
+    result = tallix_formula_evaluate(formula, &nan_value, 1);
+    CHECK("NaN value", tallix_result_status(result) == TALLIX_OVERFLOW);
+    message = tallix_result_message(result, &length);
+    CHECK_TEXT("NaN value", message, length, "Not a number");
+    tallix_result_free(result);
+    tallix_formula_free(formula);
+  }
 
   CHECK("format", tallix_format(real_of(1099511627776.0), 12, '.', text, sizeof text) == 16);
   CHECK_TEXT("format", text, strlen(text), "1.09951162778E12");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -157,6 +158,61 @@ TEST_P(FormulaPositionTest, ValuesByPositionAreThoseOfTheNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormulaPositionTest, ::testing::ValuesIn(kPositionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A double from the host becomes the Real that a calculated result would:
+// below 2^-128 it is 0, unreported, even where 2^-128 is nearer; a NaN is
+// refused with a message of its own. The same through every way of giving
+// it: a table, a callback, by position and by lookup, compiled or not.
+struct HostValueCase {
+  const char* name;
+  std::string text;
+  double value;
+  double expected;
+  std::string exception = "";  // "class: message"
+};
+
+const std::vector<HostValueCase> kHostValueCases = {
+    {"LargestThatBecomesZero", "A*2", 0x1.fffffffffffffp-129, 0},
+    {"NegativeBelowTheRangeIsZero", "A*2", -0x1.fffffffffffffp-129, 0},
+    {"NearerTheSmallestRealStillZero", "A*2", 2.5e-39, 0},
+    {"SmallestThatStays", "A*2", 0x1p-128, 0x1p-127},
+    {"DenormalIsZero", "A+1", 5e-324, 1},
+    {"ZeroFactorialOfAVanishedValue", "A!", 1e-300, 1},
+    {"NaNIsNotANumber", "A+1", std::numeric_limits<double>::quiet_NaN(), 0,
+     "EOverflow: Not a number"},
+    {"NaNInARewrittenText", "A!", std::numeric_limits<double>::quiet_NaN(), 0,
+     "EOverflow: Not a number"},
+    {"InfinityOverflows", "A+1", std::numeric_limits<double>::infinity(), 0,
+     "EOverflow: Floating point overflow"},
+};
+
+class HostValueTest : public FormulaTest, public ::testing::WithParamInterface<HostValueCase> {};
+
+TEST_P(HostValueTest, StoredAsACalculatedResult) {
+  const HostValueCase& c = GetParam();
+  const Formula f(c.text);
+  const Variables table{{"A", c.value}};
+  const Variables callback([&c](std::string_view) { return std::optional<double>(c.value); });
+  const std::pair<const char*, Result> ways[] = {
+      {"table", Evaluate(c.text, table)},
+      {"callback", Evaluate(c.text, callback)},
+      {"by position", f.Evaluate(std::vector<double>{c.value})},
+      {"by lookup", f.Evaluate(table)},
+  };
+  for (const auto& [way, r] : ways) {
+    if (c.exception.empty()) {
+      EXPECT_FALSE(r.exception) << way;
+      EXPECT_EQ(r.value, RealFromDouble(c.expected)) << way;
+    } else {
+      ASSERT_TRUE(r.exception) << way;
+      EXPECT_EQ(r.exception->class_name + ": " + r.exception->message, c.exception) << way;
+      EXPECT_TRUE(r.failed) << way;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostValueTest, ::testing::ValuesIn(kHostValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormulaTest, DoubleBeyondTheRealRangeRaisesWhenAsked) {
