@@ -119,3 +119,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
         DESTINATION ${TALLIX_DOC_DIR}/docs
         COMPONENT Runtime)
+
+include(TallixPackage)

@@ -17,11 +17,13 @@ import os
 import pathlib
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import sysconfig
 import tarfile
 import tempfile
+import time
 import zipfile
 
 _ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -39,13 +41,21 @@ def _version():
 
 
 def _metadata():
+    """METADATA: the fields, then python/README.md as the description."""
     return (
         "Metadata-Version: 2.1\n"
         f"Name: {_NAME}\n"
         f"Version: {_version()}\n"
         f"Summary: {_SUMMARY}\n"
         "License: MIT\n"
+        "Classifier: License :: OSI Approved :: MIT License\n"
+        "Classifier: Programming Language :: C++\n"
+        "Classifier: Programming Language :: Python :: Implementation :: CPython\n"
+        "Classifier: Topic :: Scientific/Engineering :: Mathematics\n"
+        "Classifier: Typing :: Typed\n"
         "Requires-Python: >=3.8\n"
+        "Description-Content-Type: text/markdown\n"
+        "\n" + (_ROOT / "python" / "README.md").read_text()
     )
 
 
@@ -101,20 +111,41 @@ def _record_line(name, data):
     return f"{name},sha256={digest},{len(data)}"
 
 
+def _package_files(package):
+    """The package's files: those of python/tallix and the module built for
+    this interpreter (a kept build-dir may also hold one for another)."""
+    module = "_tallix" + sysconfig.get_config_var("EXT_SUFFIX")
+    names = sorted(p.name for p in (_ROOT / "python" / _NAME).iterdir() if p.is_file())
+    names.append(module)
+    missing = [n for n in names if not (package / n).is_file()]
+    if missing:
+        raise RuntimeError(f"the build made no {', '.join(missing)} in {package}")
+    return {f"{_NAME}/{n}": (package / n).read_bytes() for n in names}
+
+
+def _zip_entry(name):
+    """A regular file, readable by all, dated SOURCE_DATE_EPOCH when set, so
+    that the same sources give the same wheel."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    when = time.gmtime(max(int(epoch), 315532800)) if epoch else time.localtime()
+    entry = zipfile.ZipInfo(name, date_time=when[:6])
+    entry.external_attr = (stat.S_IFREG | 0o644) << 16
+    entry.compress_type = zipfile.ZIP_DEFLATED
+    return entry
+
+
 def _write_wheel(package, wheel_directory):
     name = f"{_NAME}-{_version()}-{_tag()}.whl"
-    files = {}
-    for path in sorted(package.iterdir()):
-        if path.is_file():
-            files[f"{_NAME}/{path.name}"] = path.read_bytes()
+    files = _package_files(package)
     info = _dist_info()
     files[f"{info}/METADATA"] = _metadata().encode()
     files[f"{info}/WHEEL"] = _wheel_file().encode()
+    files[f"{info}/LICENSE"] = (_ROOT / "LICENSE").read_bytes()
     record = [_record_line(n, d) for n, d in files.items()] + [f"{info}/RECORD,,"]
     files[f"{info}/RECORD"] = ("\n".join(record) + "\n").encode()
-    with zipfile.ZipFile(pathlib.Path(wheel_directory) / name, "w", zipfile.ZIP_DEFLATED) as z:
+    with zipfile.ZipFile(pathlib.Path(wheel_directory) / name, "w") as z:
         for n, d in files.items():
-            z.writestr(n, d)
+            z.writestr(_zip_entry(n), d)
     return name
 
 
