@@ -2,6 +2,7 @@
 #define TALLIX_CAPI_BOUNDARY_H_
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,35 @@
 // What every function of the C interface needs where C and C++ meet: values
 // across, the host's lookup, and exceptions turned into statuses.
 namespace tallix::capi {
+
+// The first field of every object the interface hands out: the mark of its
+// kind while it lives, cleared as it is freed, so that a debug build catches
+// a freed object, or a pointer to something else, handed back (CheckLive).
+// A release build checks nothing.
+template <std::uint32_t kMark>
+class LiveMark {
+ public:
+  LiveMark() = default;
+  LiveMark(const LiveMark&) = delete;
+  LiveMark& operator=(const LiveMark&) = delete;
+  // Volatile: a store to an object that is going away is otherwise dropped.
+  ~LiveMark() { mark_ = 0; }
+
+  bool Live() const { return mark_ == kMark; }
+
+ private:
+  volatile std::uint32_t mark_ = kMark;
+};
+
+inline constexpr std::uint32_t kCalculatorMark = 0x54584341;  // "TXCA"
+inline constexpr std::uint32_t kResultMark = 0x54585253;      // "TXRS"
+inline constexpr std::uint32_t kFormulaMark = 0x5458464d;     // "TXFM"
+
+// Asserts, in a debug build, that `object` is null or lives.
+template <typename T>
+void CheckLive([[maybe_unused]] const T* object) {
+  assert((object == nullptr || object->mark.Live()) && "a freed or foreign tallix object");
+}
 
 // Thrown through the calculation by a lookup that answered TALLIX_STOP.
 struct StopRequested {};

@@ -9,6 +9,7 @@
 #include "tallix/tallix_c.h"
 
 struct tallix_calculator {
+  tallix::capi::LiveMark<tallix::capi::kCalculatorMark> mark;
   tallix::TTallix tallix{nullptr};
   tallix_lookup_fn lookup = nullptr;
   void* lookup_user = nullptr;
@@ -21,6 +22,7 @@ struct tallix_calculator {
   std::atomic<bool> calculating{false};
 };
 
+using tallix::capi::CheckLive;
 using tallix::capi::EmptyText;
 using tallix::capi::TextOut;
 
@@ -34,9 +36,13 @@ tallix_calculator* tallix_create(void) {
   }
 }
 
-void tallix_free(tallix_calculator* calc) { delete calc; }
+void tallix_free(tallix_calculator* calc) {
+  CheckLive(calc);
+  delete calc;
+}
 
 tallix_status tallix_set_expression(tallix_calculator* calc, const char* text, size_t length) {
+  CheckLive(calc);
   if (calc == nullptr || (text == nullptr && length != 0)) return TALLIX_INVALID_ARGUMENT;
   try {
     calc->tallix.Expression.assign(text == nullptr ? "" : text, length);
@@ -47,12 +53,14 @@ tallix_status tallix_set_expression(tallix_calculator* calc, const char* text, s
 }
 
 const char* tallix_expression(const tallix_calculator* calc, size_t* length) {
+  CheckLive(calc);
   return calc == nullptr ? EmptyText(length) : TextOut(calc->tallix.Expression, length);
 }
 
 // The handlers capture only the handle, which std::function keeps in place:
 // assigning them allocates nothing and cannot throw.
 void tallix_set_lookup(tallix_calculator* calc, tallix_lookup_fn lookup, void* user) {
+  CheckLive(calc);
   if (calc == nullptr) return;
   calc->lookup = lookup;
   calc->lookup_user = user;
@@ -66,6 +74,7 @@ void tallix_set_lookup(tallix_calculator* calc, tallix_lookup_fn lookup, void* u
 }
 
 void tallix_set_error_handler(tallix_calculator* calc, tallix_error_fn handler, void* user) {
+  CheckLive(calc);
   if (calc == nullptr) return;
   calc->on_error = handler;
   calc->error_user = user;
@@ -79,10 +88,12 @@ void tallix_set_error_handler(tallix_calculator* calc, tallix_error_fn handler, 
 }
 
 void tallix_set_max_work(tallix_calculator* calc, uint64_t max_work) {
+  CheckLive(calc);
   if (calc != nullptr) calc->tallix.MaxWork = max_work;
 }
 
 tallix_status tallix_set_thousands_separator(tallix_calculator* calc, char separator) {
+  CheckLive(calc);
   if (calc == nullptr) return TALLIX_INVALID_ARGUMENT;
   try {
     if (separator != 0 && tallix::SeparatorError(separator)) return TALLIX_INVALID_ARGUMENT;
@@ -94,6 +105,7 @@ tallix_status tallix_set_thousands_separator(tallix_calculator* calc, char separ
 }
 
 tallix_status tallix_calculate(tallix_calculator* calc) {
+  CheckLive(calc);
   if (calc == nullptr) return TALLIX_INVALID_ARGUMENT;
   if (calc->calculating.exchange(true, std::memory_order_acquire)) return TALLIX_BUSY;
   struct Release {
@@ -115,26 +127,32 @@ tallix_status tallix_calculate(tallix_calculator* calc) {
 }
 
 void tallix_cancel(tallix_calculator* calc) {
+  CheckLive(calc);
   if (calc != nullptr) calc->tallix.Cancel();
 }
 
 double tallix_value(const tallix_calculator* calc) {
+  CheckLive(calc);
   return calc == nullptr ? 0.0 : calc->tallix.Value().ToDouble();
 }
 
 tallix_real tallix_value_real(const tallix_calculator* calc) {
+  CheckLive(calc);
   return tallix::capi::ToC(calc == nullptr ? tallix::Real{} : calc->tallix.Value());
 }
 
 int tallix_error_flag(const tallix_calculator* calc) {
+  CheckLive(calc);
   return calc != nullptr && calc->tallix.ErrorFlag() ? 1 : 0;
 }
 
 int tallix_error_number(const tallix_calculator* calc) {
+  CheckLive(calc);
   return calc == nullptr ? 0 : calc->tallix.ErrorNumber();
 }
 
 const char* tallix_error_text(const tallix_calculator* calc, size_t* length) {
+  CheckLive(calc);
   return calc == nullptr ? EmptyText(length) : TextOut(calc->tallix.ErrorText(), length);
 }
 

@@ -39,6 +39,7 @@ tallix_status tallix_formula_columns(const tallix_formula* formula, const tallix
                                      size_t column_count, size_t rows, double* values,
                                      unsigned char* statuses,
                                      const tallix_columns_options* options) {
+  tallix::capi::CheckLive(formula);
   if (formula == nullptr || (columns == nullptr && column_count != 0) ||
       (values == nullptr && rows != 0)) {
     return TALLIX_INVALID_ARGUMENT;

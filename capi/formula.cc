@@ -18,6 +18,7 @@ namespace {
 // it is read: a host that wants the value alone does not pay for it.
 template <typename Value>
 tallix_result* Run(const tallix_formula* formula, std::span<const Value> values) {
+  tallix::capi::CheckLive(formula);
   auto out = std::make_unique<tallix_result>();
   out->result = formula->formula.Evaluate(values);
   out->status = tallix::capi::StatusOf(out->result);
@@ -38,20 +39,27 @@ tallix_formula* tallix_compile(const char* text, size_t length, const tallix_opt
     const char decimal =
         cpp.decimal_separator.value_or(tallix::CurrentRegionalSettings().decimal_separator);
     return new tallix_formula{
-        tallix::Formula(std::string_view(text == nullptr ? "" : text, length), cpp), cpp.precision,
+        {},
+        tallix::Formula(std::string_view(text == nullptr ? "" : text, length), cpp),
+        cpp.precision,
         decimal};
   } catch (...) {
     return nullptr;
   }
 }
 
-void tallix_formula_free(tallix_formula* formula) { delete formula; }
+void tallix_formula_free(tallix_formula* formula) {
+  tallix::capi::CheckLive(formula);
+  delete formula;
+}
 
 size_t tallix_formula_name_count(const tallix_formula* formula) {
+  tallix::capi::CheckLive(formula);
   return formula == nullptr ? 0 : formula->formula.Names().size();
 }
 
 const char* tallix_formula_name(const tallix_formula* formula, size_t index, size_t* length) {
+  tallix::capi::CheckLive(formula);
   if (formula == nullptr || index >= formula->formula.Names().size()) {
     return tallix::capi::EmptyText(length);
   }

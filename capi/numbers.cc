@@ -43,10 +43,11 @@ size_t tallix_format(tallix_real x, int precision, char decimal_separator, char*
 int tallix_table_lookup(void* user, const char* name, size_t length, tallix_real* /*real*/,
                         double* number) {
   const auto* table = static_cast<const tallix_table*>(user);
-  if (table == nullptr) return TALLIX_REFUSE;
+  if (table == nullptr || table->variables == nullptr) return TALLIX_REFUSE;
   for (std::size_t i = 0; i < table->count; ++i) {
     const char* candidate = table->variables[i].name;
-    if (std::strlen(candidate) == length && std::memcmp(candidate, name, length) == 0) {
+    if (candidate != nullptr && std::strlen(candidate) == length &&
+        std::memcmp(candidate, name, length) == 0) {
       *number = table->variables[i].value;
       return TALLIX_ANSWER_DOUBLE;
     }

@@ -44,21 +44,28 @@ tallix_result* InvalidArgumentResult() {
 
 extern "C" {
 
-void tallix_result_free(tallix_result* result) { delete result; }
+void tallix_result_free(tallix_result* result) {
+  tallix::capi::CheckLive(result);
+  delete result;
+}
 
 tallix_status tallix_result_status(const tallix_result* result) {
+  tallix::capi::CheckLive(result);
   return result == nullptr ? TALLIX_OUT_OF_MEMORY : result->status;
 }
 
 double tallix_result_value(const tallix_result* result) {
+  tallix::capi::CheckLive(result);
   return result == nullptr ? 0.0 : result->result.ToDouble();
 }
 
 tallix_real tallix_result_value_real(const tallix_result* result) {
+  tallix::capi::CheckLive(result);
   return tallix::capi::ToC(result == nullptr ? tallix::Real{} : result->result.value);
 }
 
 const char* tallix_result_text(const tallix_result* result, size_t* length) {
+  tallix::capi::CheckLive(result);
   if (result == nullptr) return tallix::capi::EmptyText(length);
   if (result->text_pending) {
     try {
@@ -73,20 +80,24 @@ const char* tallix_result_text(const tallix_result* result, size_t* length) {
 }
 
 const char* tallix_result_message(const tallix_result* result, size_t* length) {
+  tallix::capi::CheckLive(result);
   if (result == nullptr || !result->result.exception) return tallix::capi::EmptyText(length);
   return tallix::capi::TextOut(result->result.exception->message, length);
 }
 
 size_t tallix_result_report_count(const tallix_result* result) {
+  tallix::capi::CheckLive(result);
   return result == nullptr ? 0 : result->result.reports.size();
 }
 
 int tallix_result_report_number(const tallix_result* result, size_t index) {
+  tallix::capi::CheckLive(result);
   if (result == nullptr || index >= result->result.reports.size()) return 0;
   return result->result.reports[index].number;
 }
 
 const char* tallix_result_report_text(const tallix_result* result, size_t index, size_t* length) {
+  tallix::capi::CheckLive(result);
   if (result == nullptr || index >= result->result.reports.size()) {
     return tallix::capi::EmptyText(length);
   }

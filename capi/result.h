@@ -1,11 +1,13 @@
 #ifndef TALLIX_CAPI_RESULT_H_
 #define TALLIX_CAPI_RESULT_H_
 
+#include "capi/boundary.h"
 #include "tallix/evaluate.h"
 #include "tallix/tallix_c.h"
 
 // What tallix_evaluate returns: the Result and its status.
 struct tallix_result {
+  tallix::capi::LiveMark<tallix::capi::kResultMark> mark;
   // Mutable for a text written when it is first read.
   mutable tallix::Result result;
   tallix_status status = TALLIX_OK;

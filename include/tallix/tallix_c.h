@@ -24,7 +24,10 @@
    it came from. A handle or result serves one thread at a time (but
    tallix_cancel, which any thread may call); separate ones may be used on
    separate threads. A NULL handle or result is refused
-   (TALLIX_INVALID_ARGUMENT) or reads as empty (0, ""). */
+   (TALLIX_INVALID_ARGUMENT) or reads as empty (0, ""). A handle, result or
+   formula used after it was freed is undefined behaviour that a release
+   build does not detect; a debug build of the library (assertions on) stops
+   the program there with an assertion failure. */
 
 #include <stddef.h>
 #include <stdint.h>
@@ -172,7 +175,8 @@ typedef struct tallix_table {
 /* Answers, as a lookup, from the tallix_table that `user` points to: the
    value of the first entry whose name is the name asked for, as
    TALLIX_ANSWER_DOUBLE; refuses every other name, and all when `user` is
-   NULL.
+   NULL or its `variables` is NULL. An entry whose name is NULL matches no
+   name.
      tallix_variable vars[] = {{"A", 100}, {"rate", 0.25}};
      tallix_table table = {vars, 2};
      tallix_set_lookup(calc, tallix_table_lookup, &table); */

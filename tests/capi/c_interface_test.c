@@ -211,6 +211,19 @@ static void test_table_lookup(void) {
   result = tallix_evaluate("A", 1, tallix_table_lookup, &table, NULL);
   CHECK("empty table", tallix_result_status(result) == TALLIX_FAILED);
   tallix_result_free(result);
+  /* No array with a count: every name refused, nothing read. */
+  table.variables = NULL;
+  table.count = 2;
+  result = tallix_evaluate("A", 1, tallix_table_lookup, &table, NULL);
+  CHECK("table without entries", tallix_result_status(result) == TALLIX_FAILED);
+  tallix_result_free(result);
+  {
+    const tallix_variable unnamed[] = {{NULL, 1}, {"A", 100}};
+    table.variables = unnamed;
+    result = tallix_evaluate("A", 1, tallix_table_lookup, &table, NULL);
+    CHECK("an entry without a name", tallix_result_value(result) == 100);
+    tallix_result_free(result);
+  }
 }
 
 /* ---- Texts ---- */

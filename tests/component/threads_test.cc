@@ -63,7 +63,7 @@ TEST(ThreadsTest, CHandleStatusIsTheCallersOwn) {
   std::thread other(loop);
   loop();
   other.join();
-  tallix_destroy(calc);
+  tallix_free(calc);
   EXPECT_EQ(wrong.load(), 0);
 }
 
