@@ -146,8 +146,6 @@ bool Session::Define(std::string_view name, std::string_view expression) {
 Session::Outcome Session::Run(std::string_view expression) {
   events_.clear();
   reported_ = false;
-  shown_ = 0;
-  steps_past_bound_ = false;
   tallix_.MaxWork = options_.max_work;
   Outcome outcome;
   if (options_.comma_decimal) {
@@ -166,12 +164,6 @@ Session::Outcome Session::Run(std::string_view expression) {
     tallix_.Calculate();
   } catch (const Exception& e) {
     outcome.exception = Raised{e.ClassName(), e.Message()};
-  }
-  // The step that did not fit was the last one: the bound is reached even if
-  // the calculator had no more work to count.
-  if (steps_past_bound_ && !tallix_.ErrorFlag() && !outcome.exception) {
-    reported_ = true;
-    Report("error " + std::to_string(kErrorWorkLimit) + ": Work limit exceeded");
   }
   outcome.failed = reported_ || tallix_.ErrorFlag() || outcome.exception;
   outcome.stopped_unreported = outcome.failed && !reported_ && !outcome.exception;
@@ -234,20 +226,7 @@ void Session::WriteResult(std::string_view expression, const Outcome& outcome,
 }
 
 void Session::ShowStep(const std::string& text) {
-  if (steps_past_bound_) return;
-  // Each step costs its characters and its line feed. The calculator counts
-  // its own work against what the shown steps leave of the bound (MaxWork is
-  // read at every count), so that together they stay within it.
-  const std::uint64_t cost = text.size() + 1;
-  if (options_.max_work != 0) {
-    if (cost >= options_.max_work - shown_) {
-      steps_past_bound_ = true;
-      tallix_.MaxWork = 1;  // stops at the next piece of work the calculator counts
-      return;
-    }
-    shown_ += cost;
-    tallix_.MaxWork = options_.max_work - shown_;
-  }
+  // The calculator counts each step toward the bound before it shows it.
   WriteLine("  " + text);
 }
 

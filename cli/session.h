@@ -97,11 +97,6 @@ class Session {
   std::vector<Event> events_;
   std::string where_;  // of the line being calculated, for the error reports
   bool reported_ = false;
-  // The characters of the steps shown for the line being calculated, which
-  // count toward --max-work with the calculator's own work; and whether the
-  // next step would have taken them past it.
-  std::uint64_t shown_ = 0;
-  bool steps_past_bound_ = false;
 };
 
 }  // namespace tallix::cli

@@ -53,6 +53,10 @@ bool TallixCore::AskVariable(std::string_view name) {
 
 void TallixCore::Step(TextView text) {
   if (!t_.OnStep) return;
+  // Counted before it is built: a step of a long text is as long.
+  const std::size_t size =
+      step_inside_group_ ? step_prefix_.size() + text.size() + step_suffix_.size() : text.size();
+  CountWork(size + 1);
   if (step_inside_group_) {
     Text whole(step_prefix_);
     whole.append(text);

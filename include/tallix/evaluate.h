@@ -97,7 +97,8 @@ struct Options {
   // The bound on the calculation's work, as TTallix::MaxWork; 0: none.
   std::uint64_t max_work = 0;
   // Keeps the text after each rewrite in Result::steps, as OnStep sees it.
-  // Off, no step is copied; on, a long text costs its length per step.
+  // Off, no step is copied; on, a long text costs its length per step, and
+  // each step counts toward max_work as OnStep's texts count toward MaxWork.
   bool steps = false;
   // When set, the calculation stops as after TTallix::Cancel once *cancel is
   // true (error 8 "Calculation cancelled"); another thread may set it. The

@@ -110,9 +110,10 @@ class TALLIX_EXPORT TTallix : public TComponent {
   std::int32_t interval = 50;  // stored with the host's form; no effect
 
   // Bounds the work of one Calculate; 0 (the default) sets no bound. The
-  // work counts, as the calculation goes, each name handed to OnGetVariable
-  // and each error text handed to OnError by its characters plus one, and
-  // one for each operation computed and each parenthesised group reduced.
+  // work counts, as the calculation goes, each name handed to OnGetVariable,
+  // each error text handed to OnError and each text handed to OnStep by its
+  // characters plus one, and one for each operation computed and each
+  // parenthesised group reduced.
   // Before a step would take the count past MaxWork, Calculate stops there:
   // OnError receives 7 "Work limit exceeded", Value is 0, and Expression
   // holds the text without blanks. Counted this way the bound does not
@@ -120,7 +121,9 @@ class TALLIX_EXPORT TTallix : public TComponent {
   // is shown, which for some texts grows with length times depth.
   std::uint64_t MaxWork = 0;
 
-  // Optional observer of every rewrite; costs nothing while unset.
+  // Optional observer of every rewrite; costs nothing while unset. Each
+  // text it is handed counts toward MaxWork, and one that would take the
+  // count past it is not handed: the calculation stops there (error 7).
   TTallixSteptype OnStep;
 
  private:

@@ -94,14 +94,15 @@ bool EvaluateCanRun(const Row& row);
 // A Calculate table, instantiated once per table with BothImplementations.
 class CalculateTableTest : public ::testing::TestWithParam<RowParam> {};
 
-// Each row on the component, observed, rewriting every text and calculated
-// again too, and on the reference, and through Evaluate and Formula where
+// Each row on the component, observed (without a work bound), rewriting
+// every text and calculated again too, and on the reference, and through Evaluate and Formula where
 // they can run.
 inline auto BothImplementations(const std::vector<Row>& rows) {
   std::vector<RowParam> params;
   for (const Row& row : rows) {
     params.emplace_back(row, Impl::kTallix);
-    params.emplace_back(row, Impl::kObserved);
+    // The observer's texts count toward a work bound (steps_test.cc).
+    if (row.host.max_work == 0) params.emplace_back(row, Impl::kObserved);
     params.emplace_back(row, Impl::kRewritten);
     params.emplace_back(row, Impl::kAgain);
     params.emplace_back(row, Impl::kReference);

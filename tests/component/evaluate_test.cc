@@ -82,7 +82,7 @@ const std::vector<TraceCase> kTraceCases = {
     // The steps up to the error, and none after it.
     {"StepsStopAtTheError", "(1+2)*(3/0)", {.steps = true}, "(1+2)*(3/0)", {"3*(3/0)", "3*3/0"}},
     {"ExceptionKeepsTheExpression", "1 e99", {.steps = true}, "1e99", {}},
-    {"WorkLimitKeepsTheExpression", "1+2+3", {.max_work = 1, .steps = true}, "1+2+3", {"3+3"}},
+    {"WorkLimitKeepsTheExpression", "1+2+3", {.max_work = 1, .steps = true}, "1+2+3", {}},
 };
 
 class EvaluateTraceTest : public EvaluateTest, public ::testing::WithParamInterface<TraceCase> {};

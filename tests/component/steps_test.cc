@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tallix/evaluate.h"
 #include "tests/component/recording_host.h"
 
 namespace tallix::testing {
@@ -70,6 +71,50 @@ INSTANTIATE_TEST_SUITE_P(Expressions, StepsTest,
                                                               StepsImpl::kRewritten,
                                                               StepsImpl::kReference)),
                          StepsName);
+
+// Each step counts its characters plus one toward the work bound, after the
+// operation that made it: for "1+2+3+4" 1, 6, 1, 4, 1 and 3, 16 in all.
+struct StepsWorkCase {
+  const char* name;
+  std::uint64_t max_work;
+  std::vector<std::string> steps;
+  bool stopped;
+};
+
+class StepsWorkTest : public ::testing::TestWithParam<StepsWorkCase> {};
+
+TEST_P(StepsWorkTest, StepsCountTowardTheBound) {
+  const StepsWorkCase& row = GetParam();
+  const Result r = Evaluate("1+2+3+4", {}, {.max_work = row.max_work, .steps = true});
+  EXPECT_EQ(r.steps, row.steps);
+  const std::vector<Report> stop = {{7, "Work limit exceeded"}};
+  EXPECT_EQ(r.reports, row.stopped ? stop : std::vector<Report>{});
+  EXPECT_EQ(r.text, row.stopped ? "0" : "10");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, StepsWorkTest,
+                         ::testing::ValuesIn(std::vector<StepsWorkCase>{
+                             {"AllFit", 16, {"3+3+4", "6+4", "10"}, false},
+                             {"LastStepDoesNotFit", 15, {"3+3+4", "6+4"}, true},
+                             {"LastOperationDoesNotFit", 12, {"3+3+4", "6+4"}, true},
+                             {"FirstStepDoesNotFit", 6, {}, true},
+                             {"NoBound", 0, {"3+3+4", "6+4", "10"}, false},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The steps of a long sum shrink by two characters each, so that all of
+// them together grow with the square of its length (400 MB for 40 KB): the
+// bound holds what is kept.
+TEST(StepsWorkTest, StepsOfALongSumStayWithinTheBound) {
+  std::string sum;
+  for (int i = 0; i < 20'000; ++i) sum += "1+";
+  sum += "1";
+  const Result r = Evaluate(sum, {}, {.max_work = 1'000'000, .steps = true});
+  std::size_t kept = 0;
+  for (const std::string& step : r.steps) kept += step.size() + 1;
+  EXPECT_LE(kept, 1'000'000u);
+  EXPECT_EQ(r.reports, (std::vector<Report>{{7, "Work limit exceeded"}}));
+}
 
 }  // namespace
 }  // namespace tallix::testing
