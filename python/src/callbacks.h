@@ -3,7 +3,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace tallix::python {
@@ -25,6 +27,15 @@ class CallbackGate {
       return std::forward<F>(f)();
     } catch (py::error_already_set& e) {
       Keep(std::move(e));
+      throw CallbackRaised{};
+    } catch (const std::bad_alloc&) {
+      PyErr_NoMemory();
+      Keep(py::error_already_set());
+      throw CallbackRaised{};
+    } catch (const std::runtime_error&) {
+      // A Python object pybind11 could not make (see RegisterExceptions).
+      if (!PyErr_Occurred() || !PyErr_ExceptionMatches(PyExc_MemoryError)) throw;
+      Keep(py::error_already_set());
       throw CallbackRaised{};
     }
   }

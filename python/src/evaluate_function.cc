@@ -18,6 +18,7 @@
 #include "python/src/evaluate_result.h"
 #include "python/src/exceptions.h"
 #include "python/src/interrupt_watch.h"
+#include "python/src/memory.h"
 #include "python/src/module.h"
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
@@ -151,6 +152,7 @@ void CheckKeywords(const Text& text, const Options& options, const py::dict& val
 py::object EvaluatePy(py::handle text_object, py::object variables, py::handle precision,
                       py::handle decimal, py::handle thousands, py::handle max_work,
                       py::handle steps, py::dict values) {
+  PrepareThread();
   const Text text = TextFromPython(text_object, "text");
   Options options;
   options.precision = PrecisionFromPython(precision);

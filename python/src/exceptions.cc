@@ -1,5 +1,8 @@
 #include "python/src/exceptions.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "tallix/exceptions.h"
 
 namespace tallix::python {
@@ -40,6 +43,13 @@ void RegisterExceptions(py::module_& m) {
       if (p) std::rethrow_exception(p);
     } catch (const Exception& e) {
       PyErr_SetString(TypeFor(e.ClassName()), e.what());
+    } catch (const std::bad_alloc&) {
+      PyErr_NoMemory();
+    } catch (const std::runtime_error&) {
+      // pybind11 reports a Python object it could not make ("Could not
+      // allocate tuple object!") as a runtime_error, over the MemoryError
+      // that Python has set: that one is the error.
+      if (!PyErr_Occurred() || !PyErr_ExceptionMatches(PyExc_MemoryError)) throw;
     }
   });
 }

@@ -19,6 +19,7 @@
 #include "python/src/evaluate_result.h"
 #include "python/src/exceptions.h"
 #include "python/src/interrupt_watch.h"
+#include "python/src/memory.h"
 #include "python/src/module.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
@@ -134,7 +135,7 @@ class PyFormula {
  public:
   // Formula(text, *, precision=12, decimal='.', thousands=',', max_work=0)
   PyFormula(const py::args& args, const py::kwargs& keywords)
-      : PyFormula(Bind(kSignature, args, keywords)) {}
+      : PyFormula(BindArguments(args, keywords)) {}
 
   explicit PyFormula(const std::vector<py::object>& a)
       : text_(TextFromPython(a[0], "text")),
@@ -160,6 +161,7 @@ class PyFormula {
   // calculation needs it, as evaluate does.
   py::object Call(const py::args& args, const py::kwargs& keywords) {
     CheckPositional("Formula.__call__()", args, 1);
+    PrepareThread();
     const py::object values = args.empty() ? py::none() : py::object(args[0]);
     if (!values.is_none() && !keywords.empty()) {
       throw py::type_error("give the values as a mapping or as keywords, not both");
@@ -205,6 +207,7 @@ class PyFormula {
   // formula.columns(columns=None, /, **names): one result per row.
   py::tuple Columns(const py::args& args, const py::kwargs& keywords) {
     CheckPositional("Formula.columns()", args, 1);
+    PrepareThread();
     const py::object columns = args.empty() ? py::none() : py::object(args[0]);
     if (!columns.is_none() && !keywords.empty()) {
       throw py::type_error("give the columns as a mapping or as keywords, not both");
@@ -283,6 +286,11 @@ class PyFormula {
   }
 
  private:
+  static std::vector<py::object> BindArguments(const py::args& args, const py::kwargs& keywords) {
+    PrepareThread();  // before the text is compiled
+    return Bind(kSignature, args, keywords);
+  }
+
   static inline const Signature kSignature{
       "Formula()", {"text", "precision", "decimal", "thousands", "max_work"}, 1, 1};
 

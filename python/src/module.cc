@@ -9,6 +9,7 @@
 
 #include "python/src/conversions.h"
 #include "python/src/exceptions.h"
+#include "python/src/memory.h"
 #include "tallix/numbers.h"
 #include "tallix/version.h"
 
@@ -51,6 +52,10 @@ PYBIND11_MODULE(_tallix, m) {
   RegisterEvaluate(m);
   RegisterFormula(m);
   RegisterTallix(m);
+  for (const char* name : {"EvaluateResult", "Formula", "Tallix"}) {
+    GuardInstanceAllocation(m.attr(name));
+  }
+  PrepareThread();
   // tallix.format_number and tallix.parse_number (python/tallix/__init__.py)
   // call them with their arguments in order.
   m.def("_format_number", &FormatNumberPy);

@@ -11,6 +11,7 @@
 #include "python/src/callbacks.h"
 #include "python/src/conversions.h"
 #include "python/src/interrupt_watch.h"
+#include "python/src/memory.h"
 #include "python/src/module.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
@@ -172,6 +173,7 @@ void PyTallix::InstallHandlers(CallbackGate& gate, const py::object& get, const 
 }
 
 void PyTallix::Calculate() {
+  PrepareThread();
   if (busy_) {
     throw std::runtime_error(busy_thread_ == std::this_thread::get_id()
                                  ? "calculate() called from one of its own callbacks"
