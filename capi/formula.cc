@@ -66,6 +66,10 @@ const char* tallix_formula_name(const tallix_formula* formula, size_t index, siz
   return tallix::capi::TextOut(formula->formula.Names()[index], length);
 }
 
+int tallix_formula_names_complete(const tallix_formula* formula) {
+  return formula != nullptr && formula->formula.NamesComplete() ? 1 : 0;
+}
+
 tallix_result* tallix_formula_evaluate(const tallix_formula* formula, const double* values,
                                        size_t count) {
   try {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "component/evaluate_internal.h"
+#include "component/formula_names.h"
 #include "component/numbers/load_store.h"
-#include "component/numbers/scan_number.h"
 #include "component/plain/plain_program.h"
 #include "component/rules/errors.h"
 #include "component/tallix_core.h"
@@ -33,34 +33,12 @@ struct FormulaData {
   // What every evaluation gives when a separator of the options is none.
   std::optional<CaughtException> invalid;
   std::vector<std::string> names;
+  bool names_complete = true;
   bool compiled = false;
   PlainProgram program;
 };
 
 namespace {
-
-// The names standing in a text that does not compile, in order of first
-// appearance, each once; an exponent letter belongs to its number.
-std::vector<std::string> NamesIn(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (const std::size_t reach = NumberReach(text.substr(i)); reach != 0) {
-      i += reach;
-    } else if (IsNameStart(c)) {
-      const std::size_t begin = i;
-      while (i < text.size() && IsNameChar(text[i])) ++i;
-      std::string name(text.substr(begin, i - begin));
-      if (std::find(names.begin(), names.end(), name) == names.end()) {
-        names.push_back(std::move(name));
-      }
-    } else {
-      ++i;
-    }
-  }
-  return names;
-}
 
 // The position of `name` among `names`; nullopt for a name that the
 // rewriting asks although it is not among them, which by position has no
@@ -258,7 +236,9 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->expression = stripped;
   } else {
     data->program = {};
-    data->names = detail::NamesIn(stripped);
+    detail::RewritingNames names = detail::NamesOfRewriting(stripped);
+    data->names = std::move(names.names);
+    data->names_complete = names.complete;
   }
   data_ = std::move(data);
 }
@@ -266,6 +246,8 @@ Formula::Formula(std::string_view text, const Options& options) {
 const std::vector<std::string>& Formula::Names() const { return data_->names; }
 
 bool Formula::Compiled() const { return data_->compiled; }
+
+bool Formula::NamesComplete() const { return data_->names_complete; }
 
 Result Formula::Evaluate(const Variables& variables, bool with_text) const {
   if (data_->invalid) {

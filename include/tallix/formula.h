@@ -143,10 +143,20 @@ class TALLIX_EXPORT Formula {
   explicit Formula(std::string_view text, const Options& options = {});
 
   // Returns the names that stand in the text, in order of first appearance,
-  // each once: the positions of the values that Evaluate takes. (A text
-  // that does not compile may ask for names that the rewriting makes, such
-  // as "1E" in "2*1E"; by position, those are refused.)
+  // each once: the positions of the values that Evaluate takes. In a text
+  // that does not compile, a name is each operand that is no number, as the
+  // rewriting reads them: "1E" in "2*1E", "Aé" in "Aé*2" (see NamesComplete).
   const std::vector<std::string>& Names() const;
+
+  // Returns whether Names() holds every name that the calculation can ask
+  // for. False only for a text that does not compile and where the
+  // rewriting can make a name as it goes: a group's value running into what
+  // stands beside it ("A(2)" asks for "A2", "(A)B" for "AB"), an operand
+  // after a factorial ("A!2"), a sign after a number's exponent letter that
+  // a value can make the exponent's ("1E-A"), or an operator without its
+  // right operand ("A-" asks for "A-"). By position such a name has no value: it is
+  // refused (error 3); a Variables lookup is asked for it as for any other.
+  bool NamesComplete() const;
 
   // Returns whether the text compiled into a program; false for a text that
   // Evaluate calculates by rewriting it (see the README).

@@ -350,13 +350,20 @@ TALLIX_EXPORT tallix_formula* tallix_compile(const char* text, size_t length,
 TALLIX_EXPORT void tallix_formula_free(tallix_formula* formula);
 
 /* Returns how many names the text holds: the values tallix_formula_evaluate
-   takes. */
+   takes. In a text that does not compile, a name is each operand that is no
+   number, as the rewriting reads them ("1E" in "2*1E"). */
 TALLIX_EXPORT size_t tallix_formula_name_count(const tallix_formula* formula);
 
 /* Returns name `index` (from 0, in order of first appearance, each once),
    valid while the formula lives; "" when there is no such name. */
 TALLIX_EXPORT const char* tallix_formula_name(const tallix_formula* formula, size_t index,
                                               size_t* length);
+
+/* Returns 1 when the names hold every name that the calculation can ask for;
+   0 for a text that does not compile and where the rewriting can make a name
+   as it goes ("A(2)" asks for "A2", "A-" for "A-"), which by position is
+   refused (error 3), and for a NULL formula. */
+TALLIX_EXPORT int tallix_formula_names_complete(const tallix_formula* formula);
 
 /* Calculates the formula with values[i] for name i, `count` of them: a name
    without a value is refused (error 3); a value is stored as

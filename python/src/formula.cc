@@ -155,6 +155,7 @@ class PyFormula {
   py::tuple Names() const { return names_; }
   py::object TextObject() const { return TextToPython(text_.bytes, text_.kind); }
   bool Compiled() const { return formula_.Compiled(); }
+  bool NamesComplete() const { return formula_.NamesComplete(); }
 
   // formula(values=None, /, **names): a plain dict and the keywords are read
   // at once; another mapping or a callable is asked for each name as the
@@ -410,7 +411,12 @@ calculation releases the GIL unless a Python callable gives the values.)doc")
 The arguments of tallix.compile.)doc")
       .def_property_readonly("names", &PyFormula::Names,
                              "The names in the text, in order of first use, each once; in the "
-                             "type of the text.")
+                             "type of the text. In a text that is rewritten, each operand that "
+                             "is no number ('1E' in '2*1E', 'A\u00e9' in 'A\u00e9*2').")
+      .def_property_readonly("names_complete", &PyFormula::NamesComplete,
+                             "Whether names holds every name the calculation can ask for; False "
+                             "for a rewritten text that can make one as it goes ('A(2)' asks "
+                             "for 'A2'), which only a mapping or a callable can answer.")
       .def_property_readonly("text", &PyFormula::TextObject, "The text, as it was given.")
       .def_property_readonly("compiled", &PyFormula::Compiled,
                              "Whether the text became a program; False for a text that is "

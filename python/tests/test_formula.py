@@ -291,3 +291,23 @@ def test_ctrl_c_stops_the_rows_and_raises():
     timer.join()
     assert stopped < whole / 2, (stopped, whole)
     assert formula(A=1).value == 400
+
+
+@pytest.mark.parametrize("text,names,values,value", [
+    ("\u00e9+1", ("\u00e9",), {"\u00e9": 5}, 6.0),
+    ("A\u00e9*2", ("A\u00e9",), {"A\u00e9": 3}, 6.0),
+    ("2*1E", ("1E",), {"1E": 5}, 10.0),
+])
+def test_the_names_of_a_rewritten_text_are_its_operands(text, names, values, value):
+    formula = tallix.compile(text)
+    assert (formula.compiled, formula.names, formula.names_complete) == (False, names, True)
+    columns = {name: [v] for name, v in values.items()}
+    assert formula(**values).value == formula.columns(**columns)[0].value == value
+    assert tallix.evaluate(text, values).value == value
+
+
+def test_names_complete_is_false_where_the_rewriting_makes_a_name():
+    formula = tallix.compile("A(2)")  # asks for "A2"
+    assert (formula.names, formula.names_complete) == (("A",), False)
+    assert formula(A=3).errors == ((3, "Unrecognized Variable A2"),)
+    assert formula({"A2": 3}).value == 3.0

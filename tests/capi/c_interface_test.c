@@ -521,10 +521,12 @@ static void test_formula_names_alone_by_position(void) {
     CHECK(text, tallix_result_value(by_position) == tallix_result_value(by_name));
     CHECK(text,
           tallix_result_report_number(by_position, 0) == tallix_result_report_number(by_name, 0));
+    CHECK(text, tallix_formula_names_complete(formula) == (t != 3)); /* "(2)B" asks "2B" */
     tallix_result_free(by_position);
     tallix_result_free(by_name);
     tallix_formula_free(formula);
   }
+  CHECK("NULL formula", tallix_formula_names_complete(NULL) == 0);
 }
 
 static void test_formula(void) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tests/component/expression_generator.h"
 #include "tests/support/case_names.h"
 
 namespace tallix {
@@ -48,6 +51,11 @@ const std::vector<NamesCase> kNamesCases = {
     // Past eight names the compiler looks them up in a table.
     {"ManyNames", "a+b*c-d/e+f*g-h+i*j+a-j+i", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
     {"TextThatDoesNotCompile", "3!+A--B", {"A", "B"}},
+    // Each operand that is no number, as the rewriting reads the text.
+    {"OperandTheRewritingAsks", "2*1E", {"1E"}},
+    {"ByteName", "\xc3\xa9+1", {"\xc3\xa9"}},
+    {"NameRunningIntoAByte", "A\xc3\xa9*2", {"A\xc3\xa9"}},
+    {"ExponentWithoutMantissaDigits", ".E+3!+A", {".E", "A"}},
 };
 
 class FormulaNamesTest : public FormulaTest, public ::testing::WithParamInterface<NamesCase> {};
@@ -94,6 +102,69 @@ TEST_F(FormulaTest, ManyNamesByPositionAsAskedByName) {
   const Result expected = Evaluate(text, by_name);
   EXPECT_EQ(f.Evaluate(values).value, expected.value);
   EXPECT_EQ(f.Evaluate(values).value, RealFromDouble(1 + 6 - 0.8 + 42 - 8 + 900));
+}
+
+struct NamesCompleteCase {
+  const char* name;
+  std::string text;
+  bool complete;
+};
+
+const std::vector<NamesCompleteCase> kNamesCompleteCases = {
+    {"Compiled", "A*2+B", true},
+    {"FactorialAndSignRuns", "A!+-B*--C", true},
+    {"ComparisonSign", "A<-B", true},
+    {"GroupValueRunsIntoAName", "(A)B", false},
+    {"NameRunsIntoAGroupValue", "A(2)", false},
+    {"OperandAfterAFactorial", "A!2", false},
+    {"TwoFactorials", "A!!", false},
+    {"TrailingOperator", "A-", false},
+    {"TrailingOperatorInAGroup", "(A-)+1", false},
+    {"SignAfterAnExponentLetter", "1E-A", false},  // A = 2.5 asks for "1E-2.5"
+    {"SignRunAfterAnExponentLetter", "1E+-+612785!", false},
+    {"KeptGroupBeforeASign", "(1E)-156993!", false},
+    {"NameEndingInE", "rate-1!", true},
+    {"UnpairedParenthesesAskNothing", "(A-", true},
+};
+
+class FormulaNamesCompleteTest : public FormulaTest,
+                                 public ::testing::WithParamInterface<NamesCompleteCase> {};
+
+TEST_P(FormulaNamesCompleteTest, SaysWhetherTheRewritingCanMakeAName) {
+  EXPECT_EQ(Formula(GetParam().text).NamesComplete(), GetParam().complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaNamesCompleteTest, ::testing::ValuesIn(kNamesCompleteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On generated texts of every shape, with a lookup that accepts every name:
+// where the names are complete, every name asked is among them.
+TEST_F(FormulaTest, CompleteNamesHoldEveryNameAsked) {
+  constexpr std::uint64_t kSeed = 27;
+  testing::ExpressionGenerator generator;
+  int complete = 0;
+  for (std::uint64_t index = 0; index < 20000; ++index) {
+    const std::string text = (index % 2 != 0 ? generator.Make(kSeed, index)
+                                             : generator.MakeNestedAfterError(kSeed, index))
+                                 .expression;
+    const Formula f(text);
+    if (!f.NamesComplete()) continue;
+    ++complete;
+    for (const double value : {1.0, -0.5, 3e-5, 7.0}) {
+      std::vector<std::string> asked;
+      const Variables accept_all([&asked, value](std::string_view name) {
+        asked.emplace_back(name);
+        return std::optional<double>(value);
+      });
+      Evaluate(text, accept_all);
+      for (const std::string& name : asked) {
+        ASSERT_NE(std::find(f.Names().begin(), f.Names().end(), name), f.Names().end())
+            << "seed " << kSeed << ", index " << index << ": '" << text << "' asks for '" << name
+            << "'";
+      }
+    }
+  }
+  EXPECT_GT(complete, 5000);  // the property is seen often enough
 }
 
 TEST_F(FormulaTest, MessageHookHasItsTurnsAsInEvaluate) {
