@@ -9,6 +9,7 @@
 
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
+#include "tallix/typed_numbers.h"
 
 namespace tallix::python {
 namespace {
@@ -137,6 +138,21 @@ bool FlagFromPython(py::handle object, const char* what) {
   const int truth = PyObject_IsTrue(object.ptr());
   if (truth < 0) throw py::error_already_set();
   return truth != 0;
+}
+
+bool CommaDecimalFromPython(py::handle object, char thousands) {
+  const bool comma_decimal = FlagFromPython(object, "comma_decimal");
+  if (comma_decimal && thousands != ',') {
+    throw py::value_error(
+        "comma_decimal excludes thousands: it reads '.' as the thousands separator");
+  }
+  return comma_decimal;
+}
+
+void CheckTypedNumbers(const std::string& text) {
+  if (const std::optional<std::string> why = TranslateCommaDecimal(text).error) {
+    throw py::value_error(*why);
+  }
 }
 
 int PrecisionFromPython(py::handle object) {

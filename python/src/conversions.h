@@ -68,6 +68,13 @@ std::optional<std::int64_t> WholeNumberFromPython(py::handle object, const char*
 // Reads a flag: a bool, an int or NumPy's bool; TypeError otherwise.
 bool FlagFromPython(py::handle object, const char* what);
 
+// Reads comma_decimal: with it, the thousands separator stays the default
+// ','; ValueError otherwise, as for the command line's --comma-decimal.
+bool CommaDecimalFromPython(py::handle object, char thousands);
+// Raises ValueError with TranslateCommaDecimal's reason when it refuses
+// `text`.
+void CheckTypedNumbers(const std::string& text);
+
 // Reads the significant digits of a result; raises ValueError outside 2 to
 // 18, with the message of the command line's --precision.
 int PrecisionFromPython(py::handle object);

@@ -150,17 +150,20 @@ void CheckKeywords(const Text& text, const Options& options, const py::dict& val
 
 // The arguments of tallix.evaluate, in order; `values` holds its keywords.
 py::object EvaluatePy(py::handle text_object, py::object variables, py::handle precision,
-                      py::handle decimal, py::handle thousands, py::handle max_work,
-                      py::handle steps, py::dict values) {
+                      py::handle decimal, py::handle thousands, py::handle comma_decimal,
+                      py::handle max_work, py::handle steps, py::dict values) {
   PrepareThread();
   const Text text = TextFromPython(text_object, "text");
   Options options;
   options.precision = PrecisionFromPython(precision);
   options.decimal_separator = SeparatorFromPython(decimal, "decimal");
   options.thousands_separator = SeparatorFromPython(thousands, "thousands", ' ');
+  options.comma_decimal = CommaDecimalFromPython(comma_decimal, *options.thousands_separator);
+  if (options.comma_decimal) options.thousands_separator.reset();
   options.max_work = MaxWorkFromPython(max_work);
   options.steps = FlagFromPython(steps, "steps");
   if (!values.empty()) {
+    if (options.comma_decimal) CheckTypedNumbers(text.bytes);
     if (!variables.is_none()) {
       throw py::type_error("give the values as a mapping or as keywords, not both");
     }

@@ -133,7 +133,7 @@ std::vector<Value> ColumnFromPython(py::handle object, const std::string& name) 
 
 class PyFormula {
  public:
-  // Formula(text, *, precision=12, decimal='.', thousands=',', max_work=0)
+  // Formula(text, *, precision=12, decimal='.', thousands=',', comma_decimal=False, max_work=0)
   PyFormula(const py::args& args, const py::kwargs& keywords)
       : PyFormula(BindArguments(args, keywords)) {}
 
@@ -142,11 +142,17 @@ class PyFormula {
         precision_(a[1] ? PrecisionFromPython(a[1]) : 12),
         decimal_(a[2] ? SeparatorFromPython(a[2], "decimal") : '.'),
         thousands_(a[3] ? SeparatorFromPython(a[3], "thousands", ' ') : ','),
-        max_work_(a[4] ? MaxWorkFromPython(a[4]) : 0),
-        formula_(text_.bytes, Options{.precision = precision_,
-                                      .decimal_separator = decimal_,
-                                      .thousands_separator = thousands_,
-                                      .max_work = max_work_}) {
+        comma_decimal_(a[4] ? CommaDecimalFromPython(a[4], thousands_) : false),
+        max_work_(a[5] ? MaxWorkFromPython(a[5]) : 0),
+        formula_(text_.bytes,
+                 Options{.precision = precision_,
+                         .decimal_separator = decimal_,
+                         .thousands_separator =
+                             comma_decimal_ ? std::nullopt : std::optional<char>(thousands_),
+                         .comma_decimal = comma_decimal_,
+                         .max_work = max_work_}) {
+    // Refused now rather than on every call.
+    if (comma_decimal_) CheckTypedNumbers(text_.bytes);
     py::list names;
     for (const std::string& name : formula_.Names()) names.append(TextToPython(name, text_.kind));
     names_ = py::tuple(std::move(names));
@@ -283,6 +289,7 @@ class PyFormula {
     out += ", decimal=" + std::string(py::repr(py::str(std::string(1, decimal_))));
     out += ", thousands=" +
            std::string(py::repr(py::str(thousands_ == ' ' ? "" : std::string(1, thousands_))));
+    if (comma_decimal_) out += ", comma_decimal=True";
     return out + ", max_work=" + std::to_string(max_work_) + ")";
   }
 
@@ -293,7 +300,10 @@ class PyFormula {
   }
 
   static inline const Signature kSignature{
-      "Formula()", {"text", "precision", "decimal", "thousands", "max_work"}, 1, 1};
+      "Formula()",
+      {"text", "precision", "decimal", "thousands", "comma_decimal", "max_work"},
+      1,
+      1};
 
   static bool IsMapping(py::handle object) {
     // Kept to the end of the process: a static py::object would be released
@@ -388,6 +398,7 @@ class PyFormula {
   int precision_;
   char decimal_;
   char thousands_;
+  bool comma_decimal_;
   std::uint64_t max_work_;
   Formula formula_;
   py::tuple names_;
@@ -396,16 +407,18 @@ class PyFormula {
 }  // namespace
 
 void RegisterFormula(py::module_& m) {
-  py::class_<PyFormula>(m, "Formula",
-                        R"doc(Formula(text, *, precision=12, decimal='.', thousands=',', max_work=0)
+  py::class_<PyFormula>(
+      m, "Formula",
+      R"doc(Formula(text, *, precision=12, decimal='.', thousands=',', comma_decimal=False, max_work=0)
 --
 
 A text compiled once (tallix.compile), calculated with the values of its names
 by a call, or over columns of values by columns(). A Formula does not change
 when it is calculated: one may be used from many threads at once, and each
 calculation releases the GIL unless a Python callable gives the values.)doc")
-      .def(py::init<const py::args&, const py::kwargs&>(),
-           R"doc(__init__(self, text, *, precision=12, decimal='.', thousands=',', max_work=0)
+      .def(
+          py::init<const py::args&, const py::kwargs&>(),
+          R"doc(__init__(self, text, *, precision=12, decimal='.', thousands=',', comma_decimal=False, max_work=0)
 --
 
 The arguments of tallix.compile.)doc")

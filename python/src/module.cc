@@ -11,6 +11,7 @@
 #include "python/src/exceptions.h"
 #include "python/src/memory.h"
 #include "tallix/numbers.h"
+#include "tallix/typed_numbers.h"
 #include "tallix/version.h"
 
 namespace tallix::python {
@@ -40,6 +41,13 @@ double ParseNumberPy(py::handle text_object) {
   return value.ToDouble();
 }
 
+py::object TranslateCommaDecimalPy(py::handle text_object) {
+  const Text text = TextFromPython(text_object, "text");
+  const TypedText typed = TranslateCommaDecimal(text.bytes);
+  if (typed.error) throw py::value_error(*typed.error);
+  return TextToPython(typed.text, text.kind);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_tallix, m) {
@@ -60,6 +68,7 @@ PYBIND11_MODULE(_tallix, m) {
   // call them with their arguments in order.
   m.def("_format_number", &FormatNumberPy);
   m.def("_parse_number", &ParseNumberPy);
+  m.def("_translate_comma_decimal", &TranslateCommaDecimalPy);
 }
 
 }  // namespace tallix::python

@@ -52,11 +52,12 @@ __all__ = [
     "evaluate",
     "format_number",
     "parse_number",
+    "translate_comma_decimal",
 ]
 
 
-def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",", max_work=0,
-             steps=False, **values):
+def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",",
+             comma_decimal=False, max_work=0, steps=False, **values):
     """Calculate `text` and return its whole outcome as an EvaluateResult.
 
     text       str or bytes; bytes need not be UTF-8 (the calculator works on
@@ -74,6 +75,12 @@ def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",", 
     decimal    decimal separator of result.text: one ASCII character that the
                calculator does not read as part of an expression.
     thousands  removed from the text before it is calculated; '' removes none.
+    comma_decimal
+               read the numbers as typed with ',' as the decimal separator and
+               '.' as the thousands separator: '1.234,5*2' is 1234.5*2 (see
+               translate_comma_decimal). A number that could be misread ('1.5',
+               '1,234.5') raises ValueError with the reason. Leave `thousands`
+               as it is; result.text is still written with `decimal`.
     max_work   the bound on the calculation's work, as Tallix.max_work; 0: none.
     steps      also record the text after each rewrite in result.steps (a copy
                of the text per step: for long texts, Tallix.on_step instead).
@@ -91,16 +98,17 @@ def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",", 
     >>> tallix.evaluate('A*B', A=100).errors
     ((3, 'Unrecognized Variable B'),)
     """
-    return _tallix._evaluate(text, variables, precision, decimal, thousands, max_work, steps,
-                             values)
+    return _tallix._evaluate(text, variables, precision, decimal, thousands, comma_decimal,
+                             max_work, steps, values)
 
 
-def compile(text, *, precision=12, decimal=".", thousands=",", max_work=0):
+def compile(text, *, precision=12, decimal=".", thousands=",", comma_decimal=False, max_work=0):
     """Compile `text` once into a Formula, to be calculated many times with values
     for its names. Each calculation gives what tallix.evaluate(text, values, ...)
     gives with the same options, bit for bit.
 
-    The arguments are those of tallix.evaluate, and raise as it does.
+    The arguments are those of tallix.evaluate, and raise as it does; a text
+    that comma_decimal refuses is refused here.
 
     >>> f = tallix.compile('A*2+B')
     >>> f.names
@@ -111,7 +119,7 @@ def compile(text, *, precision=12, decimal=".", thousands=",", max_work=0):
     ['2.5', '4.5', '6.5']
     """
     return Formula(text, precision=precision, decimal=decimal, thousands=thousands,
-                   max_work=max_work)
+                   comma_decimal=comma_decimal, max_work=max_work)
 
 
 def format_number(value, precision, decimal="."):
@@ -139,3 +147,24 @@ def parse_number(text):
     20000000000.0
     """
     return _tallix._parse_number(text)
+
+
+def translate_comma_decimal(text):
+    """Translate a text typed with ',' as the decimal separator and '.' as the
+    thousands separator into the text the calculator reads, as comma_decimal
+    does; the result has the type of `text`. For Tallix, whose expression is
+    read as the component reads it.
+
+    Only numbers change. A '.' is read only between groups of three digits
+    after a first group of one to three, a ',' once, with a digit after it;
+    a number that breaks these rules raises ValueError with the reason, never
+    a guess. Names and numbers without separators stay as typed.
+
+    >>> tallix.translate_comma_decimal('1.234,5*2')
+    '1234.5*2'
+    >>> tallix.translate_comma_decimal('1.5*2')
+    Traceback (most recent call last):
+      ...
+    ValueError: '1.5' at 1: a '.' separates thousands here: three digits after each, 1 to 3 before the first (1.234.567,5)
+    """
+    return _tallix._translate_comma_decimal(text)

@@ -22,6 +22,7 @@ def evaluate(
     precision: int = 12,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
+    comma_decimal: bool = False,
     max_work: int = 0,
     steps: bool = False,
     **values: _Number | None,
@@ -34,6 +35,7 @@ def evaluate(
     precision: int = 12,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
+    comma_decimal: bool = False,
     max_work: int = 0,
     steps: bool = False,
     **values: _Number | None,
@@ -46,6 +48,7 @@ def compile(
     precision: int = 12,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
+    comma_decimal: bool = False,
     max_work: int = 0,
 ) -> Formula[str]: ...
 @overload
@@ -55,8 +58,13 @@ def compile(
     precision: int = 12,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
+    comma_decimal: bool = False,
     max_work: int = 0,
 ) -> Formula[bytes]: ...
 
 def format_number(value: _Number, precision: int, decimal: str | bytes = ".") -> str: ...
 def parse_number(text: str | bytes) -> float: ...
+@overload
+def translate_comma_decimal(text: str) -> str: ...
+@overload
+def translate_comma_decimal(text: bytes) -> bytes: ...

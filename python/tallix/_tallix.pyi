@@ -57,6 +57,7 @@ def _evaluate(
     precision: object,
     decimal: object,
     thousands: object,
+    comma_decimal: object,
     max_work: object,
     steps: object,
     values: dict[str, object],
@@ -73,6 +74,7 @@ class Formula(Generic[_T]):
         precision: int = 12,
         decimal: str | bytes = ".",
         thousands: str | bytes = ",",
+        comma_decimal: bool = False,
         max_work: int = 0,
     ) -> None: ...
     @overload
@@ -83,6 +85,7 @@ class Formula(Generic[_T]):
         precision: int = 12,
         decimal: str | bytes = ".",
         thousands: str | bytes = ",",
+        comma_decimal: bool = False,
         max_work: int = 0,
     ) -> None: ...
     @property
@@ -130,3 +133,4 @@ class Tallix:
 
 def _format_number(value: object, precision: object, decimal: object, /) -> str: ...
 def _parse_number(text: object, /) -> float: ...
+def _translate_comma_decimal(text: object, /) -> str | bytes: ...

@@ -210,9 +210,11 @@ class TestValuesAsKeywords:
 
 @pytest.mark.parametrize("function,signature", [
     (tallix.evaluate, "(text, variables=None, *, precision=12, decimal='.', thousands=',', "
-                      "max_work=0, steps=False, **values)"),
-    (tallix.compile, "(text, *, precision=12, decimal='.', thousands=',', max_work=0)"),
-    (tallix.Formula, "(text, *, precision=12, decimal='.', thousands=',', max_work=0)"),
+                      "comma_decimal=False, max_work=0, steps=False, **values)"),
+    (tallix.compile, "(text, *, precision=12, decimal='.', thousands=',', comma_decimal=False, "
+                     "max_work=0)"),
+    (tallix.Formula, "(text, *, precision=12, decimal='.', thousands=',', comma_decimal=False, "
+                     "max_work=0)"),
     (tallix.format_number, "(value, precision, decimal='.')"),
     (tallix.parse_number, "(text)"),
     (tallix.Tallix, "()"),
