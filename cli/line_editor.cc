@@ -213,7 +213,7 @@ int RunPrompt(Session& session) {
     if (text.empty()) continue;
     history.Add(line.get());
     const CancellableCalculation cancellable;
-    session.CalculateInputLine(BytesOfLine(line.get()), "");
+    session.CalculateInputLine(BytesOfLine(line.get()), Where{});
   }
   if (read_error != 0) {
     std::fprintf(stderr, "\ntallix: stdin: %s\n", std::strerror(read_error));

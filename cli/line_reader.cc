@@ -1,5 +1,6 @@
 #include "cli/line_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,11 +24,17 @@ bool KeepAfterLineFeed(const char* chunk, std::size_t n, std::string& buffer) {
   return true;
 }
 
-void DropCarriageReturn(std::string& line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
 }  // namespace
+
+ssize_t LineReader::Read(char* chunk, std::size_t size) {
+  if (before_wait_) {
+    pollfd input = {fd_, POLLIN, 0};
+    // Readable, at its end or failed: the read answers at once. A descriptor
+    // that poll cannot tell about counts as one that waits.
+    if (poll(&input, 1, 0) != 1) before_wait_();
+  }
+  return read(fd_, chunk, size);
+}
 
 bool LineReader::Fill() {
   // Drop what has been handed out before the buffer grows.
@@ -35,7 +42,7 @@ bool LineReader::Fill() {
   start_ = 0;
   char chunk[kChunk];
   while (true) {
-    const ssize_t n = read(fd_, chunk, sizeof chunk);
+    const ssize_t n = Read(chunk, sizeof chunk);
     if (n > 0) {
       Keep(chunk, static_cast<std::size_t>(n));
       return true;
@@ -81,7 +88,7 @@ InputLine LineReader::SkipRestOfLine(InputLine::Kind why) {
   std::uint64_t skipped = 0;
   char chunk[kChunk];
   while (!at_end_ && error_ == 0) {
-    const ssize_t n = read(fd_, chunk, sizeof chunk);
+    const ssize_t n = Read(chunk, sizeof chunk);
     if (n > 0) {
       if (KeepAfterLineFeed(chunk, static_cast<std::size_t>(n), buffer_)) break;
       skipped += static_cast<std::uint64_t>(n);
@@ -119,18 +126,11 @@ std::optional<InputLine> LineReader::Next() {
 
 InputLine LineReader::TakeLine(std::size_t end) {
   const std::size_t start = std::exchange(start_, std::min(end + 1, buffer_.size()));
-  const bool carriage_return = end > start && buffer_[end - 1] == '\r';
-  if (max_line_ != 0 && end - start - (carriage_return ? 1 : 0) > max_line_) {
+  if (end > start && buffer_[end - 1] == '\r') --end;
+  if (max_line_ != 0 && end - start > max_line_) {
     return InputLine{InputLine::Kind::kLongerThanMax, {}};
   }
-  InputLine line;
-  try {
-    line.text.assign(buffer_, start, end - start);
-  } catch (const std::bad_alloc&) {
-    return InputLine{InputLine::Kind::kBeyondMemory, {}};
-  }
-  DropCarriageReturn(line.text);
-  return line;
+  return InputLine{InputLine::Kind::kWhole, std::string_view(buffer_).substr(start, end - start)};
 }
 
 }  // namespace tallix::cli

@@ -1,9 +1,13 @@
 #ifndef TALLIX_CLI_LINE_READER_H_
 #define TALLIX_CLI_LINE_READER_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tallix::cli {
 
@@ -15,7 +19,7 @@ struct InputLine {
     kBeyondMemory,   // the memory ran out while it was read; `text` is empty
   };
   Kind kind = Kind::kWhole;
-  std::string text;
+  std::string_view text;  // valid until the reader's next call
 };
 
 // Reads lines from a file descriptor, so that a failed read is told apart
@@ -33,15 +37,22 @@ class LineReader {
   explicit LineReader(int fd, std::uint64_t max_line = 0) : fd_(fd), max_line_(max_line) {}
 
   // Returns the next line without its line feed (and without a carriage
-  // return before it); a last line without a line feed counts. A line longer
+  // return before it), its text in the reader's buffer; a last line without
+  // a line feed counts. A line longer
   // than the bound, or one that the memory cannot hold, is skipped up to its
   // line feed and returned as such. Returns nothing at the end of the input
   // or after a failed read; then Error() is 0 or the errno of that read.
   std::optional<InputLine> Next();
   int Error() const { return error_; }
 
+  // Calls `before_wait` whenever a read is about to wait for input that has
+  // not come yet (a pipe or a terminal), so that what the lines read so far
+  // gave can be written first. It may throw; the read is then not made.
+  void OnWait(std::function<void()> before_wait) { before_wait_ = std::move(before_wait); }
+
  private:
   bool Fill();
+  ssize_t Read(char* chunk, std::size_t size);
   void Keep(const char* chunk, std::size_t n);
   void GiveUpLine(InputLine::Kind why, const char* chunk, std::size_t n);
   InputLine SkipRestOfLine(InputLine::Kind why);
@@ -49,6 +60,7 @@ class LineReader {
 
   int fd_;
   std::uint64_t max_line_;
+  std::function<void()> before_wait_;
   int error_ = 0;
   bool at_end_ = false;
   // Why the last Fill gave up the line it read, and whether what it read

@@ -9,10 +9,14 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/line_editor.h"
 #include "cli/line_reader.h"
+#include "cli/line_runner.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/quote.h"
 #include "cli/session.h"
 #include "tallix/regional_settings.h"
@@ -35,62 +39,62 @@ void KeepStandardStreamsTaken() {
   }
 }
 
-int InputError(const std::string& name, int error_number) {
+int InputError(tallix::cli::LineRunner& runner, const std::string& name, int error_number) {
+  runner.Drain();  // the lines before it come first
   std::cerr << "tallix: " << tallix::cli::QuoteForMessage(name) << ": "
             << std::strerror(error_number) << '\n';
   return kInputError;
 }
 
-// Calculates every line that `fd` gives, labelled `name`:LINE. Returns false
-// after a failed read, which it reports; clears `all_calculated` when a line
-// failed.
-bool CalculateLines(tallix::cli::Session& session, int fd, const std::string& name,
-                    std::uint64_t max_line, bool& all_calculated) {
+// Answers every line that `fd` gives, labelled `name`:LINE. Returns false
+// after a failed read, which it reports.
+bool CalculateLines(tallix::cli::LineRunner& runner, int fd, std::string_view name,
+                    std::uint64_t max_line) {
   using tallix::cli::InputLine;
   tallix::cli::LineReader reader(fd, max_line);
-  long number = 0;
+  reader.OnWait([&runner] { runner.Drain(); });
+  tallix::cli::Where where{name};
   while (auto line = reader.Next()) {
-    const std::string where = name + ":" + std::to_string(++number);
+    ++where.number;
     switch (line->kind) {
       case InputLine::Kind::kWhole:
-        all_calculated &= session.CalculateInputLine(line->text, where);
+        runner.Add(line->text, where, /*input_line=*/true);
         break;
       case InputLine::Kind::kLongerThanMax:
-        all_calculated &= session.FailUnreadLine(
+        runner.AddUnread(
             where, "the line is longer than --max-line (" + std::to_string(max_line) + " bytes)");
         break;
       case InputLine::Kind::kBeyondMemory:
-        all_calculated &=
-            session.FailUnreadLine(where, "the line is too long for the memory available");
+        runner.AddUnread(where, "the line is too long for the memory available");
         break;
     }
   }
   if (reader.Error() == 0) return true;
-  InputError(name, reader.Error());
+  InputError(runner, std::string(name), reader.Error());
   return false;
 }
 
 // Reads each -f FILE in turn, then calculates each argument. Returns the
 // exit status.
-int CalculateBatch(const tallix::cli::Options& options, tallix::cli::Session& session) {
-  bool all_calculated = true;
+int CalculateBatch(const tallix::cli::Options& options, tallix::cli::LineRunner& runner) {
   for (const std::string& file : options.files) {
     if (file == "-") {
-      if (!CalculateLines(session, STDIN_FILENO, "stdin", options.max_line, all_calculated))
-        return kInputError;
+      if (!CalculateLines(runner, STDIN_FILENO, "stdin", options.max_line)) return kInputError;
       continue;
     }
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return InputError(file, errno);
-    const bool read = CalculateLines(session, fd, file, options.max_line, all_calculated);
+    if (fd < 0) return InputError(runner, file, errno);
+    const bool read = CalculateLines(runner, fd, file, options.max_line);
     close(fd);
     if (!read) return kInputError;
   }
-  int number = 0;
+  tallix::cli::Where where{"argument", ' '};
   for (const std::string& expression : options.expressions) {
-    all_calculated &= session.Calculate(expression, "argument " + std::to_string(++number));
+    ++where.number;
+    runner.Add(expression, where, /*input_line=*/false);
   }
-  return all_calculated ? 0 : kFailed;
+  runner.Drain();
+  return runner.AllCalculated() ? 0 : kFailed;
 }
 
 }  // namespace
@@ -112,26 +116,37 @@ int main(int argc, char** argv) {
   if (options.decimal_separator) separators.decimal_separator = *options.decimal_separator;
   tallix::SetRegionalSettings(separators);
 
-  tallix::cli::Session session(options, std::cout, std::cerr);
+  const bool prompt = options.files.empty() && options.expressions.empty() && isatty(STDIN_FILENO);
+  // A person reads each line as it comes: at the prompt, and on a terminal.
+  tallix::cli::BlockOutput out(STDOUT_FILENO, prompt || isatty(STDOUT_FILENO));
+  tallix::cli::Definitions definitions;
+  definitions.variables = options.variables;
+  tallix::cli::DirectSink sink(out);
+  tallix::cli::Session session(options, definitions, sink);
   try {
-    if (!options.files.empty() || !options.expressions.empty()) {
-      return CalculateBatch(options, session);
-    }
-    if (isatty(STDIN_FILENO)) {
+    if (prompt) {
       // A person at the prompt sees each error as it happens; the session
       // ends normally however the calculations went.
       return tallix::cli::RunPrompt(session);
     }
-    bool all_calculated = true;
-    if (!CalculateLines(session, STDIN_FILENO, "stdin", options.max_line, all_calculated))
-      return kInputError;
-    return all_calculated ? 0 : kFailed;
+    const unsigned jobs = options.jobs == 0 ? tallix::cli::EveryCore() : options.jobs;
+    tallix::cli::LineRunner runner(options, definitions, session, out, jobs);
+    if (!options.files.empty() || !options.expressions.empty()) {
+      return CalculateBatch(options, runner);
+    }
+    if (!CalculateLines(runner, STDIN_FILENO, "stdin", options.max_line)) return kInputError;
+    runner.Drain();
+    return runner.AllCalculated() ? 0 : kFailed;
   } catch (const tallix::cli::WriteError& e) {
     std::cerr << "tallix: write error: " << std::strerror(e.error_number) << '\n';
     return kFailed;
   } catch (const std::exception& e) {
     // Only resource exhaustion gets here; the calculator's own exceptions
     // are answered per line.
+    try {
+      out.Flush();
+    } catch (const tallix::cli::WriteError&) {
+    }
     std::cerr << "tallix: " << e.what() << '\n';
     return kFailed;
   }

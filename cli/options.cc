@@ -46,6 +46,15 @@ std::string PrecisionError(const std::string& text) {
   return "'" + text + "' is not a whole number from 2 to 18";
 }
 
+// A CLI11 validator: empty when `text` is a whole number of threads that
+// -j can start.
+std::string JobsError(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size() && value <= kMaxJobs) return {};
+  return "'" + text + "' is not a whole number of threads from 0 to " + std::to_string(kMaxJobs);
+}
+
 // A CLI11 validator: empty when `text` is a whole number (of `unit`).
 CLI::Validator WholeNumber(const std::string& unit) {
   return CLI::Validator(
@@ -169,6 +178,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                  "Refuse longer input lines (default 256 MiB); 0: none")
       ->type_name("BYTES")
       ->check(WholeNumber("bytes"));
+  app.add_option("-j,--jobs", options.jobs, "Calculate lines on N threads (0: every core)")
+      ->type_name("N")
+      ->check(CLI::Validator(JobsError, ""))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // as make -j
   app.add_flag("--json", options.json, "Print one JSON object per line");
   app.add_flag("--steps", options.steps, "Print each rewrite, then the value; counts as work");
   bool no_definitions = false;

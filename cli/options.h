@@ -28,6 +28,10 @@ inline constexpr std::uint64_t kDefaultMaxLine = std::uint64_t{256} << 20;
 // translation has removed the typed ones, and names keep their ',').
 inline constexpr char kNoThousandsSeparator = ' ';
 
+// The most threads -j starts: far more than any machine has cores, so that
+// a mistyped count is told rather than tried.
+inline constexpr unsigned kMaxJobs = 1024;
+
 // What the command line asks for.
 struct Options {
   std::vector<std::string> files;         // -f FILE, in order; "-" is standard input
@@ -42,6 +46,7 @@ struct Options {
   bool definitions = true;     // NAME := lines, ans and # comments; off with --no-definitions
   std::uint64_t max_work = kDefaultMaxWork;  // TTallix::MaxWork; 0: no bound
   std::uint64_t max_line = kDefaultMaxLine;  // bytes of a line of input; 0: no bound
+  unsigned jobs = 1;                         // -j: threads that calculate lines; 0: every core
 };
 
 // Reads argv into `options`. Returns an exit status when the program is to end

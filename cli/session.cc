@@ -1,6 +1,6 @@
 #include "cli/session.h"
 
-#include <cerrno>
+#include <iostream>
 #include <new>
 #include <nlohmann/json.hpp>
 
@@ -29,24 +29,43 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-Session::Session(const Options& options, std::ostream& out, std::ostream& err)
+void DirectSink::Result(std::string_view line) { out_.WriteLine(line); }
+
+void DirectSink::Report(std::string_view message) {
+  out_.Flush();
+  std::cerr << message << std::flush;
+}
+
+std::string Where::Text() const {
+  if (number == 0) return std::string(name);
+  return std::string(name) + separator + std::to_string(number);
+}
+
+Session::Session(const Options& options, Definitions& definitions, Sink& sink, bool ahead)
     : options_(options),
-      out_(out),
-      err_(err),
+      definitions_(definitions),
+      sink_(sink),
+      ahead_(ahead),
       decimal_separator_(CurrentRegionalSettings().decimal_separator),
-      thousands_separator_(CurrentRegionalSettings().thousands_separator),
-      variables_(options.variables) {
+      thousands_separator_(CurrentRegionalSettings().thousands_separator) {
   // Every name goes to the handler, so that an unknown one is refused with
   // error 3 rather than left for the final parse to call invalid.
   tallix_.OnGetVariable = [this](std::string VarName, Real& VarVal, bool& Accpt) {
-    if (const auto found = variables_.find(VarName); found != variables_.end()) {
+    const std::map<std::string, Real>& variables = definitions_.variables;
+    Accpt = false;
+    if (const auto found = variables.find(VarName); found != variables.end()) {
       Accpt = true;
       VarVal = found->second;
-    } else if (options_.definitions && VarName == kAns && ans_) {
-      Accpt = true;
-      VarVal = *ans_;
-    } else {
-      Accpt = false;
+    } else if (options_.definitions && VarName == kAns) {
+      if (ahead_) {
+        // The value is a line's that may not be calculated yet: this line
+        // goes again in its turn, and what it does now is dropped.
+        asked_ans_ = true;
+        tallix_.Cancel();
+      } else if (definitions_.ans) {
+        Accpt = true;
+        VarVal = *definitions_.ans;
+      }
     }
     if (options_.json) {
       Event& event = events_.emplace_back();
@@ -70,8 +89,9 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
   }
 }
 
-bool Session::Calculate(std::string_view line, std::string_view where) {
-  where_ = where;
+LineResult Session::Calculate(std::string_view line, const Where& where) {
+  where_ = &where;
+  asked_ans_ = false;
   try {
     return CalculateWhole(line);
   } catch (const std::bad_alloc&) {
@@ -82,12 +102,12 @@ bool Session::Calculate(std::string_view line, std::string_view where) {
   }
 }
 
-bool Session::FailUnreadLine(std::string_view where, std::string_view reason) {
-  where_ = where;
+LineResult Session::FailUnreadLine(const Where& where, std::string_view reason) {
+  where_ = &where;
   if (!options_.json) {
     Report(reason);
     WriteLine("0");
-    return false;
+    return LineResult::Failed();
   }
   nlohmann::ordered_json record = nlohmann::ordered_json::object();
   record["expression"] = nullptr;
@@ -98,30 +118,46 @@ bool Session::FailUnreadLine(std::string_view where, std::string_view reason) {
   record["exception"] = nullptr;
   PutText(record, "refused", reason);
   WriteLine(record.dump());
-  return false;
+  return LineResult::Failed();
 }
 
-bool Session::CalculateWhole(std::string_view line) {
+bool Session::IsDefinition(std::string_view line) const {
+  return options_.definitions && line.find(kDefine) != std::string_view::npos;
+}
+
+bool Session::IsComment(std::string_view line) const {
+  if (!options_.definitions) return false;
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == kComment;
+}
+
+LineResult Session::CalculateWhole(std::string_view line) {
   // ':' is a name character, so "a:=5" also reads as the comparison of the
   // name "a:" with 5; the definition wins, and --no-definitions gives it up.
-  if (const std::size_t define = line.find(kDefine);
-      options_.definitions && define != std::string_view::npos) {
+  if (IsDefinition(line)) {
+    if (ahead_) return LineResult::InTurn();
+    const std::size_t define = line.find(kDefine);
     return Define(TrimBlanks(line.substr(0, define)), line.substr(define + kDefine.size()));
   }
   const Outcome outcome = Run(line);
+  if (asked_ans_) return LineResult::InTurn();
   WriteResult(line, outcome);
-  return !outcome.failed;
+  return Answer(outcome);
 }
 
-bool Session::CalculateInputLine(std::string_view line, std::string_view where) {
-  if (options_.definitions) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string_view::npos && line[first] == kComment) return true;
-  }
+LineResult Session::CalculateInputLine(std::string_view line, const Where& where) {
+  if (IsComment(line)) return LineResult{};
   return Calculate(line, where);
 }
 
-bool Session::Define(std::string_view name, std::string_view expression) {
+LineResult Session::Answer(const Outcome& outcome) const {
+  LineResult result;
+  result.calculated = !outcome.failed;
+  if (!outcome.failed) result.value = outcome.value;
+  return result;
+}
+
+LineResult Session::Define(std::string_view name, std::string_view expression) {
   std::optional<std::string> why = UnreachableName(name, thousands_separator_);
   // What the calculator would read: an empty text, whose value 0 no one meant.
   if (!why && expression.find_first_not_of(std::string{' ', thousands_separator_}) ==
@@ -135,12 +171,12 @@ bool Session::Define(std::string_view name, std::string_view expression) {
     Outcome refused;
     refused.failed = true;
     WriteResult(expression, refused, name, refusal);
-    return false;
+    return LineResult::Failed();
   }
   const Outcome outcome = Run(expression);
-  if (!outcome.failed) variables_[std::string(name)] = outcome.value;
+  if (!outcome.failed) definitions_.variables[std::string(name)] = outcome.value;
   WriteResult(expression, outcome, name);
-  return !outcome.failed;
+  return Answer(outcome);
 }
 
 Session::Outcome Session::Run(std::string_view expression) {
@@ -167,9 +203,10 @@ Session::Outcome Session::Run(std::string_view expression) {
   }
   outcome.failed = reported_ || tallix_.ErrorFlag() || outcome.exception;
   outcome.stopped_unreported = outcome.failed && !reported_ && !outcome.exception;
+  if (asked_ans_) return outcome;
   if (!outcome.failed) {
     outcome.value = tallix_.Value();
-    ans_ = outcome.value;
+    if (!ahead_) definitions_.ans = outcome.value;
   }
   if (!options_.json) {
     if (outcome.exception) Report(outcome.exception->message + ".");
@@ -179,9 +216,11 @@ Session::Outcome Session::Run(std::string_view expression) {
 }
 
 void Session::Report(std::string_view message) {
-  err_ << "tallix: ";
-  if (!where_.empty()) err_ << QuoteForMessage(where_) << ": ";
-  err_ << QuoteForMessage(message) << '\n' << std::flush;
+  std::string text = "tallix: ";
+  if (where_ != nullptr && !where_->name.empty()) text += QuoteForMessage(where_->Text()) + ": ";
+  text += QuoteForMessage(message);
+  text += '\n';
+  sink_.Report(text);
 }
 
 void Session::WriteResult(std::string_view expression, const Outcome& outcome,
@@ -230,9 +269,6 @@ void Session::ShowStep(const std::string& text) {
   WriteLine("  " + text);
 }
 
-void Session::WriteLine(std::string_view text) {
-  out_ << text << '\n' << std::flush;
-  if (!out_) throw WriteError{errno};
-}
+void Session::WriteLine(std::string_view text) { sink_.Result(text); }
 
 }  // namespace tallix::cli

@@ -6,9 +6,9 @@
 # The options of `tallix --help`, in its order; those that take a value
 # after a blank or '='.
 _tallix_options=(-h --help --version -f --file -D --define --thousands --decimal --comma-decimal -p
-  --precision --max-work --max-line --json --steps --no-definitions)
+  --precision --max-work --max-line -j --jobs --json --steps --no-definitions)
 _tallix_options_with_value=(-f --file -D --define --thousands --decimal -p --precision
-  --max-work --max-line)
+  --max-work --max-line -j --jobs)
 
 _tallix() {
   local cur=${COMP_WORDS[COMP_CWORD]}

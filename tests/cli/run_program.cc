@@ -134,7 +134,7 @@ ProgramResult Run(const std::vector<std::string>& args, const Streams& streams,
     } else {
       dup2(out[1], STDOUT_FILENO);
     }
-    dup2(err[1], STDERR_FILENO);
+    dup2(streams.errors_to_output ? STDOUT_FILENO : err[1], STDERR_FILENO);
     if (memory_limit != 0) {
       const rlimit limit = {memory_limit, memory_limit};
       setrlimit(RLIMIT_AS, &limit);

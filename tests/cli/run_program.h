@@ -34,6 +34,7 @@ struct Streams {
   std::optional<std::string> output_file = std::nullopt;  // opened for writing as standard output
   bool output_closed = false;                             // no standard output at all (`>&-`)
   bool output_reader_gone = false;  // the pipe's reader has closed it (`| head -c0`)
+  bool errors_to_output = false;    // standard error where standard output goes (`2>&1`)
 };
 
 // RunTallix with the streams of `streams`; `out` holds nothing that went to a

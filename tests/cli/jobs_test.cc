@@ -1,0 +1,152 @@
+// -j N: lines calculated on several threads are answered exactly as on one,
+// and output written in blocks still answers a conversation line by line.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run_case.h"
+#include "run_program.h"
+
+namespace tallix::testing {
+namespace {
+
+// Every row of every table of RunTest again on three threads: the same
+// bytes on both streams and the same exit status.
+TEST_P(RunTest, SameOnThreeThreads) {
+  const RunCase& c = GetParam();
+  std::vector<std::string> args = {"-j", "3"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const ProgramResult result = RunTallix(args, c.input);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.exit_code, c.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, RunTest,
+    ::testing::ValuesIn(std::vector<RunCase>{
+        {"EveryCore", {"-j", "0", "1+2", "3*4"}, "", "3\n12\n", "", 0},
+        {"LongForm", {"--jobs=2"}, "1+2\n", "3\n", "", 0},
+        {"NotANumber",
+         {"-j", "x", "1"},
+         "",
+         "",
+         "tallix: --jobs: 'x' is not a whole number of threads from 0 to 1024\n"
+         "Try 'tallix --help' for more information.\n",
+         2},
+        {"TooMany",
+         {"-j", "1025", "1"},
+         "",
+         "",
+         "tallix: --jobs: '1025' is not a whole number of threads from 0 to 1024\n"
+         "Try 'tallix --help' for more information.\n",
+         2},
+        // A line that asks for ans waits for the line before it, however
+        // the name is made: 'a(n)s' asks for "ans" too.
+        {"AnsAfterAFailedLine",
+         {"-j", "4"},
+         "2\n1/0\na(n)s+1\n",
+         "2\n0\n3\n",
+         "tallix: stdin:2: error 1: Divide by Zero\n",
+         1},
+    }),
+    CaseName);
+
+// Lines of every kind, seeded: definitions (some refused, some failing),
+// ans spelled in several ways, comments, names known and unknown, errors,
+// exceptions and silent stops, enough of them for many batches.
+std::string GeneratedLines(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
+  const std::vector<std::string> operands = {"1",   "2.5",   "7", "1E3",  "0.1", "x",  "y",
+                                             "ans", "a(n)s", "q", "1e99", "(2)", "3!", "A"};
+  const std::vector<std::string> operators = {"+", "-", "*", "/", "^", "%", "=", "<"};
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    switch (pick(40)) {
+      case 0:
+        lines += "x := " + operands[pick(operands.size())] + "+" + std::to_string(i) + "\n";
+        continue;
+      case 1:
+        lines += "y:=ans*2\n";
+        continue;
+      case 2:
+        lines += "# a comment\n";
+        continue;
+      case 3:
+        lines += "1 := 2\n";  // refused
+        continue;
+      case 4:
+        lines += "5*-\n";  // stops without a report
+        continue;
+      case 5:
+        lines += "\n";
+        continue;
+    }
+    std::string line = operands[pick(operands.size())];
+    for (int terms = pick(6); terms > 0; --terms) {
+      line += operators[pick(operators.size())] + operands[pick(operands.size())];
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+struct ThreadsCase {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const ThreadsCase& c, std::ostream* os) { *os << c.name; }
+
+class GeneratedLinesTest : public ::testing::TestWithParam<ThreadsCase> {};
+
+TEST_P(GeneratedLinesTest, AnswerAsOnOneThread) {
+  constexpr unsigned kSeed = 2027;
+  const std::string input = GeneratedLines(kSeed, 9000);
+  std::vector<std::string> one = {"-D", "A=4", "-f", "-"};
+  one.insert(one.end(), GetParam().options.begin(), GetParam().options.end());
+  std::vector<std::string> four = one;
+  four.insert(four.begin(), {"-j", "4"});
+
+  const ProgramResult expected = RunTallix(one, input);
+  ASSERT_EQ(expected.exit_code, 1) << "seed " << kSeed;  // some lines fail
+  const ProgramResult result = RunTallix(four, input);
+  EXPECT_EQ(result.exit_code, expected.exit_code) << "seed " << kSeed;
+  EXPECT_TRUE(result.out == expected.out) << "seed " << kSeed;
+  EXPECT_TRUE(result.err == expected.err) << "seed " << kSeed;
+
+  // Where the two streams meet, their lines keep their order.
+  const Streams merged = {.errors_to_output = true};
+  EXPECT_TRUE(RunTallixWith(four, merged, input).out == RunTallixWith(one, merged, input).out)
+      << "seed " << kSeed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, GeneratedLinesTest,
+                         ::testing::ValuesIn(std::vector<ThreadsCase>{
+                             {"Text", {}},
+                             {"Json", {"--json"}},
+                             {"Steps", {"--steps"}},
+                             {"SmallWorkBound", {"--max-work", "12"}},
+                             {"NoDefinitions", {"--no-definitions"}},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another program can hold a conversation on threads too: each answer comes
+// before the next question, definitions and ans included.
+TEST(JobsConversationTest, AnswersEachLineAtOnce) {
+  PipedTallix tallix({"-j", "4"});
+  tallix.Write("r := 2\n");
+  EXPECT_EQ(tallix.ReadLine(), "2");
+  tallix.Write("3*r^2\n");
+  EXPECT_EQ(tallix.ReadLine(), "12");
+  tallix.Write("ans+1\n1/0\n");
+  EXPECT_EQ(tallix.ReadLine(), "13");
+  EXPECT_EQ(tallix.ReadLine(), "0");
+  EXPECT_EQ(tallix.Finish(), 1);
+}
+
+}  // namespace
+}  // namespace tallix::testing
