@@ -1,4 +1,5 @@
-"""Builds the tallix wheel with CMake, for `pip install .` (PEP 517).
+"""Builds the tallix wheel with CMake, for `pip install .` (PEP 517), and
+the editable one for `pip install -e .` (PEP 660).
 
 The compiled module is built for the interpreter that runs this backend (the
 one pip belongs to), so the package installs where `python3` is. Only the
@@ -6,7 +7,9 @@ standard library is used, so `--no-build-isolation` needs no package index.
 
 config_settings (pip: --config-settings KEY=VALUE):
   build-dir   where CMake builds (kept, so that a second build is quicker);
-              default: a temporary folder, removed afterwards.
+              default: a temporary folder, removed afterwards; for an
+              editable install, which imports the module from there,
+              build/python-editable in the checkout.
 CMAKE_BUILD_PARALLEL_LEVEL limits the parallel compilations, as for CMake.
 """
 
@@ -134,9 +137,34 @@ def _zip_entry(name):
     return entry
 
 
+def _editable_site(build_dir):
+    """Builds the module in build_dir and makes build_dir/editable/tallix a
+    folder of links: to the files of python/tallix, so that an edit of them
+    counts at the next import, and to the module built, so that a rebuild
+    (cmake --build BUILD_DIR --target tallix_python) does too. Returns the
+    folder for sys.path."""
+    package = _build_package(build_dir)
+    module = "_tallix" + sysconfig.get_config_var("EXT_SUFFIX")
+    if not (package / module).is_file():
+        raise RuntimeError(f"the build made no {module} in {package}")
+    site = build_dir / "editable"
+    linked = site / _NAME
+    if linked.exists():
+        shutil.rmtree(linked)
+    linked.mkdir(parents=True)
+    for source in sorted((_ROOT / "python" / _NAME).iterdir()):
+        if source.is_file():
+            (linked / source.name).symlink_to(source)
+    (linked / module).symlink_to(package / module)
+    return site
+
+
 def _write_wheel(package, wheel_directory):
+    return _write_wheel_files(_package_files(package), wheel_directory)
+
+
+def _write_wheel_files(files, wheel_directory):
     name = f"{_NAME}-{_version()}-{_tag()}.whl"
-    files = _package_files(package)
     info = _dist_info()
     files[f"{info}/METADATA"] = _metadata().encode()
     files[f"{info}/WHEEL"] = _wheel_file().encode()
@@ -173,6 +201,23 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
         return _write_wheel(_build_package(pathlib.Path(build_dir).resolve()), wheel_directory)
     with tempfile.TemporaryDirectory(prefix="tallix-build-") as scratch:
         return _write_wheel(_build_package(scratch), wheel_directory)
+
+
+# The hooks of PEP 660: the wheel holds a .pth file that puts the folder of
+# links on sys.path.
+
+def get_requires_for_build_editable(config_settings=None):
+    return []
+
+
+def prepare_metadata_for_build_editable(metadata_directory, config_settings=None):
+    return prepare_metadata_for_build_wheel(metadata_directory, config_settings)
+
+
+def build_editable(wheel_directory, config_settings=None, metadata_directory=None):
+    build_dir = (config_settings or {}).get("build-dir") or _ROOT / "build" / "python-editable"
+    site = _editable_site(pathlib.Path(build_dir).resolve())
+    return _write_wheel_files({f"{_NAME}-editable.pth": f"{site}\n".encode()}, wheel_directory)
 
 
 def build_sdist(sdist_directory, config_settings=None):
