@@ -114,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                {"TTallix with a steps observer", {.observe_steps = true}},
                {"TTallix rewriting every text", {.rewrite_only = true}}};
   for (const auto& way : kWays) {
+    // The steps an observer sees count toward a work bound, which the
+    // reference shows none of.
+    if (way.how.observe_steps && max_work != 0) continue;
     auto actual = tallix::testing::RunTallix(expression, host, before, way.how);
     actual.steps.clear();  // the reference shows no steps
     if (actual == expected) continue;
