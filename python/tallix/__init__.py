@@ -40,6 +40,8 @@ except ModuleNotFoundError as _missing:
 
 from tallix import _tallix
 
+_evaluate = _tallix._evaluate
+
 __all__ = [
     "EDivByZero",
     "EOverflow",
@@ -98,8 +100,8 @@ def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",",
     >>> tallix.evaluate('A*B', A=100).errors
     ((3, 'Unrecognized Variable B'),)
     """
-    return _tallix._evaluate(text, variables, precision, decimal, thousands, comma_decimal,
-                             max_work, steps, values)
+    return _evaluate(text, variables, precision, decimal, thousands, comma_decimal, max_work, steps,
+                     values)
 
 
 def compile(text, *, precision=12, decimal=".", thousands=",", comma_decimal=False, max_work=0):
