@@ -51,6 +51,15 @@ bool TallixCore::AskVariable(std::string_view name) {
   return VariableAccepted;
 }
 
+bool TallixCore::AskVariable(const std::string& name) {
+  VariableAccepted = false;
+  if (!t_.OnGetVariable) return false;
+  CountWork(name.size() + 1);
+  // Copied straight into the event's parameter: no string of our own.
+  t_.OnGetVariable(name, t_.LookupValue_, VariableAccepted);
+  return VariableAccepted;
+}
+
 void TallixCore::Step(TextView text) {
   if (!t_.OnStep) return;
   // Counted before it is built: a step of a long text is as long.

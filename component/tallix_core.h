@@ -110,6 +110,7 @@ class TallixCore {
   // with the value in LookupValue.
   bool AskVariable(TextView name);
   bool AskVariable(std::string_view name);
+  bool AskVariable(const std::string& name);
   // Replaces an operand of the flat reduction that is a name (after its
   // signs) by the host's value; false when the reduction stops there.
   bool ResolveOperand(Text& operand, bool is_right);

@@ -2,9 +2,11 @@
 #define TALLIX_COMPONENT_NUMBERS_SCAN_NUMBER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "component/numbers/ext_f80.h"
+#include "tallix/real.h"
 
 namespace tallix {
 
@@ -35,6 +37,32 @@ ScanResult ScanNumber(std::string_view s);
 //   "12+3"     -> 2     ".5"    -> 2     "."  -> 0
 //   "1.5E-3*2" -> 6     "2E+x"  -> 1     "E5" -> 0
 std::size_t NumberReach(std::string_view s);
+
+// The number at the start of s when it is the common shape of a text, a
+// whole number of at most kShortWholeDigits digits that neither '.' nor an
+// exponent letter continues: its reach and value; reach 0 for any other
+// shape, which NumberReach and ScanNumber read. The value is what
+// ScanNumber gives, read without its extended steps.
+struct ShortWhole {
+  std::size_t reach = 0;
+  std::uint64_t value = 0;
+};
+// 10^12 - 1 < 2^40: every such value is exact in the 40 significant bits of
+// a Real, so it stores without rounding too.
+inline constexpr std::size_t kShortWholeDigits = 12;
+static_assert(999'999'999'999 < std::uint64_t{1} << (Real::kFractionBits + 1));
+constexpr ShortWhole ScanShortWhole(std::string_view s) {
+  ShortWhole whole;
+  std::size_t i = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (i == kShortWholeDigits) return {};
+    whole.value = whole.value * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    ++i;
+  }
+  if (i == 0 || (i < s.size() && (s[i] == '.' || s[i] == 'E' || s[i] == 'e'))) return {};
+  whole.reach = i;
+  return whole;
+}
 
 // Returns whether `c` is a hexadecimal digit that is neither a decimal digit
 // nor an exponent letter: a text ScanNumber accepts holds one only in a '$'

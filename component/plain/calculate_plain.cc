@@ -22,7 +22,7 @@ class TallixCore::PlainHost {
 
   bool Ask(const PlainProgram& program, std::uint32_t name, double& value) {
     const std::string& text = program.names[name];
-    if (!core_.AskVariable(std::string_view(text))) {
+    if (!core_.AskVariable(text)) {
       core_.ReportUnrecognizedVariable(std::string_view(text));
       return false;
     }

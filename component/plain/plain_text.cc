@@ -84,7 +84,12 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
       continue;
     }
     const std::size_t begin = i;
-    if (IsDigit(c) || c == '.') {
+    if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
+      operand.kind = Kind::kNumber;
+      operand.value = static_cast<double>(whole.value);
+      operand.begin = static_cast<std::uint32_t>(begin);
+      i += whole.reach;
+    } else if (IsDigit(c) || c == '.') {
       const std::size_t length = NumberReach(text.substr(i));
       if (length == 0) return false;
       const ScanResult scan = ScanNumber(text.substr(i, length));

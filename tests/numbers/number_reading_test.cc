@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
@@ -168,6 +169,45 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumberReachTest,
                              {"Blank", " 5", 0},
                              // The range is ScanNumber's to check.
                              {"ExponentBeyondTheRange", "1E99999", 7},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ShortWholeCase {
+  const char* name;
+  const char* text;
+  std::size_t reach;  // 0: the general reader's shape
+};
+
+class ScanShortWholeTest : public testing::TestWithParam<ShortWholeCase> {};
+
+// Where it reads a number, it reads as far as NumberReach and stores the
+// Real that ScanNumber's value stores to.
+TEST_P(ScanShortWholeTest, ReadsWhatTheGeneralReaderReads) {
+  const std::string_view text = GetParam().text;
+  const ShortWhole whole = ScanShortWhole(text);
+  ASSERT_EQ(whole.reach, GetParam().reach);
+  if (whole.reach == 0) return;
+  ASSERT_EQ(NumberReach(text), whole.reach);
+  const ScanResult scan = ScanNumber(text.substr(0, whole.reach));
+  ASSERT_EQ(scan.code, 0);
+  EXPECT_EQ(StoreReal(scan.value), RealFromDouble(static_cast<double>(whole.value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ScanShortWholeTest,
+                         testing::ValuesIn(std::vector<ShortWholeCase>{
+                             {"BeforeAnOperator", "12+3", 2},
+                             {"Zero", "0", 1},
+                             {"LeadingZeros", "007)", 3},
+                             {"TwelveDigits", "999999999999*2", 12},
+                             {"ThirteenDigits", "1000000000000", 0},
+                             {"Point", "5.)", 0},
+                             {"Fraction", "1.25", 0},
+                             {"Exponent", "2E5", 0},
+                             {"LowerCaseExponent", "2e5", 0},
+                             // NumberReach stops before the letter; the general path says so.
+                             {"LetterAtTheEnd", "2E", 0},
+                             {"NoDigit", ".5", 0},
+                             {"Name", "A1", 0},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
