@@ -16,30 +16,30 @@ namespace {
 
 // Puts what an operation leaves in place of its span into its left
 // operand's token: the span starts after a sign that only the operator
-// before it takes. While compiling, `begin` holds a register's number, and
-// a name's index among the names.
-void BecomeResult(PlainToken& left, bool in_register, double value, std::uint32_t reg) {
+// before it takes. While compiling, `begin` holds a register's number, a
+// value's index among the values, and a name's index among the names.
+void BecomeResult(PlainToken& left, bool in_register, std::uint32_t reg_or_value) {
   left.kind = PlainToken::Kind::kNumber;
   left.computed = true;
   left.overflows = false;
   left.own_minus = false;
   left.in_register = in_register;
-  left.value = value;
-  if (in_register) left.begin = reg;
+  left.begin = reg_or_value;
   if (!left.sign_after_operator) left.sign = 0;
 }
 
 // What a group leaves for the text around it, `t` being its value or the
 // first token of its inside: the signs that lead it combine into its own
 // sign, and the sign before the '(' stands before it.
-void TakeGroupSigns(PlainToken& t, const PlainGroup& open) {
+void TakeGroupSigns(PlainToken& t, const PlainGroup& open, PlainCompileNotes& notes,
+                    const std::vector<double>& values) {
   const bool negative = t.Negative(false);
   t.own_minus = negative;
-  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && t.value != 0) {
+  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && values[t.begin] != 0) {
     // A computed value shows its own sign as its number's; only a zero,
     // written "0", shows it apart. A value known only when the program
     // runs keeps the sign apart: negating it then gives the same bits.
-    if (negative) t.value = -t.value;
+    if (negative) t.begin = notes.ValueIndex(-values[t.begin]);
     t.own_minus = false;
   }
   t.sign = open.sign;
@@ -54,10 +54,13 @@ struct CompileWorkspace {
   std::vector<PlainToken> tokens;
   std::vector<PlainGroup> groups;
   std::vector<std::uint32_t> free_registers;
+  std::vector<std::uint32_t> value_table;  // PlainCompileNotes
+  std::vector<std::uint32_t> constant_use;
 
   void Trim() {
     if (tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
-            free_registers.capacity() * sizeof(std::uint32_t) >
+            (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
+                sizeof(std::uint32_t) >
         kKeptBytesPerThread) {
       *this = CompileWorkspace{};
     }
@@ -67,13 +70,16 @@ struct CompileWorkspace {
 class Compiler {
  public:
   Compiler(PlainProgram& program, CompileWorkspace& workspace)
-      : p_(program), ws_(workspace), free_(workspace.free_registers) {
+      : p_(program),
+        ws_(workspace),
+        free_(workspace.free_registers),
+        notes_(program.names, program.constants, workspace.value_table) {
     free_.clear();
   }
 
   bool Compile() {
     std::vector<PlainToken>& tokens = ws_.tokens;
-    PlainCompileNotes notes(p_.names);
+    PlainCompileNotes& notes = notes_;
     if (!TokenizePlain(p_.text, tokens, &notes)) {
       // Sign runs are folded before anything else reads the text; a text
       // with one is not plain as it stands.
@@ -104,6 +110,7 @@ class Compiler {
       Emit(PlainInstruction::Code::kLoneName, Operand(tokens.front(), false));
     }
     p_.registers = static_cast<std::uint32_t>(registers_used_);
+    DropUnusedConstants();
     // Every operation written takes a register: with none, and no number
     // read that raises, running the program computes nothing.
     const PlainInstruction& last = p_.code.back();
@@ -160,10 +167,47 @@ class Compiler {
   }
 
   [[gnu::always_inline]] PlainRef Constant(double value) {
-    p_.constants.push_back(value);
-    return PlainRef(PlainRef::Kind::kConstant, static_cast<std::uint32_t>(p_.constants.size() - 1),
-                    false);
+    return PlainRef(PlainRef::Kind::kConstant, notes_.ValueIndex(value), false);
   }
+
+  // The values of the numbers read and of the operations folded are the
+  // constants while compiling; those that no instruction reads (an operand
+  // of a folded operation) are dropped, the rest keep their order. A few
+  // stay whatever they are: looking costs more than they take.
+  void DropUnusedConstants() {
+    std::vector<double>& constants = p_.constants;
+    if (constants.size() <= kKeptConstants) return;
+    std::vector<std::uint32_t>& use = ws_.constant_use;
+    use.assign(constants.size(), 0);
+    // What an instruction reads: a and b of a kOperate, a of a kValue.
+    const auto reads_a = [](const PlainInstruction& in) {
+      return in.code == PlainInstruction::Code::kOperate ||
+             in.code == PlainInstruction::Code::kValue;
+    };
+    const auto reads_b = [](const PlainInstruction& in) {
+      return in.code == PlainInstruction::Code::kOperate;
+    };
+    for (const PlainInstruction& in : p_.code) {
+      if (reads_a(in) && in.a.kind() == PlainRef::Kind::kConstant) use[in.a.index()] = 1;
+      if (reads_b(in) && in.b.kind() == PlainRef::Kind::kConstant) use[in.b.index()] = 1;
+    }
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < constants.size(); ++i) {
+      if (use[i] == 0) continue;
+      use[i] = kept;
+      constants[kept++] = constants[i];
+    }
+    constants.resize(kept);
+    const auto moved = [&use](PlainRef r) {
+      return r.kind() == PlainRef::Kind::kConstant ? PlainRef(r.kind(), use[r.index()], r.negate())
+                                                   : r;
+    };
+    for (PlainInstruction& in : p_.code) {
+      if (reads_a(in)) in.a = moved(in.a);
+      if (reads_b(in)) in.b = moved(in.b);
+    }
+  }
+  static constexpr std::size_t kKeptConstants = 16;
 
   // How an operation reads the operand `t`: with the sign after the
   // operator before it, or not.
@@ -174,15 +218,17 @@ class Compiler {
     }
     if (t.overflows) return PlainRef(PlainRef::Kind::kOverflow, 0, false);
     if (t.in_register) return PlainRef(PlainRef::Kind::kRegister, t.begin, negate);
-    return Constant(negate ? Negated(t.value) : t.value);
+    if (!negate) return PlainRef(PlainRef::Kind::kConstant, t.begin, false);
+    return Constant(Negated(p_.constants[t.begin]));
   }
 
   // Whether the operand `t` is a constant; its value as an operation reads it.
   static bool IsConstant(const PlainToken& t) {
     return t.kind == PlainToken::Kind::kNumber && !t.overflows && !t.in_register;
   }
-  static double ConstantValue(const PlainToken& t, bool with_sign_after_operator) {
-    return t.Negative(with_sign_after_operator) ? Negated(t.value) : t.value;
+  double ConstantValue(const PlainToken& t, bool with_sign_after_operator) const {
+    const double value = p_.constants[t.begin];
+    return t.Negative(with_sign_after_operator) ? Negated(value) : value;
   }
   // -value; a zero stays +0, as a zero Real stays the zero it is.
   static double Negated(double value) { return value != 0 ? -value : value; }
@@ -214,7 +260,7 @@ class Compiler {
       return false;
     }
     ++pending_work_;  // the operation's own count
-    BecomeResult(left, false, result, 0);
+    BecomeResult(left, false, notes_.ValueIndex(result));
     return true;
   }
 
@@ -239,7 +285,7 @@ class Compiler {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
     Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
-    BecomeResult(left, true, 0, dst);
+    BecomeResult(left, true, dst);
   }
 
   // The flat reduction of tokens[0, n), its value left in tokens[0]: the
@@ -278,12 +324,13 @@ class Compiler {
       ReduceFlat(tokens + start, end - start);
       EndFlat();
     }
-    TakeGroupSigns(tokens[start], group);
+    TakeGroupSigns(tokens[start], group, notes_, p_.constants);
   }
 
   PlainProgram& p_;
   CompileWorkspace& ws_;
   std::vector<std::uint32_t>& free_;
+  PlainCompileNotes notes_;
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
   bool reads_ = false;          // a kRead written

@@ -1,5 +1,7 @@
 #include "component/plain/plain_text.h"
 
+#include <bit>
+
 #include "component/numbers/load_store.h"
 #include "component/numbers/real_arithmetic.h"
 #include "component/numbers/scan_number.h"
@@ -35,6 +37,46 @@ std::uint32_t PlainCompileNotes::IndexOf(std::string_view name) {
   }
   if (i == count) names_.emplace_back(name);
   return i;
+}
+
+namespace {
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+// Fibonacci hashing: the high bits of the product mix every bit of the value.
+std::size_t Slot(double value, std::size_t mask) {
+  return static_cast<std::size_t>((Bits(value) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+}
+}  // namespace
+
+std::uint32_t PlainCompileNotes::AddValue(double value) {
+  const auto count = static_cast<std::uint32_t>(values_.size());
+  if (value_table_.empty()) {  // the first value past those looked at
+    values_.push_back(value);
+    Rehash();
+    return count;
+  }
+  const std::size_t mask = value_table_.size() - 1;
+  std::size_t slot = Slot(value, mask);
+  while (value_table_[slot] != 0) {
+    const std::uint32_t i = value_table_[slot] - 1;
+    if (Bits(values_[i]) == Bits(value)) return i;
+    slot = (slot + 1) & mask;
+  }
+  values_.push_back(value);
+  value_table_[slot] = count + 1;
+  if (2 * (count + 1) > value_table_.size()) Rehash();
+  return count;
+}
+
+void PlainCompileNotes::Rehash() {
+  std::size_t size = 64;
+  while (size < 4 * values_.size()) size *= 2;
+  value_table_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::uint32_t i = 0; i < values_.size(); ++i) {
+    std::size_t slot = Slot(values_[i], mask);
+    while (value_table_[slot] != 0) slot = (slot + 1) & mask;
+    value_table_[slot] = i + 1;
+  }
 }
 
 bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
@@ -86,8 +128,8 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
     const std::size_t begin = i;
     if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
       operand.kind = Kind::kNumber;
-      operand.value = static_cast<double>(whole.value);
-      operand.begin = static_cast<std::uint32_t>(begin);
+      operand.begin = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
+                                       : static_cast<std::uint32_t>(begin);
       i += whole.reach;
     } else if (IsDigit(c) || c == '.') {
       const std::size_t length = NumberReach(text.substr(i));
@@ -95,13 +137,14 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
       const ScanResult scan = ScanNumber(text.substr(i, length));
       if (scan.code != 0) return false;
       operand.kind = Kind::kNumber;
+      operand.begin = static_cast<std::uint32_t>(begin);
       try {
-        operand.value = ToRealDouble(StoreReal(scan.value));
+        const double value = ToRealDouble(StoreReal(scan.value));
+        if (notes != nullptr) operand.begin = notes->ValueIndex(value);
       } catch (const EOverflow&) {
         operand.overflows = true;
       }
       i += length;
-      operand.begin = static_cast<std::uint32_t>(begin);
     } else if (IsNameStart(c)) {
       while (i < n && IsNameChar(text[i])) ++i;
       operand.kind = Kind::kName;

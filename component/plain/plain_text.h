@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_PLAIN_PLAIN_TEXT_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,7 +52,7 @@ struct PlainToken {
   bool sign_after_operator : 1 = false;
   // The own sign of a value written back in front of a number or a name
   // that a group left; shown as '-'. A computed value carries its sign in
-  // `value` instead (only a zero, written "0", shows it apart).
+  // its value instead (only a zero, written "0", shows it apart).
   bool own_minus : 1 = false;
   // kNumber: computed (shown as written at 18 digits) or read from the text
   // (shown as typed); a number of the text beyond the Real range throws
@@ -68,12 +69,10 @@ struct PlainToken {
   // Operands and kOpen: the '+' or '-' typed before them, or 0.
   char sign = 0;
   // kName, and kNumber read from the text: where it starts in the text
-  // (it runs as far as a name or a number does); a name's index among the
-  // names instead while compiling.
+  // (it runs as far as a name or a number does). While compiling, a name's
+  // index among the names instead, and a number's (that does not overflow)
+  // index among the values (PlainCompileNotes), or its register.
   std::uint32_t begin = 0;
-  // kNumber: the value, computed or read, held as the double it is exactly
-  // (numbers/real_arithmetic.h).
-  double value = 0;
 
   // Whether the operand reads as negative: taken with the operator before
   // it (`with_sign_after_operator`) or by one after it.
@@ -83,7 +82,9 @@ struct PlainToken {
   }
 };
 
-static_assert(sizeof(PlainToken) <= 16);
+// 8 bytes a token, the value of a number held apart, each value once: the
+// tokens of a long text cost a few bytes a character.
+static_assert(sizeof(PlainToken) == 8);
 
 // The characters of a name: [A-Za-z_][A-Za-z0-9_]*.
 constexpr bool IsNameStart(char c) {
@@ -137,13 +138,35 @@ struct PlainGroup {
 
 // What TokenizePlain notes for a compiler as it goes, so that the compiler
 // needs no pass of its own over the tokens: the names, each once, in order
-// of first appearance, and the groups.
+// of first appearance, the groups, and the values of the numbers, each
+// value once (by its bits), which the compiler adds its own to.
 class PlainCompileNotes {
  public:
-  explicit PlainCompileNotes(std::vector<std::string>& names) : names_(names) { names_.clear(); }
+  PlainCompileNotes(std::vector<std::string>& names, std::vector<double>& values,
+                    std::vector<std::uint32_t>& value_table)
+      : names_(names), values_(values), value_table_(value_table) {
+    Clear();
+  }
 
   // Gives the index of `name` among the names, adding it when it is new.
   std::uint32_t IndexOf(std::string_view name);
+  // Gives the index of `value` among the values, adding it when no value
+  // of the same bits is there.
+  std::uint32_t ValueIndex(double value) {
+    if (value_table_.empty()) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+      for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (std::bit_cast<std::uint64_t>(values_[i]) == bits) {
+          return static_cast<std::uint32_t>(i);
+        }
+      }
+      if (values_.size() < kValuesLookedAt) {
+        values_.push_back(value);
+        return static_cast<std::uint32_t>(values_.size() - 1);
+      }
+    }
+    return AddValue(value);
+  }
   // Counts a group closed.
   void Close() { ++groups_; }
   std::size_t groups() const { return groups_; }
@@ -151,16 +174,28 @@ class PlainCompileNotes {
   void Clear() {
     names_.clear();
     index_.reset();
+    values_.clear();
+    value_table_.clear();
     groups_ = 0;
   }
 
  private:
-  // The names past the first kLookedAt, by their text; a few names are
-  // found by looking at each.
+  // The names (values) past the first kLookedAt (kValuesLookedAt), by
+  // their text (bits); a few are found by looking at each.
   static constexpr std::size_t kLookedAt = 8;
+  static constexpr std::size_t kValuesLookedAt = 16;
+
+  // ValueIndex past the values looked at one by one.
+  std::uint32_t AddValue(double value);
+  // Grows the table of values to twice as many slots as values, at least.
+  void Rehash();
 
   std::vector<std::string>& names_;
   std::optional<std::unordered_map<std::string, std::uint32_t>> index_;
+  std::vector<double>& values_;
+  // Open addressing over the values' bits: a slot holds a value's index
+  // plus one, 0 when empty; a power of two slots, empty while values are few.
+  std::vector<std::uint32_t>& value_table_;
   std::size_t groups_ = 0;
 };
 
