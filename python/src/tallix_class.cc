@@ -152,8 +152,9 @@ void PyTallix::InstallHandlers(CallbackGate& gate, const py::object& get, const 
       gate.Call([&] {
         const py::object found = get(TextToPython(name, kind));
         if (found.is_none()) return;
-        value = RealFromPython(
-            found, [&name] { return "the value of " + std::string(py::repr(py::str(name))); });
+        value = RealFromPython(found, [&name, kind] {
+          return "the value of " + std::string(py::repr(TextToPython(name, kind)));
+        });
         accept = true;
       });
     };

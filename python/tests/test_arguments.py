@@ -17,8 +17,11 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 F = tallix.compile("A*2+B")
 
 
-def calc():
-    return tallix.Tallix()
+def calc(expression="", on_get_variable=None):
+    calculator = tallix.Tallix()
+    calculator.expression = expression
+    calculator.on_get_variable = on_get_variable
+    return calculator
 
 
 # One row per argument of each public function, constructor and method: the
@@ -89,6 +92,8 @@ TYPE_ERRORS = [
     ("Tallix arguments", lambda: tallix.Tallix(1), "Tallix() takes no arguments (1 given)"),
     ("Tallix keyword", lambda: tallix.Tallix(expression="1"),
      "Tallix() got an unexpected keyword argument 'expression'"),
+    ("on_get_variable value", lambda: calc(b"\xff*2", lambda name: "2").calculate(),
+     "the value of b'\\xff' must be a real number or the 6 bytes of a Real, not str"),
     ("calculate arguments", lambda: calc().calculate("1"),
      "Tallix.calculate() takes no arguments (1 given)"),
     ("expression", lambda: setattr(calc(), "expression", 1.5),
