@@ -22,24 +22,43 @@ void SetPlainPathEnabled(bool enabled) { plain_path_enabled = enabled; }
 std::string StripBlanks(std::string_view S, char thousands_separator) {
   std::string out;
   out.reserve(S.size());
-  for (const char c : S) {
-    if (c != ' ' && c != thousands_separator) out.push_back(c);
-  }
+  ForEachBlock(S, [&](std::string_view block) {
+    for (const char c : block) {
+      if (c != ' ' && c != thousands_separator) out.push_back(c);
+    }
+  });
   return out;
 }
 
 bool ParenthesesBalanced(std::string_view S) {
   std::size_t open = 0;
-  for (const char c : S) {
-    if (c == '(') {
-      ++open;
-    } else if (c == ')') {
-      if (open == 0) return false;
-      --open;
+  bool closed_unopened = false;
+  ForEachBlock(S, [&](std::string_view block) {
+    for (const char c : block) {
+      if (c == '(') {
+        ++open;
+      } else if (c == ')') {
+        closed_unopened |= open == 0;
+        open -= open != 0;
+      }
     }
-  }
-  return open == 0;
+  });
+  return open == 0 && !closed_unopened;
 }
+
+namespace {
+
+// Whether `text` holds a blank or `thousands`.
+bool HoldsBlanks(std::string_view text, char thousands) {
+  bool found = false;
+  ForEachBlock(text, [&](std::string_view block) {
+    const char blanks[] = {' ', thousands};
+    found = found || block.find_first_of(std::string_view(blanks, 2)) != std::string_view::npos;
+  });
+  return found;
+}
+
+}  // namespace
 
 bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name)); }
 
@@ -77,6 +96,8 @@ void TallixCore::Step(TextView text) {
 }
 
 void TallixCore::Calculate() {
+  StopCheck stop(*cancel_);
+  const ScopedStopCheck during(stop);
   try {
     CalculateSteps();
   } catch (const WorkLimitReached&) {
@@ -99,8 +120,7 @@ void TallixCore::CalculateSteps() {
            kept->Holds(t_.Expression);
   };
   bool unchanged = holds();
-  if (!unchanged && std::any_of(t_.Expression.begin(), t_.Expression.end(),
-                                [thousands](char c) { return c == ' ' || c == thousands; })) {
+  if (!unchanged && HoldsBlanks(t_.Expression, thousands)) {
     t_.Expression = StripBlanks(t_.Expression, thousands);
     unchanged = holds();  // the same text with its blanks assigned again
   }

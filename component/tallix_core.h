@@ -12,6 +12,7 @@
 #include "component/rules/errors.h"
 #include "component/rules/implicit_multiplication.h"
 #include "component/rules/signs.h"
+#include "component/rules/stop_check.h"
 #include "component/rules/text.h"
 #include "platform/thread_message_hook.h"
 #include "tallix/tallix.h"
@@ -31,9 +32,6 @@ bool ParenthesesBalanced(std::string_view S);
 
 // Leaves the stages of a calculation once its work passes TTallix::MaxWork.
 struct WorkLimitReached {};
-
-// Leaves the stages of a calculation once a cancel has been asked for.
-struct CancelRequested {};
 
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report

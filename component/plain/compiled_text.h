@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "component/plain/plain_program.h"
+#include "component/rules/stop_check.h"
 
 namespace tallix::detail {
 
@@ -27,11 +28,11 @@ struct CompiledText {
 
   // Whether `expression` is the text of the key.
   bool Holds(std::string_view expression) const {
-    if (!key_in_program) return expression == text;
+    if (!key_in_program) return EqualInBlocks(expression, text);
     const std::string& base = program.text;
     return expression.size() == base.size() + trailing_point &&
            (!trailing_point || expression.back() == '.') &&
-           expression.compare(0, base.size(), base) == 0;
+           EqualInBlocks(expression.substr(0, base.size()), base);
   }
 
   // A CompiledText for a new TTallix: the one a TTallix on this thread left

@@ -8,6 +8,7 @@
 
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
+#include "component/rules/stop_check.h"
 #include "component/rules/text.h"
 #include "component/rules/trailing_point.h"
 
@@ -294,11 +295,16 @@ class Compiler {
   void ReduceFlat(PlainToken* tokens, std::size_t n) {
     flat_begin_ = p_.code.size();
     LevelSet levels;
-    for (std::size_t i = 1; i < n; ++i) levels.Add(static_cast<unsigned char>(tokens[i].op));
+    StopCheck* const stop = ThreadStopCheck();
+    for (std::size_t i = 1; i < n; ++i) {
+      if (stop != nullptr) stop->Count();
+      levels.Add(static_cast<unsigned char>(tokens[i].op));
+    }
     for (int level = levels.Starting(); level >= kLowestLevel; --level) {
       if (!levels.Has(level)) continue;
       std::size_t kept = 1;
       for (std::size_t i = 1; i < n; ++i) {
+        if (stop != nullptr) stop->Count();
         const PlainToken& right = tokens[i];
         if (PlainGroup::Level(right.op) != level) {
           tokens[kept++] = right;
@@ -342,16 +348,23 @@ class Compiler {
 }  // namespace
 
 bool CompilePlain(std::string_view text, PlainProgram& program) {
-  program.text.assign(WithoutTrailingPoint(text));
+  const std::string_view unpointed = WithoutTrailingPoint(text);
+  program.text.clear();
+  program.text.reserve(unpointed.size());
+  ForEachBlock(unpointed, [&](std::string_view block) { program.text.append(block); });
   program.code.clear();
   program.constants.clear();
   program.names.clear();
   program.registers = 0;
   program.constant.reset();
   thread_local CompileWorkspace workspace;
-  const bool compiled = Compiler(program, workspace).Compile();
-  workspace.Trim();
-  return compiled;
+  // Trimmed on the way out of a cancel too, so that no thread keeps a long
+  // text's tokens.
+  struct Trim {
+    CompileWorkspace& workspace;
+    ~Trim() { workspace.Trim(); }
+  } trim{workspace};
+  return Compiler(program, workspace).Compile();
 }
 
 }  // namespace tallix::detail

@@ -7,6 +7,7 @@
 #include "component/numbers/scan_number.h"
 #include "component/rules/implicit_multiplication.h"
 #include "component/rules/operator_table.h"
+#include "component/rules/stop_check.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
@@ -97,9 +98,11 @@ bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
   bool implicit_next = false;
   std::size_t i = 0;
   const std::size_t n = text.size();
+  StopCheck* const stop = ThreadStopCheck();
   // Tokens are written where they stay: one built elsewhere and copied in
   // whole would be read back before its byte-wide stores had landed.
   while (true) {
+    if (stop != nullptr) stop->Count();
     // An operand, with the operator and the sign before it.
     PlainToken& operand = tokens.emplace_back();
     operand.op = operator_next;

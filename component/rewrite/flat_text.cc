@@ -6,6 +6,7 @@
 #include "component/rewrite/read_number.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/pending_operation.h"
+#include "component/rules/stop_check.h"
 #include "tallix/numbers.h"
 
 // The text of one flat reduction, as the reduction takes operations out of
@@ -15,7 +16,9 @@ namespace tallix::detail {
 FlatText::FlatText(const MarkedText& text) {
   const Text& marked = text.Units();
   rest_.reserve(marked.size());
+  StopCheck* const stop = ThreadStopCheck();
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+    if (stop != nullptr) stop->Count();
     PushRest(*it);
     Count(*it, +1);
   }
@@ -85,7 +88,9 @@ void FlatText::Advance() {
 }
 
 void FlatText::Rewind() {
+  StopCheck* const stop = ThreadStopCheck();
   while (!done_.empty()) {
+    if (stop != nullptr) stop->Count();
     const Unit u = done_.back();
     PopDone();
     PushRest(u);

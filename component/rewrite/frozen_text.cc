@@ -10,6 +10,7 @@
 #include "component/rewrite/read_number.h"
 #include "component/rules/level_scan.h"
 #include "component/rules/pending_operation.h"
+#include "component/rules/stop_check.h"
 #include "tallix/numbers.h"
 
 // The text of a group pass once a group has kept its inside: positions that
@@ -104,8 +105,13 @@ FrozenText::FrozenText(const Text& text, std::size_t capacity)
   run_.reserve(capacity);
   chained_.reserve(capacity);
   comparison_sign_.reserve(capacity);
-  for (const Unit u : text) Append(u);
+  StopCheck* const stop = ThreadStopCheck();
+  for (const Unit u : text) {
+    if (stop != nullptr) stop->Count();
+    Append(u);
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (stop != nullptr) stop->Count();
     if (text[i] == '(') Erase(i);
   }
 }
@@ -141,7 +147,9 @@ void FrozenText::Remark(std::size_t from, std::size_t settled) {
   ExponentScanner scanner = before == kNone ? ExponentScanner{} : scanner_[before];
   ExponentScanner run = before == kNone ? ExponentScanner{} : run_[before];
   Unit previous = before == kNone ? Unit{0} : units_[before];
+  StopCheck* const stop = ThreadStopCheck();
   while (i != kNone) {
+    if (stop != nullptr) stop->Count();
     const std::size_t next = NextLive(i + 1);
     const Unit next_unit = next == kNone ? Unit{0} : units_[next];
     ExponentScanner after = scanner;

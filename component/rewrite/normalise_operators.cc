@@ -12,7 +12,9 @@ namespace tallix::detail {
 namespace {
 
 bool HasInvalidPair(TextView text) {
+  StopCheck* const stop = ThreadStopCheck();
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (stop != nullptr) stop->Count();
     if (IsInvalidPair(text[i], text[i + 1])) return true;
   }
   return false;
@@ -31,7 +33,9 @@ Text TallixCore::NormaliseOperators(Text S) {
   Text out;
   out.reserve(input.size() + input.size() / 4);
   std::size_t i = 0;
+  StopCheck* const stop = ThreadStopCheck();
   while (i < input.size()) {
+    if (stop != nullptr) stop->Count();
     const Unit here = input[i];
     if (i + 1 == input.size()) {
       out.push_back(here);

@@ -45,7 +45,12 @@ Text TallixCore::ReduceFlat(Text& S) {
   if (!HasPendingOperation(S)) return S;
   Real last;
   const MarkedText marked(S);
-  const int starting_level = StartingLevel(marked.Units());
+  // StartingLevel, block by block for the stop check.
+  LevelSet levels;
+  ForEachBlock(TextView(marked.Units()), [&](TextView block) {
+    for (const Unit u : block) levels.Add(u);
+  });
+  const int starting_level = levels.Starting();
   FlatText text(marked);
 
   const auto stop = [&]() -> Text {
@@ -53,6 +58,7 @@ Text TallixCore::ReduceFlat(Text& S) {
     return {};
   };
 
+  StopCheck* const stop_check = ThreadStopCheck();
   for (int level = starting_level; level >= kLowestLevel; --level) {
     text.Rewind();
     // The pending-operation test stands before every unit of the scan; it
@@ -61,6 +67,7 @@ Text TallixCore::ReduceFlat(Text& S) {
       while (!text.AtEnd()) {
         const std::size_t i = text.Cursor();
         if (IsOperatorOfLevel(text.At(i), i >= 1 ? text.At(i - 1) : Unit{0}, i, level)) break;
+        if (stop_check != nullptr) stop_check->Count();
         text.Advance();
       }
       if (text.AtEnd()) break;

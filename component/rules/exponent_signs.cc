@@ -1,6 +1,7 @@
 #include "component/rules/exponent_signs.h"
 
 #include "component/rules/operator_table.h"
+#include "component/rules/stop_check.h"
 
 namespace tallix::detail {
 namespace {
@@ -65,14 +66,18 @@ Unit ExponentScanner::Feed(Unit u, Unit next) {
 
 void MarkExponentSigns(Text& text) {
   ExponentScanner scanner;
+  StopCheck* const stop = ThreadStopCheck();
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (stop != nullptr) stop->Count();
     text[i] = scanner.Feed(text[i], i + 1 < text.size() ? text[i + 1] : Unit{0});
   }
 }
 
 Text MarkedText::UnmarkExponentSigns(TextView marked) {
   Text text(marked);
+  StopCheck* const stop = ThreadStopCheck();
   for (Unit& u : text) {
+    if (stop != nullptr) stop->Count();
     if (u == kExpPlus || u == kExpMinus) u = U(RawChar(u));
   }
   return text;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "component/rules/stop_check.h"
+
 // Groups are replaced in one pass with a stack of open groups: each ')'
 // closes the innermost open group, which is the group that the first ')' of
 // the text closes once every earlier group has been replaced by its value,
@@ -20,7 +22,9 @@ namespace tallix::detail {
 //                                  reduce it; false ends the pass after it
 template <typename Items, typename Pass>
 std::size_t PassOverGroups(const Items& items, std::size_t from, Pass& pass) {
+  StopCheck* const stop = ThreadStopCheck();
   for (std::size_t i = from; i < items.size(); ++i) {
+    if (stop != nullptr) stop->Count();
     const auto& item = items[i];
     if (pass.Opens(item)) {
       pass.Open(item);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "component/rules/exponent_signs.h"
+#include "component/rules/stop_check.h"
 
 namespace tallix::detail {
 namespace {
@@ -11,7 +12,9 @@ namespace {
 class CountedText {
  public:
   explicit CountedText(TextView text) : text_(text), marked_(MarkedText(Text(text)).Units()) {
+    StopCheck* const stop = ThreadStopCheck();
     for (std::size_t i = 0; i < marked_.size(); ++i) {
+      if (stop != nullptr) stop->Count();
       const Unit u = marked_[i];
       if (!IsOperatorUnit(u)) continue;
       ++count_[OperatorIndex(u)];

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "component/rules/operator_table.h"
+#include "component/rules/stop_check.h"
 #include "component/rules/text.h"
 
 // The rules of signs: how runs of signs fold, which signs lead a value, how
@@ -22,7 +23,9 @@ template <typename String>
 String FoldSignRuns(const String& text) {
   String out;
   out.reserve(text.size());
+  StopCheck* const stop = ThreadStopCheck();
   for (std::size_t i = 0; i < text.size();) {
+    if (stop != nullptr) stop->Count();
     if (!IsTypedSign(static_cast<Unit>(text[i]))) {
       out.push_back(text[i++]);
       continue;
@@ -39,7 +42,9 @@ String FoldSignRuns(const String& text) {
 // Returns whether FoldSignRuns changes the text.
 template <typename String>
 bool HasSignRun(const String& text) {
+  StopCheck* const stop = ThreadStopCheck();
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (stop != nullptr) stop->Count();
     if (IsTypedSign(static_cast<Unit>(text[i])) && IsTypedSign(static_cast<Unit>(text[i + 1]))) {
       return true;
     }

@@ -1,6 +1,7 @@
 #include "component/rules/text.h"
 
 #include "component/rules/signs.h"
+#include "component/rules/stop_check.h"
 #include "tallix/numbers.h"
 
 namespace tallix::detail {
@@ -8,14 +9,18 @@ namespace tallix::detail {
 Text ToText(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
-  for (const char c : bytes) text.push_back(U(c));
+  ForEachBlock(bytes, [&](std::string_view block) {
+    for (const char c : block) text.push_back(U(c));
+  });
   return text;
 }
 
 std::string ToBytes(TextView text) {
   std::string bytes;
   bytes.reserve(text.size());
-  for (const Unit u : text) bytes.push_back(RawChar(u));
+  ForEachBlock(text, [&](TextView block) {
+    for (const Unit u : block) bytes.push_back(RawChar(u));
+  });
   return bytes;
 }
 
@@ -28,9 +33,9 @@ std::string NumberTextOf(TextView text) {
   } else if (signs.length == 1) {
     out.push_back(static_cast<char>(text[0]));
   }
-  for (std::size_t i = signs.length; i < text.size(); ++i) {
-    out.push_back(text[i] == kOwnMinus ? '~' : RawChar(text[i]));
-  }
+  ForEachBlock(text.substr(signs.length), [&](TextView block) {
+    for (const Unit u : block) out.push_back(u == kOwnMinus ? '~' : RawChar(u));
+  });
   return out;
 }
 

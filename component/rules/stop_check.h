@@ -1,0 +1,106 @@
+#ifndef TALLIX_COMPONENT_RULES_STOP_CHECK_H_
+#define TALLIX_COMPONENT_RULES_STOP_CHECK_H_
+
+#include <atomic>
+#include <cstddef>
+#include <string_view>
+
+// Not a rule: the stop that a long text's loops give a cancel request. Every
+// step of a calculation checks the request, but one step of a long text
+// (removing its blanks, tokenising it, a scan for the next operator) runs
+// over the whole text; each such loop counts its units here, and every
+// kInterval units the request is read, so that a cancel is seen within
+// milliseconds whatever the phase. A count is a decrement and a branch; the
+// request, an atomic another thread writes, is read once an interval.
+namespace tallix::detail {
+
+// Leaves the stages of a calculation once a cancel has been asked for.
+struct CancelRequested {};
+
+class StopCheck {
+ public:
+  // Units between two readings of the request. The slowest unit a loop
+  // counts costs well under 100 ns, so an interval stays under 1 ms;
+  // reading the request that often costs nothing measurable.
+  static constexpr std::size_t kInterval = std::size_t{1} << 13;
+  // A block of bytes that a loop copies or compares at once (memcpy,
+  // memcmp, a counting loop) between two counts: about 100 us of it.
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  explicit StopCheck(const std::atomic<bool>& request) : request_(request) {}
+
+  // Counts `units` done; throws CancelRequested once a reading finds the
+  // request set.
+  void Count(std::size_t units = 1) {
+    if (units < left_) [[likely]] {
+      left_ -= units;
+      return;
+    }
+    Read();
+  }
+
+  // Reads the request now.
+  void Read() {
+    left_ = kInterval;
+    if (request_.load(std::memory_order_relaxed)) throw CancelRequested{};
+  }
+
+ private:
+  const std::atomic<bool>& request_;
+  std::size_t left_ = kInterval;
+};
+
+namespace stop_check_internal {
+inline thread_local StopCheck* current = nullptr;
+}  // namespace stop_check_internal
+
+// The stop check of the calculation running on this thread, or null (a
+// Formula compiling, a test calling a stage alone): nothing to count then.
+inline StopCheck* ThreadStopCheck() { return stop_check_internal::current; }
+
+// Makes `check` the thread's stop check while it lives, and the one before
+// it again afterwards (a handler may calculate on another instance).
+class ScopedStopCheck {
+ public:
+  explicit ScopedStopCheck(StopCheck& check) : previous_(stop_check_internal::current) {
+    stop_check_internal::current = &check;
+  }
+  ~ScopedStopCheck() { stop_check_internal::current = previous_; }
+  ScopedStopCheck(const ScopedStopCheck&) = delete;
+  ScopedStopCheck& operator=(const ScopedStopCheck&) = delete;
+
+ private:
+  StopCheck* previous_;
+};
+
+// Counts `units` on the thread's stop check, if any.
+inline void CountStop(std::size_t units) {
+  if (StopCheck* stop = ThreadStopCheck()) stop->Count(units);
+}
+
+// Calls `f(block)` on `text` block by block (StopCheck::kBlock bytes),
+// counting each on the thread's stop check, if any.
+template <typename View, typename F>
+void ForEachBlock(View text, F f) {
+  StopCheck* const stop = ThreadStopCheck();
+  for (std::size_t at = 0; at < text.size(); at += StopCheck::kBlock) {
+    if (stop != nullptr) stop->Read();
+    f(text.substr(at, StopCheck::kBlock));
+  }
+}
+
+// Whether `a` and `b` are the same text, compared block by block.
+inline bool EqualInBlocks(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  bool equal = true;
+  std::size_t at = 0;
+  ForEachBlock(a, [&](std::string_view block) {
+    equal = equal && block == b.substr(at, block.size());
+    at += block.size();
+  });
+  return equal;
+}
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_RULES_STOP_CHECK_H_
