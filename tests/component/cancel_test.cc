@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "component/plain/plain_program.h"
+#include "component/rules/exponent_signs.h"
+#include "component/rules/implicit_multiplication.h"
+#include "component/rules/pending_operation.h"
+#include "component/rules/signs.h"
+#include "component/rules/stop_check.h"
 #include "component/tallix_core.h"
 #include "tallix/evaluate.h"
 #include "tallix/message_hook.h"
@@ -206,6 +214,80 @@ TEST(EvaluateCancel, StopsOnceTheFlagIsSet) {
   // The flag is the caller's: it stays set, and the next call stops at once.
   EXPECT_EQ(Evaluate("2+3", {}, options).reports,
             (std::vector<Report>{{kErrorCancelled, "Calculation cancelled"}}));
+}
+
+// Each loop that runs over a whole text reads the request within a bounded
+// number of units: with the request set, a text far longer than the
+// interval stops it, whatever the stage.
+struct LongLoopRow {
+  const char* name;
+  std::function<void(const std::string&)> stage;
+};
+
+void PrintTo(const LongLoopRow& row, std::ostream* os) { *os << row.name; }
+
+class LongLoopTest : public ::testing::TestWithParam<LongLoopRow> {};
+
+TEST_P(LongLoopTest, ReadsTheRequest) {
+  std::string text = "1";
+  while (text.size() < 8 * detail::StopCheck::kInterval + 8 * detail::StopCheck::kBlock) {
+    text += "+-1";
+  }
+  const std::atomic<bool> request{true};
+  detail::StopCheck check(request);
+  const detail::ScopedStopCheck during(check);
+  EXPECT_THROW(GetParam().stage(text), detail::CancelRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, LongLoopTest,
+    ::testing::ValuesIn(std::vector<LongLoopRow>{
+        {"StripBlanks", [](const std::string& t) { detail::StripBlanks(t, ','); }},
+        {"ParenthesesBalanced", [](const std::string& t) { detail::ParenthesesBalanced(t); }},
+        {"Compile",
+         [](const std::string& t) {
+           detail::PlainProgram program;
+           detail::CompilePlain(t, program);
+         }},
+        {"ToText", [](const std::string& t) { detail::ToText(t); }},
+        {"FoldSignRuns", [](const std::string& t) { detail::FoldSignRuns(t); }},
+        {"ImplicitMultiplication",
+         [](const std::string& t) { detail::InsertImplicitMultiplication(detail::ToText(t)); }},
+        {"MarkExponentSigns",
+         [](const std::string& t) {
+           detail::Text text = detail::ToText(t);
+           detail::MarkExponentSigns(text);
+         }},
+        {"PendingOperation",
+         [](const std::string& t) { detail::HasPendingOperation(detail::ToText(t)); }},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cancelled from another thread, a 16 MB text stops within a bound far
+// above the milliseconds it takes (bench/cancel_bench.cc measures them) and
+// far below the half second that reading the whole text once took.
+TEST(CancelFromAnotherThread, StopsALongTextInEveryPhase) {
+  using Clock = std::chrono::steady_clock;
+  std::string plain = "1";
+  while (plain.size() < (std::size_t{16} << 20)) plain += "+1";
+  const std::string texts[] = {plain, plain + "+3!", "(" + plain + ")"};
+  for (const std::string& text : texts) {
+    for (const int delay_ms : {5, 50}) {
+      std::atomic<bool> cancel{false};
+      Clock::time_point sent;
+      std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        sent = Clock::now();
+        cancel = true;
+      });
+      const Result r = Evaluate(text, {}, {.cancel = &cancel});
+      const Clock::time_point returned = Clock::now();
+      canceller.join();
+      EXPECT_EQ(r.reports, (std::vector<Report>{{kErrorCancelled, "Calculation cancelled"}}));
+      EXPECT_LT(returned - sent, std::chrono::milliseconds(150))
+          << text.size() << " characters, cancelled after " << delay_ms << " ms";
+    }
+  }
 }
 
 }  // namespace
