@@ -151,6 +151,25 @@ class TallixFormulaEvaluator : public CompiledEvaluator {
   std::optional<Formula> formula_;
 };
 
+// A Formula's value-only call, given A by position.
+class TallixValueEvaluator : public CompiledEvaluator {
+ public:
+  std::string Name() const override { return "tallix_value"; }
+  bool Compile(const std::string& text) override {
+    formula_.emplace(text);
+    const std::vector<std::string>& names = formula_->Names();
+    return names.empty() || (names.size() == 1 && names[0] == "A");
+  }
+  std::optional<double> Evaluate(double a) override {
+    const ValueResult r = formula_->Value(std::span<const double>(&a, formula_->Names().size()));
+    if (r.Failed()) return std::nullopt;
+    return r.value;
+  }
+
+ private:
+  std::optional<Formula> formula_;
+};
+
 class FparserCompiledEvaluator : public CompiledEvaluator {
  public:
   std::string Name() const override { return "fparser"; }
@@ -228,6 +247,7 @@ std::vector<std::unique_ptr<CompiledEvaluator>> AllCompiledEvaluators() {
   std::vector<std::unique_ptr<CompiledEvaluator>> all;
   all.push_back(std::make_unique<TallixAgainEvaluator>());
   all.push_back(std::make_unique<TallixFormulaEvaluator>());
+  all.push_back(std::make_unique<TallixValueEvaluator>());
   all.push_back(std::make_unique<FparserCompiledEvaluator>());
   all.push_back(std::make_unique<MuparserCompiledEvaluator>());
   all.push_back(std::make_unique<MathevalCompiledEvaluator>());

@@ -39,7 +39,8 @@ class CompiledEvaluator {
 };
 
 // Tallix's Calculate again on one instance (Expression unchanged, A answered
-// by the handler), a tallix::Formula given A by position, fparser Parse then
+// by the handler), a tallix::Formula given A by position (Evaluate, and the
+// value-only call Value), fparser Parse then
 // Eval, muparser SetExpr then Eval, libmatheval evaluator_create then
 // evaluator_evaluate.
 std::vector<std::unique_ptr<CompiledEvaluator>> AllCompiledEvaluators();

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -144,9 +145,9 @@ std::size_t RunColumns(const Formula& formula, std::span<const Column> columns,
     for (std::size_t r = begin; r < end; ++r) {
       const ValueResult v = RowValue(formula, columns, r, row);
       if constexpr (std::is_same_v<Out, Real>) {
-        values[r] = v.value;
+        values[r] = v.ToReal();
       } else {
-        values[r] = v.value.ToDouble();
+        values[r] = v.value;
       }
       if (!statuses.empty()) statuses[r] = v.status;
       failed += v.Failed();

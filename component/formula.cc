@@ -14,6 +14,7 @@
 #include "component/evaluate_internal.h"
 #include "component/formula_names.h"
 #include "component/numbers/load_store.h"
+#include "component/plain/lean_program.h"
 #include "component/plain/plain_program.h"
 #include "component/rules/errors.h"
 #include "component/tallix_core.h"
@@ -36,6 +37,9 @@ struct FormulaData {
   bool names_complete = true;
   bool compiled = false;
   PlainProgram program;
+  // The program decoded for a run that shows nothing on its way, when it
+  // can be and nothing counts work.
+  std::optional<LeanProgram> lean;
 };
 
 namespace {
@@ -176,6 +180,17 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
   return result;
 }
 
+// The Result of a run that gave `value` and showed nothing.
+Result LeanResult(const FormulaData& data, Real value, bool with_text) {
+  Result result;
+  result.value = value;
+  if (with_text) {
+    result.text = FormatNumber(value, data.options.precision, *data.options.decimal_separator);
+    result.expression = data.expression;
+  }
+  return result;
+}
+
 // A run with values[i] for names[i], each given as a run reads it by
 // `store`, or by `store_or_nan` with NaN where `store` throws. When every
 // name has its value, none raises and nothing counts work, asking for a
@@ -206,6 +221,38 @@ Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T>
   return RunFormula(data, with_text, answer, at_hand);
 }
 
+// The value of a run with values[i] for names[i], each read by
+// `store_or_nan`, when nothing can be seen on its way: every name has its
+// value and none is beyond the Real range, nothing counts work, and the
+// thread has no message hook (a formula whose runs count work has no lean
+// program). nullopt where the lean run declines, or
+// cannot run: the plain run then shows what happens.
+template <typename T, typename StoreOrNaN>
+std::optional<double> LeanValue(const FormulaData& data, std::span<const T> values,
+                                StoreOrNaN store_or_nan) {
+  const std::size_t count = data.names.size();
+  if (!data.lean || values.size() < count || ThreadHasMessagesHook()) {
+    return std::nullopt;
+  }
+  if (data.program.constant) return data.program.constant->ToDouble();
+  LeanRun run(*data.lean);
+  double* const names = run.Names();
+  for (std::size_t i = 0; i < count; ++i) {
+    names[i] = store_or_nan(values[i]);
+    if (names[i] != names[i]) return std::nullopt;
+  }
+  try {
+    // A zero may be -0 here; its Real is the zero.
+    if (const double value = run.Run(); value == value) return value != 0 ? value : 0;
+  } catch (...) {
+    // What an operation raised: the plain run raises it again.
+  }
+  return std::nullopt;
+}
+
+double RealDoubleOf(Real value) { return ToRealDouble(value); }
+double RealDoubleOf(double value) { return StoreRealDoubleOrNaN(value); }
+
 }  // namespace
 }  // namespace detail
 
@@ -234,6 +281,10 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->program.constants.shrink_to_fit();
     data->names = data->program.names;
     data->expression = stripped;
+    if (detail::LeanProgram lean;
+        !detail::CountsWork(data->options) && detail::MakeLean(data->program, lean)) {
+      data->lean = std::move(lean);
+    }
   } else {
     data->program = {};
     detail::RewritingNames names = detail::NamesOfRewriting(stripped);
@@ -274,6 +325,10 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
 }
 
 Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
+  if (const std::optional<double> value =
+          detail::LeanValue(*data_, values, [](Real r) { return detail::RealDoubleOf(r); })) {
+    return detail::LeanResult(*data_, detail::FromRealDouble(*value), with_text);
+  }
   if (data_->compiled) {
     const auto store = [](Real value) { return detail::ToRealDouble(value); };
     return detail::RunByPosition(*data_, with_text, values, store, store);
@@ -288,6 +343,10 @@ Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
 }
 
 Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
+  if (const std::optional<double> value =
+          detail::LeanValue(*data_, values, [](double d) { return detail::RealDoubleOf(d); })) {
+    return detail::LeanResult(*data_, detail::FromRealDouble(*value), with_text);
+  }
   if (data_->compiled) {
     return detail::RunByPosition(
         *data_, with_text, values, [](double value) { return detail::StoreRealDoubleOrNaN(value); },
@@ -316,15 +375,29 @@ Status StatusOf(const Result& result) {
 
 namespace {
 
-ValueResult ValueOf(const Result& result) { return ValueResult{result.value, StatusOf(result)}; }
+ValueResult ValueOf(const Result& result) {
+  return ValueResult{result.value.ToDouble(), StatusOf(result)};
+}
 
 }  // namespace
 
-ValueResult Formula::Value(std::span<const Real> values) const { return ValueOf(Evaluate(values)); }
-
-ValueResult Formula::Value(std::span<const double> values) const {
+ValueResult Formula::Value(std::span<const Real> values) const {
+  if (const std::optional<double> value =
+          detail::LeanValue(*data_, values, [](Real r) { return detail::RealDoubleOf(r); })) {
+    return ValueResult{*value, Status::kOk};
+  }
   return ValueOf(Evaluate(values));
 }
+
+ValueResult Formula::Value(std::span<const double> values) const {
+  if (const std::optional<double> value =
+          detail::LeanValue(*data_, values, [](double d) { return detail::RealDoubleOf(d); })) {
+    return ValueResult{*value, Status::kOk};
+  }
+  return ValueOf(Evaluate(values));
+}
+
+Real ValueResult::ToReal() const { return detail::FromRealDouble(value); }
 
 ValueResult Formula::Value(const Variables& variables) const {
   return ValueOf(Evaluate(variables));

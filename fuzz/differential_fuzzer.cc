@@ -3,7 +3,10 @@
 // difference in the whole outcome: value, every event in order, Expression
 // afterwards, the error fields and the exception. It also calculates the
 // input twice on one instance, the host's answers changed for the second
-// call, against the reference doing the same.
+// call, against the reference doing the same; and, where one calculation
+// on a fresh instance shows the outcome, through a Formula: its value-only
+// call and a column of rows with the host's values and with others, each
+// row against the reference with those values.
 //
 // The first byte chooses the circumstances, the rest is the expression:
 //   bits 0-2  the host (which names it accepts, and how)
@@ -11,15 +14,19 @@
 //             instance, the rest is the expression under test
 //   bits 4-5  the thousands separator
 //   bits 6-7  the work limit: none (0), or the next byte times 1, 16 or 256
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tallix/formula.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tests/component/recording_host.h"
@@ -79,6 +86,75 @@ std::string Describe(const tallix::testing::Outcome& o) {
   return os.str();
 }
 
+// The Status of the reference's outcome.
+tallix::Status StatusOf(const tallix::testing::Outcome& o) {
+  if (!o.exception.empty()) {
+    return o.exception.starts_with("EOverflow") ? tallix::Status::kEOverflow
+                                                : tallix::Status::kEDivByZero;
+  }
+  for (const std::string& e : o.events) {
+    if (e.starts_with("error ")) return static_cast<tallix::Status>(std::stoi(e.substr(6)));
+  }
+  return o.error_flag ? tallix::Status::kFailed : tallix::Status::kOk;
+}
+
+// The Formula of the expression over rows: row 0 with the host's values,
+// row 1 with other values, row 2 with the host's again; a name the host
+// refuses is refused in every row (it has no column, or a column of flags
+// that are all false). Each row's value and status are the reference's.
+void CheckFormula(const std::string& expression, const Host& host, std::size_t rows) {
+  const tallix::Formula formula(expression, {.max_work = host.max_work});
+  const std::vector<std::string>& names = formula.Names();
+  const std::array<Host, 2> hosts = {host, tallix::testing::WithOtherValues(host, 1)};
+  std::vector<std::vector<Real>> values(names.size(), std::vector<Real>(rows));
+  std::vector<std::unique_ptr<bool[]>> known;
+  std::vector<tallix::Column> columns;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    known.push_back(std::make_unique<bool[]>(rows));
+    for (std::size_t r = 0; r < rows; ++r) {
+      const auto& variables = hosts[r % 2].variables;
+      const auto it = variables.find(names[i]);
+      known[i][r] = it != variables.end();
+      if (known[i][r]) values[i][r] = it->second;
+    }
+    columns.push_back(tallix::Column(values[i]).WithKnown({known[i].get(), rows}));
+  }
+  std::vector<double> out(rows);
+  std::vector<tallix::Status> statuses(rows);
+  formula.Columns(columns, out, statuses);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto expected = tallix::testing::RunReference(expression, hosts[r % 2], {});
+    // A text that does not compile may ask for a name its rewriting makes,
+    // which by position is refused.
+    if (!formula.Compiled() &&
+        std::any_of(expected.events.begin(), expected.events.end(), [&](const std::string& e) {
+          return e.starts_with("get ") && std::find(names.begin(), names.end(),
+                                                    e.substr(4, e.rfind(' ') - 4)) == names.end();
+        })) {
+      return;
+    }
+    std::vector<Real> by_position;
+    while (by_position.size() < names.size() && known[by_position.size()][r]) {
+      by_position.push_back(values[by_position.size()][r]);
+    }
+    const tallix::ValueResult value = formula.Value(by_position);
+    const bool prefix = std::all_of(known.begin() + static_cast<std::ptrdiff_t>(by_position.size()),
+                                    known.end(), [r](const auto& k) { return !k[r]; });
+    if (tallix::RealFromDouble(out[r]) == expected.value && statuses[r] == StatusOf(expected) &&
+        (!prefix || (value.ToReal() == expected.value && value.status == statuses[r]))) {
+      continue;
+    }
+    std::fprintf(stderr,
+                 "Formula row %zu and the reference differ: column %s status %d, value-only "
+                 "%s status %d\nreference:%s",
+                 r, tallix::FormatNumber(tallix::RealFromDouble(out[r]), 18, '.').c_str(),
+                 static_cast<int>(statuses[r]),
+                 tallix::FormatNumber(value.ToReal(), 18, '.').c_str(),
+                 static_cast<int>(value.status), Describe(expected).c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -134,6 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "0x%02x)\nTTallix:%sreference:%s",
                  i + 1, control, Describe(again[i]).c_str(), Describe(reference[i]).c_str());
     std::abort();
+  }
+  if (before.empty() && host.has_handler && !host.accept_unknown_without_value) {
+    CheckFormula(expression, host, 3);
   }
   return 0;
 }

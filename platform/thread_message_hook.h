@@ -10,6 +10,10 @@ namespace tallix::detail {
 // once instead of at every turn. Valid while the thread lives.
 const ProcessMessagesHook& ThreadMessagesHook();
 
+// Whether the calling thread has a hook set; without a thread-local lookup
+// while no thread has one.
+bool ThreadHasMessagesHook();
+
 // ProcessMessages with the hook found before.
 inline void ProcessMessages(const ProcessMessagesHook& hook) {
   if (hook) hook();

@@ -24,7 +24,7 @@
 //   That decides the rounding unless z's 13 bits below the Real's last unit
 //   are 2^12 - 1 or 2^12 (about once in 4096 inexact results, and for every
 //   exact tie at the 41st bit, which sums and products of short numbers
-//   often are).
+//   often are); an exact sum decides those in line (ExactSumToReal).
 // - the exact path, for sums and products: the exact result in 64 or 128
 //   bits, rounded as above.
 // What both decline the extended path computes, throwing EOverflow or
@@ -66,11 +66,13 @@ inline constexpr std::uint64_t kDoubleRebias = 1023 - Real::kExponentBias;
 inline constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
 
 // The Real of `word` as a double, exactly; every zero gives +0.
-inline double WordToDouble(std::uint64_t word) { return Real::FromWord(word).ToDouble(); }
+[[gnu::always_inline]] inline double WordToDouble(std::uint64_t word) {
+  return Real::FromWord(word).ToDouble();
+}
 
 // The word of the Real that the double d is exactly (a zero of either sign
 // gives 0); the inverse of WordToDouble.
-inline std::uint64_t DoubleToWord(double d) {
+[[gnu::always_inline]] inline std::uint64_t DoubleToWord(double d) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
   if ((bits & ~kDoubleSignBit) == 0) return 0;
   return (bits >> 16 & kRealSignBit) | (bits >> 13 & kRealFractionMask) << 8 |
@@ -100,6 +102,34 @@ inline double NearDoubleToReal(double z) {
   return std::bit_cast<double>(rounded);
 }
 
+// The Real, as a double, for a + b where the near path declined z, the
+// double of the sum: when z is the sum exactly, its 13 bits below the Real's
+// last unit decide alone, 2^12 (a tie at the 41st bit) rounding away from
+// zero and 2^12 - 1 toward it, as the exact path rounds them. Sums of short
+// numbers land on such ties often. NaN when z is not exact, and where the
+// near path's range declines. Whether z is exact: z less the larger operand
+// is computed exactly (Dekker's Fast2Sum, in any rounding mode), and equals
+// the smaller operand only then.
+inline double ExactSumToReal(double z, double a, double b) {
+  const bool a_larger = (std::bit_cast<std::uint64_t>(a) & ~kDoubleSignBit) >=
+                        (std::bit_cast<std::uint64_t>(b) & ~kDoubleSignBit);
+  if (z - (a_larger ? a : b) != (a_larger ? b : a)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;
+  const std::uint64_t rounded = (std::bit_cast<std::uint64_t>(z) + (kBelow >> 1) + 1) & ~kBelow;
+  if ((rounded >> 52 & 0x7FF) - (kDoubleRebias + 2) > 255 - 2) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return std::bit_cast<double>(rounded);
+}
+
+// ExactSumToReal as a word, or kDeclined.
+inline std::uint64_t ExactSumToWord(double z, double a, double b) {
+  const double r = ExactSumToReal(z, a, b);
+  return r == r ? DoubleToWord(r) : kDeclined;
+}
+
 // NearDoubleToReal as a word, or kDeclined.
 inline std::uint64_t NearDoubleToWord(double z) {
   const double r = NearDoubleToReal(z);
@@ -125,13 +155,28 @@ inline double NearOr(double z, double a, double b) {
   return r == r ? r : kRest(a, b);
 }
 
+// NearOr for z = a + b_signed (b_signed being b or -b): what the near path
+// declines, an exact sum decides in line before `kRest` is called.
+template <double (*kRest)(double, double)>
+inline double NearSumOr(double z, double a, double b, double b_signed) {
+  const double r = NearDoubleToReal(z);
+  if (r == r) [[likely]]
+    return r;
+  const double t = ExactSumToReal(z, a, b_signed);
+  return t == t ? t : kRest(a, b);
+}
+
 // The four operations on Reals held as doubles (WordToDouble), for a
 // calculation that keeps its values so: every Real is exactly a double, and
 // the near path then costs one rounding, with nothing converted between one
 // operation and the next. Each gives the double of the Real that RealAdd and
 // the others give, and throws as they do; a zero result is +0.
-inline double RealDoubleAdd(double a, double b) { return NearOr<RealDoubleAddRest>(a + b, a, b); }
-inline double RealDoubleSub(double a, double b) { return NearOr<RealDoubleSubRest>(a - b, a, b); }
+inline double RealDoubleAdd(double a, double b) {
+  return NearSumOr<RealDoubleAddRest>(a + b, a, b, b);
+}
+inline double RealDoubleSub(double a, double b) {
+  return NearSumOr<RealDoubleSubRest>(a - b, a, b, -b);
+}
 inline double RealDoubleMul(double a, double b) { return NearOr<RealDoubleMulRest>(a * b, a, b); }
 inline double RealDoubleDiv(double a, double b) { return NearOr<RealDoubleDivRest>(a / b, a, b); }
 

@@ -50,7 +50,6 @@ WholeNumber RoundToWhole(Real r) {
 }
 
 constexpr ExtF80 kExtOne = PackExtF80(false, kExtF80Bias, std::uint64_t{1} << 63);
-constexpr std::int64_t kLoopLimit = 32767;
 
 // Runs a step whose store may overflow; false when it did.
 template <typename F>
@@ -109,7 +108,7 @@ OpStatus Power(Real left, Real right, Real& result) {
     return OpStatus::kOk;
   }
   if (left.IsZero() && n.negative) return OpStatus::kDivideByZero;
-  if (!n.AtMost(kLoopLimit)) return PowerByBinaryExponentiation(left, n, result);
+  if (!n.AtMost(kPowerLoopLimit)) return PowerByBinaryExponentiation(left, n, result);
   result = left;
   const auto count = static_cast<std::int64_t>(n.mantissa);
   for (std::int64_t i = 1; count > i; ++i) {
@@ -119,6 +118,13 @@ OpStatus Power(Real left, Real right, Real& result) {
     return OpStatus::kOverflow;
   }
   return OpStatus::kOk;
+}
+
+std::optional<int> PowerLoopExponent(Real right) {
+  const WholeNumber n = RoundToWhole(right);
+  if (n.IsZero() || !n.AtMost(kPowerLoopLimit)) return std::nullopt;
+  const int magnitude = static_cast<int>(n.mantissa);
+  return n.negative ? -magnitude : magnitude;
 }
 
 OpStatus Factorial(Real left, Real& result) {

@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_RULES_ARITHMETIC_H_
 
 #include <cstdint>
+#include <optional>
 
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
@@ -22,6 +23,12 @@ enum class OpStatus { kOk, kDivideByZero, kOverflow };
 // precision and one store. 0 to a negative power is kDivideByZero; a store
 // beyond the Real range is kOverflow.
 OpStatus Power(Real left, Real right, Real& result);
+
+// The exponents n for which Power computes left ^ right as left * left *
+// ... (|n| - 1 stored products), then 1 / that for a negative n: n is right
+// rounded to a whole number, and 0 < |n| <= kPowerLoopLimit.
+inline constexpr int kPowerLoopLimit = 32767;
+std::optional<int> PowerLoopExponent(Real right);
 
 // |left| * (k-1) * (k-2) * ... for k = |left| rounded, each product stored,
 // negated for a negative left; 0! is 1. A store beyond range is kOverflow.

@@ -49,17 +49,18 @@ enum class Status : std::uint8_t {
 //   Evaluate("1e99")  -> kEOverflow
 TALLIX_EXPORT Status StatusOf(const Result& result);
 
-// What a value-only calculation gives: the value (0 when it failed, as
-// Result::value) and how it ended.
+// What a value-only calculation gives: the value, as the double that the
+// Real is exactly (0 when it failed, as Result::value), and how it ended.
+// Held as a double so that it comes back in registers.
 struct ValueResult {
-  Real value;
+  double value = 0;
   Status status = Status::kOk;
 
   // Whether an error stopped the calculation or an exception left it
   // (Result::failed).
   bool Failed() const { return status != Status::kOk; }
-  // The value as a double, exactly.
-  double ToDouble() const { return value.ToDouble(); }
+  // The value as its Real, exactly (RealFromDouble).
+  TALLIX_EXPORT Real ToReal() const;
 };
 
 // The values of one name over the rows of Formula::Columns: a value per
@@ -179,7 +180,7 @@ class TALLIX_EXPORT Formula {
   // Calculates as Evaluate with the same values, giving only the value and
   // the Status: no text, no reports, nothing allocated for a compiled text.
   // Its value and Failed() are Evaluate's, bit for bit. Never throws.
-  //   Formula("A*2+B").Value(std::vector{100.0, 1.0})  -> {201, kOk}
+  //   Formula("A*2+B").Value(std::vector{100.0, 1.0})  -> {201.0, kOk}
   //   Formula("A/B").Value(std::vector{1.0, 0.0})      -> {0, kDivideByZero}
   ValueResult Value(std::span<const Real> values) const;
   ValueResult Value(std::span<const double> values) const;

@@ -202,11 +202,11 @@ void CheckColumns(const Row& row) {
       const ValueResult by_lookup = formula.Value(lookup);
       const Result evaluated = Evaluate(row.expression, lookup, options);
       const std::string where = "row " + std::to_string(r) + " of '" + row.expression + "'";
-      EXPECT_EQ(RealFromDouble(values[r]), by_lookup.value) << where;
-      EXPECT_EQ(real_values[r], by_lookup.value) << where;
+      EXPECT_EQ(RealFromDouble(values[r]), by_lookup.ToReal()) << where;
+      EXPECT_EQ(real_values[r], by_lookup.ToReal()) << where;
       EXPECT_EQ(statuses[r], by_lookup.status) << where;
       EXPECT_EQ(real_statuses[r], by_lookup.status) << where;
-      EXPECT_EQ(by_lookup.value, evaluated.value) << where;
+      EXPECT_EQ(by_lookup.ToReal(), evaluated.value) << where;
       EXPECT_EQ(by_lookup.status, StatusOf(evaluated)) << where;
       failed_seen += by_lookup.Failed();
       if (r == 0 && AsksOnly(row, names)) {

@@ -59,7 +59,8 @@ TEST_P(StatusTest, ValueGivesEvaluatesValueAndStatus) {
   const ValueResult v = f.Value(c.values);
   EXPECT_EQ(v.status, c.status);
   EXPECT_EQ(StatusOf(full), c.status);
-  EXPECT_EQ(v.value, full.value);
+  EXPECT_EQ(v.ToReal(), full.value);
+  EXPECT_EQ(v.value, full.ToDouble());
   EXPECT_EQ(v.Failed(), full.failed);
 }
 
@@ -141,7 +142,7 @@ TEST_F(ColumnsTest, RowsAreTheSameOnAnyNumberOfThreadsAndEitherPath) {
   }
   for (std::size_t i = 0; i < a.size(); i += 97) {
     const ValueResult v = f.Value(std::vector<double>{a[i]});
-    EXPECT_EQ(one[i], v.value) << i;
+    EXPECT_EQ(one[i], v.ToReal()) << i;
     EXPECT_EQ(one_status[i], v.status) << i;
   }
 }

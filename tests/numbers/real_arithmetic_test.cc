@@ -19,9 +19,9 @@
 #include <string>
 #include <utility>
 
-#include "component/rules/arithmetic.h"
 #include "component/numbers/ext_f80.h"
 #include "component/numbers/load_store.h"
+#include "component/rules/arithmetic.h"
 #include "support/case_names.h"
 #include "support/real_printing.h"
 #include "tallix/exceptions.h"
@@ -94,10 +94,12 @@ Outcome Direct(Op op, Real a, Real b) {
 }
 
 // The words each direct path gives by itself (kDeclined where it declines):
-// the near one, then the exact one (the near one again for division).
+// the near one, the exact one (the near one again for division), and for
+// sums the exact tie decided in line.
 struct PathWords {
   std::uint64_t near;
   std::uint64_t exact;
+  std::uint64_t tie = detail::kDeclined;
 };
 
 PathWords Paths(Op op, Real a, Real b) {
@@ -107,7 +109,8 @@ PathWords Paths(Op op, Real a, Real b) {
   switch (op) {
     case Op::kAdd:
     case Op::kSub:
-      return {detail::NearDoubleToWord(p + q), detail::ExactRealAdd(x, y)};
+      return {detail::NearDoubleToWord(p + q), detail::ExactRealAdd(x, y),
+              detail::ExactSumToWord(p + q, p, q)};
     case Op::kMul:
       return {detail::NearDoubleToWord(p * q), detail::ExactRealMul(x, y)};
     case Op::kDiv:
@@ -118,13 +121,14 @@ PathWords Paths(Op op, Real a, Real b) {
 
 bool AnswersDirectly(Op op, Real a, Real b) {
   const PathWords w = Paths(op, a, b);
-  return w.near != detail::kDeclined || w.exact != detail::kDeclined;
+  return w.near != detail::kDeclined || w.exact != detail::kDeclined || w.tie != detail::kDeclined;
 }
 
 // Where a path answers, its answer is the extended one; "" when all agree.
 std::string PathDifference(Op op, Real a, Real b, const std::optional<Real>& extended) {
   const PathWords w = Paths(op, a, b);
-  for (const auto& [name, word] : {std::pair{"near", w.near}, std::pair{"exact", w.exact}}) {
+  for (const auto& [name, word] :
+       {std::pair{"near", w.near}, std::pair{"exact", w.exact}, std::pair{"tie", w.tie}}) {
     if (word == detail::kDeclined) continue;
     if (!extended || !(Real::FromWord(word) == *extended)) {
       std::ostringstream os;
