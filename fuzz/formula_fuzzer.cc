@@ -6,13 +6,22 @@
 // the formula says its names are complete, every name that a lookup
 // accepting all is asked must be one of them.
 //
-// The first byte chooses the circumstances, the rest is the text:
-//   bits 0-3  which values the names get (a table with the edges of the
-//             Real range, NaN and infinity among them)
-//   bit 4     one value fewer than there are names (the last one missing)
-//   bit 5     the text and the expression are written too
-//   bits 6-7  the work limit: none (0), or the next byte times 1, 16 or 256
-// Bits 2-3 also choose the thousands separator.
+// The first two bytes choose the circumstances, the rest is the text:
+//   byte 0, bits 0-3  which values the names get (a table with the edges of
+//                     the Real range, NaN and infinity among them); bits 2-3
+//                     also the thousands separator
+//           bit 4     one value fewer than there are names (the last missing)
+//           bit 5     the text and the expression are written too
+//           bits 6-7  the work limit: none (0), or the next byte times 1, 16
+//                     or 256
+//   byte 1, bits 0-1  the columns: doubles, Reals, stored bytes, or the first
+//                     name's value for every row
+//           bit 2     the last name's value unknown in the second row
+//           bit 3     the rows on two threads; bit 4 without wide vectors
+//           bit 5     numbers typed with a decimal ',' (comma_decimal)
+//           bit 6     results written with ',' as the decimal separator
+//           bit 7     a thousands separator that cannot be one (a digit, an
+//                     operator, a blank...: bits 0-2 of byte 0 choose)
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -21,10 +30,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tallix/evaluate.h"
@@ -122,6 +134,99 @@ Real RealOrLargest(double d) {
   }
 }
 
+// ---- Two rows of values, as columns ----
+
+// The values of the names over two rows, and how the columns hold them.
+struct Rows {
+  enum class Kind { kDoubles, kReals, kStoredBytes, kFirstEveryRow };
+  Kind kind = Kind::kDoubles;
+  bool last_unknown_in_second = false;
+  std::vector<double> doubles[2];
+  std::vector<Real> reals[2];
+
+  std::size_t Names() const { return doubles[0].size(); }
+  bool Known(std::size_t i, std::size_t r) const {
+    return !(last_unknown_in_second && r == 1 && i + 1 == Names());
+  }
+  bool RealValued() const { return kind == Kind::kReals || kind == Kind::kStoredBytes; }
+  // Row r of name i as the column holds it: the first row's value for the
+  // first name when it is one value for every row.
+  std::size_t RowOf(std::size_t i, std::size_t r) const {
+    return kind == Kind::kFirstEveryRow && i == 0 ? 0 : r;
+  }
+};
+
+// What a fresh Evaluate gives for row r: the names' values by name, the
+// unknown one refused.
+Result RowByEvaluate(std::string_view text, const std::vector<std::string>& names, const Rows& rows,
+                     std::size_t r, const tallix::Options& options) {
+  const tallix::Variables lookup([&](std::string_view name) -> std::optional<Real> {
+    const std::optional<std::size_t> i = PositionOf(names, name);
+    if (!i || *i >= rows.Names() || !rows.Known(*i, r)) return std::nullopt;
+    const std::size_t row = rows.RowOf(*i, r);
+    return rows.RealValued() ? rows.reals[row][*i] : tallix::RealFromDouble(rows.doubles[row][*i]);
+  });
+  return tallix::Evaluate(text, lookup, options);
+}
+
+void CheckColumns(std::string_view text, const tallix::Formula& f,
+                  const std::vector<std::string>& names, const Rows& rows,
+                  const tallix::Options& options, const tallix::ColumnOptions& column_options,
+                  std::array<double, 2>& values, std::array<tallix::Status, 2>& statuses) {
+  const std::size_t n = rows.Names();
+  std::vector<double> doubles(2 * n);
+  std::vector<Real> reals(2 * n);
+  std::vector<std::uint8_t> bytes(2 * n * Real::kSize);
+  for (std::size_t r = 0; r < 2; ++r) {
+    for (std::size_t i = 0; i < n; ++i) {
+      doubles[i * 2 + r] = rows.doubles[r][i];
+      reals[i * 2 + r] = rows.reals[r][i];
+      const auto stored = rows.reals[r][i].Bytes();
+      std::copy(stored.begin(), stored.end(), bytes.begin() + (i * 2 + r) * Real::kSize);
+    }
+  }
+  const bool known_flags[] = {true, false};
+  std::vector<tallix::Column> columns;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::optional<tallix::Column> column;
+    if (rows.kind == Rows::Kind::kFirstEveryRow && i == 0) {
+      column = tallix::Column(rows.doubles[0][0]);
+    } else if (rows.kind == Rows::Kind::kReals) {
+      column = tallix::Column(std::span<const Real>(&reals[i * 2], 2));
+    } else if (rows.kind == Rows::Kind::kStoredBytes) {
+      // Backwards: the second row first in memory.
+      column = tallix::Column::StoredBytes(&bytes[(i * 2 + 1) * Real::kSize], 2,
+                                           -static_cast<std::ptrdiff_t>(Real::kSize));
+    } else {
+      column = tallix::Column(std::span<const double>(&doubles[i * 2], 2));
+    }
+    if (!rows.Known(i, 1)) column = column->WithKnown(std::span<const bool>(known_flags));
+    columns.push_back(*column);
+  }
+  // Stored bytes backwards: the rows lie in memory second then first.
+  if (rows.kind == Rows::Kind::kStoredBytes) {
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint8_t* first = &bytes[(i * 2) * Real::kSize];
+      std::swap_ranges(first, first + Real::kSize, first + Real::kSize);
+    }
+  }
+  const std::size_t failed = f.Columns(columns, values, statuses, column_options);
+  std::size_t expected_failed = 0;
+  for (std::size_t r = 0; r < 2; ++r) {
+    const Result expected = RowByEvaluate(text, names, rows, r, options);
+    const tallix::Status status = tallix::StatusOf(expected);
+    expected_failed += status != tallix::Status::kOk;
+    const double value = expected.value.ToDouble();
+    if (std::memcmp(&value, &values[r], sizeof value) != 0 || status != statuses[r]) {
+      Fail(text, "Columns",
+           "row " + std::to_string(r) + ": status " +
+               std::to_string(static_cast<int>(statuses[r])) + ", value " +
+               std::to_string(values[r]) + "\nexpected: " + Describe(expected));
+    }
+  }
+  if (failed != expected_failed) Fail(text, "Columns", "the count of failed rows");
+}
+
 // ---- The C interface ----
 
 struct CValues {
@@ -151,6 +256,8 @@ std::string DescribeC(const tallix_result* r) {
   std::memcpy(&bits, &value, sizeof bits);
   std::string s = "status " + std::to_string(tallix_result_status(r)) + " value bits " +
                   std::to_string(bits) + " message '" + std::string(message, length) + "'";
+  const char* text = tallix_result_text(r, &length);
+  s += " text '" + std::string(text, length) + "'";
   for (std::size_t k = 0; k < tallix_result_report_count(r); ++k) {
     const char* report = tallix_result_report_text(r, k, &length);
     s += "\n  report " + std::to_string(tallix_result_report_number(r, k)) + " " +
@@ -167,13 +274,22 @@ void ExpectC(std::string_view text, const char* way, tallix_result* got, tallix_
   if (a != b) Fail(text, way, "got:      " + a + "\nexpected: " + b);
 }
 
+tallix_real ToC(Real r) {
+  tallix_real c;
+  const auto bytes = r.Bytes();
+  std::memcpy(c.bytes, bytes.data(), bytes.size());
+  return c;
+}
+
 void CheckC(std::string_view text, const tallix::Options& options,
             const std::vector<std::string>& names, std::span<const double> doubles,
-            std::span<const Real> reals, std::span<const double> second_row) {
+            std::span<const Real> reals, const Rows& rows,
+            const tallix::ColumnOptions& column_options, const std::array<double, 2>& values,
+            const std::array<tallix::Status, 2>& statuses) {
   tallix_options c_options{};
   c_options.max_work = options.max_work;
   c_options.thousands_separator = *options.thousands_separator;
-  c_options.decimal_separator = '.';
+  c_options.decimal_separator = *options.decimal_separator;
   tallix_formula* formula = tallix_compile(text.data(), text.size(), &c_options);
   if (formula == nullptr) Fail(text, "tallix_compile", "NULL");
   if (tallix_formula_name_count(formula) != names.size()) Fail(text, "C names", "count");
@@ -182,92 +298,52 @@ void CheckC(std::string_view text, const tallix::Options& options,
   ExpectC(text, "tallix_formula_evaluate",
           tallix_formula_evaluate(formula, doubles.data(), doubles.size()),
           tallix_evaluate(text.data(), text.size(), CLookup, &by_double, &c_options));
-
-  std::vector<tallix_real> c_reals(reals.size());
-  for (std::size_t i = 0; i < reals.size(); ++i) {
-    const auto bytes = reals[i].Bytes();
-    std::memcpy(c_reals[i].bytes, bytes.data(), bytes.size());
-  }
+  std::vector<tallix_real> c_reals;
+  for (const Real r : reals) c_reals.push_back(ToC(r));
   CValues by_real{&names, {}, c_reals};
   ExpectC(text, "tallix_formula_evaluate_real",
           tallix_formula_evaluate_real(formula, c_reals.data(), c_reals.size()),
           tallix_evaluate(text.data(), text.size(), CLookup, &by_real, &c_options));
 
-  // Two rows as columns, each as tallix_formula_evaluate gives it.
-  const std::span<const double> rows[] = {doubles, second_row};
-  std::vector<double> column_values(2 * doubles.size());
-  std::vector<tallix_column> columns(doubles.size());
-  for (std::size_t i = 0; i < doubles.size(); ++i) {
-    column_values[i] = doubles[i];
-    column_values[doubles.size() + i] = second_row[i];
+  // The same two rows as columns give what the C++ columns gave.
+  const std::size_t n = rows.Names();
+  std::vector<double> c_doubles(2 * n);
+  std::vector<tallix_real> c_row_reals(2 * n);
+  std::vector<tallix_column> columns(n);
+  const unsigned char known[] = {1, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t r = 0; r < 2; ++r) {
+      c_doubles[i * 2 + r] = rows.doubles[r][i];
+      c_row_reals[i * 2 + r] = ToC(rows.reals[r][i]);
+    }
     columns[i] = tallix_column{};
-    columns[i].doubles = &column_values[i];
-    columns[i].stride = static_cast<std::ptrdiff_t>(doubles.size() * sizeof(double));
+    if (rows.kind == Rows::Kind::kFirstEveryRow && i == 0) {
+      columns[i].every_row = rows.doubles[0][0];
+    } else if (rows.RealValued()) {
+      columns[i].reals = &c_row_reals[i * 2];
+    } else {
+      columns[i].doubles = &c_doubles[i * 2];
+    }
+    if (!rows.Known(i, 1)) columns[i].known = known;
   }
-  double values[2];
-  unsigned char statuses[2];
-  if (tallix_formula_columns(formula, columns.data(), columns.size(), 2, values, statuses,
-                             nullptr) != TALLIX_OK) {
+  tallix_columns_options c_column_options{};
+  c_column_options.threads = column_options.threads;
+  c_column_options.portable = column_options.portable ? 1 : 0;
+  double c_values[2];
+  unsigned char c_statuses[2];
+  if (tallix_formula_columns(formula, columns.data(), columns.size(), 2, c_values, c_statuses,
+                             &c_column_options) != TALLIX_OK) {
     Fail(text, "tallix_formula_columns", "not TALLIX_OK");
   }
   for (std::size_t r = 0; r < 2; ++r) {
-    tallix_result* one = tallix_formula_evaluate(formula, rows[r].data(), rows[r].size());
-    const double value = tallix_result_value(one);
-    const tallix_status status = tallix_result_status(one);
-    const int first_report =
-        tallix_result_report_count(one) != 0 ? tallix_result_report_number(one, 0) : 0;
-    tallix_result_free(one);
-    int expected = 0;
-    if (status == TALLIX_FAILED) {
-      expected = first_report != 0 ? first_report : TALLIX_ROW_FAILED;
-    } else if (status == TALLIX_OVERFLOW) {
-      expected = TALLIX_ROW_OVERFLOW;
-    } else if (status == TALLIX_DIVISION_BY_ZERO) {
-      expected = TALLIX_ROW_DIVISION_BY_ZERO;
-    } else if (status != TALLIX_OK) {
-      expected = -1;  // not one a formula gives here
-    }
-    if (std::memcmp(&value, &values[r], sizeof value) != 0 || statuses[r] != expected) {
+    if (std::memcmp(&c_values[r], &values[r], sizeof values[r]) != 0 ||
+        c_statuses[r] != static_cast<unsigned char>(statuses[r])) {
       Fail(text, "tallix_formula_columns",
-           "row " + std::to_string(r) + ": status " + std::to_string(statuses[r]) + " against " +
-               std::to_string(expected));
+           "row " + std::to_string(r) + ": status " + std::to_string(c_statuses[r]) +
+               " against the C++ " + std::to_string(static_cast<int>(statuses[r])));
     }
   }
   tallix_formula_free(formula);
-}
-
-// ---- C++ ----
-
-// Columns of two rows, each row as Value gives it for that row's values.
-void CheckColumns(std::string_view text, const tallix::Formula& f,
-                  std::span<const double> first_row, std::span<const double> second_row) {
-  std::vector<double> flat(2 * first_row.size());
-  std::vector<tallix::Column> columns;
-  for (std::size_t i = 0; i < first_row.size(); ++i) {
-    flat[i] = first_row[i];
-    flat[first_row.size() + i] = second_row[i];
-  }
-  for (std::size_t i = 0; i < first_row.size(); ++i) {
-    columns.push_back(tallix::Column::Strided(
-        &flat[i], 2, static_cast<std::ptrdiff_t>(first_row.size() * sizeof(double))));
-  }
-  std::array<double, 2> values{};
-  std::array<tallix::Status, 2> statuses{};
-  const std::size_t failed = f.Columns(columns, values, statuses);
-  const std::span<const double> rows[] = {first_row, second_row};
-  std::size_t expected_failed = 0;
-  for (std::size_t r = 0; r < 2; ++r) {
-    const tallix::ValueResult one = f.Value(rows[r]);
-    expected_failed += one.Failed();
-    const double one_value = one.value.ToDouble();
-    if (std::memcmp(&one_value, &values[r], sizeof one_value) != 0 || one.status != statuses[r]) {
-      Fail(text, "Columns",
-           "row " + std::to_string(r) + ": status " +
-               std::to_string(static_cast<int>(statuses[r])) + " against " +
-               std::to_string(static_cast<int>(one.status)));
-    }
-  }
-  if (failed != expected_failed) Fail(text, "Columns", "the count of failed rows");
 }
 
 // Where the names are complete, a lookup that accepts every name is asked
@@ -286,16 +362,39 @@ void CheckNamesComplete(std::string_view text, const tallix::Formula& f,
   }
 }
 
+void ExpectValue(std::string_view text, const char* way, const tallix::ValueResult& got,
+                 const Result& expected) {
+  if (got.value == expected.value && got.status == tallix::StatusOf(expected)) return;
+  Fail(text, way,
+       "status " + std::to_string(static_cast<int>(got.status)) +
+           "\nexpected: " + Describe(expected));
+}
+
 constexpr char kThousands[] = {',', '.', '\'', ' '};
+constexpr char kNoSeparators[] = {'5', '+', '(', 'E', '\t', '\xe9', '$', 'e'};
+
+// A table of the names and values, as a host that has one gives it.
+template <typename T>
+tallix::Variables Table(const std::vector<std::string>& names, std::span<const T> values) {
+  std::map<std::string, T> table;
+  for (std::size_t i = 0; i < values.size(); ++i) table.emplace(names[i], values[i]);
+  return tallix::Variables(std::move(table));
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const unsigned control = data[0];
-  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  tallix::Options options{.decimal_separator = '.',
-                          .thousands_separator = kThousands[(control >> 2) & 3]};
+  const unsigned extras = data[1];
+  std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  tallix::Options options{.decimal_separator = (extras & 0x40) != 0 ? ',' : '.',
+                          .thousands_separator = (extras & 0x80) != 0
+                                                     ? kNoSeparators[control & 7]
+                                                     : kThousands[(control >> 2) & 3],
+                          .comma_decimal = (extras & 0x20) != 0};
+  // The translation of a decimal ',' sets the thousands separator itself.
+  if (options.comma_decimal) options.thousands_separator = std::nullopt;
   const unsigned limit_scale = control >> 6;
   if (limit_scale != 0 && !text.empty()) {
     options.max_work = std::uint64_t{static_cast<unsigned char>(text[0])}
@@ -303,35 +402,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.remove_prefix(1);
   }
   const bool with_text = (control & 0x20) != 0;
+  const tallix::ColumnOptions column_options{.threads = (extras & 8) != 0 ? 2u : 1u,
+                                             .portable = (extras & 0x10) != 0};
 
   const tallix::Formula f(text, options);
   const std::vector<std::string>& names = f.Names();
   std::size_t count = names.size();
   if ((control & 0x10) != 0 && count != 0) --count;
-  std::vector<double> doubles(count);
-  std::vector<double> second_row(count);
-  std::vector<Real> reals(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    doubles[i] = kValues[(control + 5 * i) % kValueCount];
-    second_row[i] = kValues[(control + 3 * i + 1) % kValueCount];
-    reals[i] = RealOrLargest(doubles[i]);
+  Rows rows;
+  rows.kind = static_cast<Rows::Kind>(extras & 3);
+  rows.last_unknown_in_second = (extras & 4) != 0;
+  for (std::size_t r = 0; r < 2; ++r) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const double d = kValues[(control + (r == 0 ? 5 * i : 3 * i + 1)) % kValueCount];
+      rows.doubles[r].push_back(d);
+      rows.reals[r].push_back(RealOrLargest(d));
+    }
   }
-  const std::span<const double> by_double(doubles);
-  const std::span<const Real> by_real(reals);
+  const std::span<const double> by_double(rows.doubles[0]);
+  const std::span<const Real> by_real(rows.reals[0]);
 
-  const Result expected = tallix::Evaluate(text, ByName(names, by_double), options);
+  const Result expected = tallix::Evaluate(text, Table(names, by_double), options);
   Expect(text, "by position (doubles)", f.Evaluate(by_double, with_text), expected, with_text);
-  const tallix::ValueResult value = f.Value(by_double);
-  if (value.value != expected.value || value.status != tallix::StatusOf(expected)) {
-    Fail(text, "Value", Describe(expected));
-  }
-  Expect(text, "by position (Reals)", f.Evaluate(by_real, with_text),
-         tallix::Evaluate(text, ByName(names, by_real), options), with_text);
+  ExpectValue(text, "Value (doubles)", f.Value(by_double), expected);
+  const Result expected_real = tallix::Evaluate(text, Table(names, by_real), options);
+  Expect(text, "by position (Reals)", f.Evaluate(by_real, with_text), expected_real, with_text);
+  ExpectValue(text, "Value (Reals)", f.Value(by_real), expected_real);
   const tallix::Variables lookup = ByName(names, by_double);
   Expect(text, "by lookup", f.Evaluate(lookup, with_text), expected, with_text);
+  ExpectValue(text, "Value (lookup)", f.Value(lookup), expected);
+  // A lookup that throws for a name without a value: what it throws is
+  // returned, as Evaluate returns it.
+  const tallix::Variables throwing([&](std::string_view name) -> std::optional<double> {
+    const std::optional<std::size_t> i = PositionOf(names, name);
+    if (!i) return std::nullopt;
+    if (*i >= count) throw std::runtime_error("no value");
+    return rows.doubles[0][*i];
+  });
+  Expect(text, "by a lookup that throws", f.Evaluate(throwing, with_text),
+         tallix::Evaluate(text, throwing, options), with_text);
+  // The steps kept change nothing else, without a work bound.
+  if ((control & 3) == 3 && options.max_work == 0) {
+    tallix::Options with_steps = options;
+    with_steps.steps = true;
+    Result stepped = tallix::Evaluate(text, Table(names, by_double), with_steps);
+    stepped.steps.clear();
+    Expect(text, "Evaluate with steps", stepped, expected, true);
+  }
 
-  CheckColumns(text, f, by_double, second_row);
-  CheckC(text, options, names, by_double, by_real, second_row);
-  CheckNamesComplete(text, f, options, count != 0 ? doubles[0] : 1.0);
+  std::array<double, 2> values{};
+  std::array<tallix::Status, 2> statuses{};
+  CheckColumns(text, f, names, rows, options, column_options, values, statuses);
+  // The C interface has no comma_decimal.
+  if (!options.comma_decimal) {
+    CheckC(text, options, names, by_double, by_real, rows, column_options, values, statuses);
+  }
+  CheckNamesComplete(text, f, options, count != 0 ? rows.doubles[0][0] : 1.0);
   return 0;
 }
