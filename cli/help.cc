@@ -31,6 +31,8 @@ on a terminal it shows a prompt instead.
   (LC_NUMERIC; ',' in the C locale) unless --thousands sets another, so that
   1,5*2 is 15*2, which is 30.
   There are no functions or constants: sqrt(2) asks for the variable sqrt2.
+  ^ rounds its exponent to a whole number: 2^0.5 is 1 and 2^1.5 is 4.
+  A sign before a number is the number's: -2^2 is (-2)^2, which is 4.
   <=, >= and != are no operators: 1!=2 is 1! = 2, which is 0.)";
 
 namespace {

@@ -94,7 +94,13 @@ std::optional<std::string> AddDefinition(const std::string& definition, char tho
     return "-D expects NAME=VALUE, not '" + definition + "'";
   }
   const std::string name = definition.substr(0, equals);
+  // Blanks around VALUE go, before it and after it alike, as an expression
+  // loses its blanks.
   std::string value_text = definition.substr(equals + 1);
+  const std::size_t first = value_text.find_first_not_of(' ');
+  value_text = first == std::string::npos
+                   ? std::string()
+                   : value_text.substr(first, value_text.find_last_not_of(' ') - first + 1);
   if (name.empty()) return "-D '" + definition + "' has no NAME";
   if (auto why = UnreachableName(name, thousands)) {
     return "-D '" + name + "': no expression can ask for this name: " + *why;

@@ -41,6 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"DefineAttached", {"-DA=2", "A^3"}, "", "8\n", "", 0},
         {"LaterDefineWins", {"-D", "A=1", "-D", "A=2", "A"}, "", "2\n", "", 0},
         {"DefineReadsSignsAndPoints", {"-D", "B=-2.5", "B*2"}, "", "-5\n", "", 0},
+        // Blanks before and after the value alike.
+        {"DefineValueBlanksAround",
+         {"-D", "A= 5", "-D", "B=5 ", "-D", "C= 5 ", "A+B+C"},
+         "",
+         "15\n",
+         "",
+         0},
         {"DefinedNamesAreCaseSensitive",
          {"-D", "A=100", "a"},
          "",
@@ -360,6 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
          UsageError("-D A: 'x' is not a number"),
          2},
         {"DefineValueEmpty", {"1", "-D", "A="}, "", "", UsageError("-D A: '' is not a number"), 2},
+        {"DefineValueOnlyBlanks",
+         {"1", "-D", "A=  "},
+         "",
+         "",
+         UsageError("-D A: '' is not a number"),
+         2},
         {"DefineValueOutOfRange",
          {"1", "-D", "A=1e99"},
          "",
@@ -540,7 +553,9 @@ TEST(HelpTest, FirstLinesSayWhatSurprises) {
   for (const char* needed : {"thousands separator is removed", "',' in the C locale", "--thousands",
                              "1,5*2 is 15*2, which is 30", "no functions or constants",
                              "sqrt(2) asks for the variable sqrt2",
-                             "<=, >= and != are no operators", "1!=2 is 1! = 2, which is 0"}) {
+                             "^ rounds its exponent to a whole number: 2^0.5 is 1 and 2^1.5 is 4",
+                             "-2^2 is (-2)^2, which is 4", "<=, >= and != are no operators",
+                             "1!=2 is 1! = 2, which is 0"}) {
     EXPECT_NE(first_lines.find(needed), std::string::npos) << "lacks: " << needed;
   }
 }
@@ -556,6 +571,8 @@ INSTANTIATE_TEST_SUITE_P(HelpExamples, RunTest,
                               "tallix: argument 1: error 3: Unrecognized Variable sqrt2\n",
                               1},
                              {"NotEqualIsFactorialThenEquals", {"1!=2"}, "", "0\n", "", 0},
+                             {"PowerRoundsItsExponent", {"2^0.5", "2^1.5"}, "", "1\n4\n", "", 0},
+                             {"SignBelongsToTheNumber", {"--", "-2^2"}, "", "4\n", "", 0},
                          }),
                          CaseName);
 
