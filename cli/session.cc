@@ -137,7 +137,9 @@ LineResult Session::CalculateWhole(std::string_view line) {
   if (IsDefinition(line)) {
     if (ahead_) return LineResult::InTurn();
     const std::size_t define = line.find(kDefine);
-    return Define(TrimBlanks(line.substr(0, define)), line.substr(define + kDefine.size()));
+    // The expression as the calculator reads it: the blanks around it go.
+    return Define(TrimBlanks(line.substr(0, define)),
+                  TrimBlanks(line.substr(define + kDefine.size())));
   }
   const Outcome outcome = Run(line);
   if (asked_ans_) return LineResult::InTurn();

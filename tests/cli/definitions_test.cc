@@ -164,12 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(DefinitionJsonTest, DefinitionLineHasItsName) {
-  const ProgramResult result = RunTallix({"--json"}, "r := 2\nr*3\n");
+  const ProgramResult result = RunTallix({"--json"}, "r :=  2 + 1 \nr*3\n");
   EXPECT_EQ(
       result.out,
-      R"({"define":"r","expression":" 2","expression_after":"2","events":[],"value":"2","display":"2","exception":null})"
+      R"({"define":"r","expression":"2 + 1","expression_after":"2+1","events":[],"value":"3","display":"3","exception":null})"
       "\n"
-      R"({"expression":"r*3","expression_after":"r*3","events":[{"type":"get","name":"r","accepted":true}],"value":"6","display":"6","exception":null})"
+      R"({"expression":"r*3","expression_after":"r*3","events":[{"type":"get","name":"r","accepted":true}],"value":"9","display":"9","exception":null})"
       "\n");
   EXPECT_EQ(result.exit_code, 0);
 }
@@ -178,7 +178,7 @@ TEST(DefinitionJsonTest, RefusedDefinitionSaysWhy) {
   const ProgramResult result = RunTallix({"--json"}, "2 := 1\n");
   EXPECT_EQ(
       result.out,
-      R"({"define":"2","expression":" 1","expression_after":" 1","events":[],"value":"0","display":"0","exception":null,"refused":"cannot define '2': it reads as a number, which an expression uses as itself"})"
+      R"({"define":"2","expression":"1","expression_after":"1","events":[],"value":"0","display":"0","exception":null,"refused":"cannot define '2': it reads as a number, which an expression uses as itself"})"
       "\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 1);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"--comma-decimal", "-D", "r=1"},
          "r := 1.23,4\nr\n",
          "0\n1\n",
-         Refused("stdin:1", "1.23,4", 2, kGrouping),
+         Refused("stdin:1", "1.23,4", 1, kGrouping),
          1},
         {"JsonSaysWhy",
          {"--comma-decimal", "--json", "1,5*2", "1.5"},
