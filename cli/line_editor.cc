@@ -85,6 +85,10 @@ int ReadByte() {
 // keys of their own, read again before the terminal.
 std::string unread_bytes;
 
+// Keys that ReadKey gives the editor as they are, before it reads on: the
+// rest of a byte's or a backslash's escape.
+std::string pending_keys;
+
 int NextByte() {
   if (unread_bytes.empty()) return ReadByte();
   const auto byte = static_cast<unsigned char>(unread_bytes.front());
@@ -93,11 +97,21 @@ int NextByte() {
 }
 
 // The editor's way to read a key, as a character (the editor works in wide
-// characters): a UTF-8 character whole, any other byte as its ByteKey. Ctrl-C
+// characters): a UTF-8 character whole, any other byte as the four
+// characters of its EscapedByte, a backslash as two. Ctrl-C
 // becomes the key that clears the line, so the session goes on at a clean
 // prompt.
 int ReadKey(FILE* /*stream*/) {
+  if (!pending_keys.empty()) {
+    const auto key = static_cast<unsigned char>(pending_keys.front());
+    pending_keys.erase(0, 1);
+    return key;
+  }
   const int lead = NextByte();
+  if (lead == '\\') {
+    pending_keys = "\\";  // shown doubled, as a report shows it
+    return lead;
+  }
   if (lead < 0x80) return lead;  // ASCII, EOF or kKillLine
   std::string bytes(1, static_cast<char>(lead));
   const std::size_t length = Utf8LengthOf(static_cast<unsigned char>(lead));
@@ -114,7 +128,9 @@ int ReadKey(FILE* /*stream*/) {
   }
   if (const std::optional<wchar_t> character = CharacterKey(bytes)) return *character;
   unread_bytes.insert(0, bytes, 1);
-  return ByteKey(static_cast<unsigned char>(lead));
+  // The line on the screen shows the byte as the reports do.
+  pending_keys = EscapedByte(static_cast<unsigned char>(lead));
+  return ReadKey(nullptr);
 }
 
 // Lets SIGINT in while one line is calculated. The editor has given the

@@ -182,6 +182,37 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
+// The line on the screen shows a byte outside UTF-8 as the report of the
+// line shows it, and a backslash likewise, typed or edited.
+struct EchoCase {
+  std::string name;
+  std::string keys;    // ending with Enter
+  std::string screen;  // the echo of the line and its answer, up to the next prompt
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+class EchoTest : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(EchoTest, ShowsWhatTheReportShows) {
+  const EchoCase& c = GetParam();
+  TerminalTallix tallix({}, TerminalTallix::Output::kTerminal, std::nullopt, {"LC_ALL=C.UTF-8"});
+  ASSERT_EQ(tallix.ReadUntil(kPrompt), kPrompt);
+  tallix.Type(c.keys);
+  EXPECT_EQ(tallix.ReadUntil(kPrompt), c.screen + kPrompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EchoTest,
+                         ::testing::ValuesIn(std::vector<EchoCase>{
+                             {"Latin1Byte", "\xE9+1\r", "\\351+1\n" + Unknown("\\351")},
+                             {"Backslash", "a\\b\r", "a\\\\b\n" + Unknown("a\\\\b")},
+                             // A backslash and digits typed are the characters they are.
+                             {"BackslashAndDigits", "\\351\r", "\\\\351\n" + Unknown("\\\\351")},
+                         }),
+                         [](const ::testing::TestParamInfo<EchoCase>& info) {
+                           return info.param.name;
+                         });
+
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
