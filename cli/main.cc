@@ -19,25 +19,13 @@
 #include "cli/output.h"
 #include "cli/quote.h"
 #include "cli/session.h"
+#include "cli/standard_streams.h"
 #include "tallix/regional_settings.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kInputError = 2;
-
-// A standard stream that the caller closed (`tallix <&-`) must not be taken
-// by the next file opened: results would go into it, or lines come from it.
-// /dev/null opened the wrong way round fills the slot and makes every read or
-// write there fail with EBADF, as it would have.
-void KeepStandardStreamsTaken() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      const int placeholder = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-      if (placeholder != fd && placeholder >= 0) close(placeholder);
-    }
-  }
-}
 
 int InputError(tallix::cli::LineRunner& runner, const std::string& name, int error_number) {
   runner.Drain();  // the lines before it come first
@@ -76,11 +64,16 @@ bool CalculateLines(tallix::cli::LineRunner& runner, int fd, std::string_view na
 
 // Reads each -f FILE in turn, then calculates each argument. Returns the
 // exit status.
-int CalculateBatch(const tallix::cli::Options& options, tallix::cli::LineRunner& runner) {
+int CalculateBatch(const tallix::cli::Options& options, tallix::cli::StandardStreams streams,
+                   tallix::cli::LineRunner& runner) {
   for (const std::string& file : options.files) {
     if (file == "-") {
       if (!CalculateLines(runner, STDIN_FILENO, "stdin", options.max_line)) return kInputError;
       continue;
+    }
+    // Standard input named by its path is as closed as it was.
+    if (streams.input_closed && tallix::cli::NamesOwnDescriptor(file, STDIN_FILENO)) {
+      return InputError(runner, file, EBADF);
     }
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return InputError(runner, file, errno);
@@ -100,7 +93,7 @@ int CalculateBatch(const tallix::cli::Options& options, tallix::cli::LineRunner&
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepStandardStreamsTaken();
+  const tallix::cli::StandardStreams streams = tallix::cli::KeepStandardStreamsTaken();
   using tallix::cli::Options;
   Options options;
   if (auto status = tallix::cli::ParseCommandLine(argc, argv, options, std::cout, std::cerr)) {
@@ -132,7 +125,7 @@ int main(int argc, char** argv) {
     const unsigned jobs = options.jobs == 0 ? tallix::cli::EveryCore() : options.jobs;
     tallix::cli::LineRunner runner(options, definitions, session, out, jobs);
     if (!options.files.empty() || !options.expressions.empty()) {
-      return CalculateBatch(options, runner);
+      return CalculateBatch(options, streams, runner);
     }
     if (!CalculateLines(runner, STDIN_FILENO, "stdin", options.max_line)) return kInputError;
     runner.Drain();

@@ -104,12 +104,30 @@ INSTANTIATE_TEST_SUITE_P(
          {.input_closed = true},
          {"-f", "-"},
          "tallix: stdin: Bad file descriptor\n"},
+        // Named by a path, the closed standard input is as closed.
+        {"ClosedThroughDevStdin",
+         {.input_closed = true},
+         {"-f", "/dev/stdin"},
+         "tallix: /dev/stdin: Bad file descriptor\n"},
+        {"ClosedThroughDevFd",
+         {.input_closed = true},
+         {"-f", "/dev/fd/0"},
+         "tallix: /dev/fd/0: Bad file descriptor\n"},
         {"DirectoryThroughDash",
          {.input_file = "/"},
          {"-f", "-"},
          "tallix: stdin: Is a directory\n"},
     }),
     [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+
+// Only the closed stream is refused: /dev/null stays a file, and an open
+// standard input can be named.
+TEST(ClosedInputTest, OpenStreamsAndOtherFilesStillRead) {
+  EXPECT_EQ(RunTallixWith({"-f", "/dev/null", "1"}, {.input_closed = true}).out, "1\n");
+  const ProgramResult named = RunTallix({"-f", "/dev/stdin"}, "1+1\n");
+  EXPECT_EQ(named.out, "2\n");
+  EXPECT_EQ(named.exit_code, 0);
+}
 
 // Messages show what the input held without letting it act on the terminal;
 // standard output and the JSON keep the bytes.
