@@ -7,6 +7,7 @@ evaluate(text, variables)   one calculation, its whole outcome as a result
 compile(text)               a Formula: the text read once, calculated many times
 Tallix                      the component, with its events as callables
 format_number, parse_number the calculator's own number writer and reader
+translate_comma_decimal     numbers typed as 1.234,5 made into the calculator's
 
 >>> import tallix
 >>> tallix.evaluate('2*(3+4)^2').value
