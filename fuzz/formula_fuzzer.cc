@@ -364,7 +364,11 @@ void CheckNamesComplete(std::string_view text, const tallix::Formula& f,
 
 void ExpectValue(std::string_view text, const char* way, const tallix::ValueResult& got,
                  const Result& expected) {
-  if (got.value == expected.value && got.status == tallix::StatusOf(expected)) return;
+  const double value = expected.value.ToDouble();
+  if (std::memcmp(&got.value, &value, sizeof value) == 0 &&
+      got.status == tallix::StatusOf(expected)) {
+    return;
+  }
   Fail(text, way,
        "status " + std::to_string(static_cast<int>(got.status)) +
            "\nexpected: " + Describe(expected));
