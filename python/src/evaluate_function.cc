@@ -210,9 +210,9 @@ py::object EvaluatePy(py::handle text_object, py::object variables, py::handle p
 
   std::atomic<bool> cancel{false};
   options.cancel = &cancel;
-  const InterruptWatch interrupts(gate, [&cancel] { cancel.store(true); });
   Result outcome;
   {
+    const InterruptWatch interrupts(gate, [&cancel] { cancel.store(true); });
     py::gil_scoped_release release;
     outcome = Evaluate(text.bytes, lookup, options);
   }

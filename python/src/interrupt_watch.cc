@@ -1,5 +1,7 @@
 #include "python/src/interrupt_watch.h"
 
+#include <signal.h>
+
 #include <utility>
 
 #include "tallix/message_hook.h"
@@ -18,8 +20,46 @@ bool OnMainThread() {
 }
 
 // The watch of the calculation running on the main thread, or null. The
-// hook stays installed there, so that a calculation only sets this pointer.
-InterruptWatch* current_watch = nullptr;
+// hook stays installed there, so that a calculation only sets this pointer;
+// the SIGINT handler reads it from any thread.
+std::atomic<InterruptWatch*> current_watch{nullptr};
+// SIGINT handlers between reading current_watch and done with the watch:
+// a watch ends only once none is.
+std::atomic<int> handlers_running{0};
+
+// What SIGINT did before Forward was put in front of it.
+struct sigaction python_action;
+
+void Forward(int signal, siginfo_t* info, void* context) {
+  handlers_running.fetch_add(1, std::memory_order_acquire);
+  if (InterruptWatch* watch = current_watch.load(std::memory_order_acquire)) {
+    watch->Interrupted();
+  }
+  handlers_running.fetch_sub(1, std::memory_order_release);
+  if ((python_action.sa_flags & SA_SIGINFO) != 0) {
+    python_action.sa_sigaction(signal, info, context);
+  } else {
+    python_action.sa_handler(signal);
+  }
+}
+
+// Puts Forward in front of SIGINT's handler, unless it is there already or
+// SIGINT is ignored or left to its default. With the GIL held (so on one
+// thread at a time), while Forward is not installed or forwards to the same.
+void InstallForwarding() {
+  struct sigaction now {};
+  if (sigaction(SIGINT, nullptr, &now) != 0) return;
+  if ((now.sa_flags & SA_SIGINFO) != 0) {
+    if (now.sa_sigaction == Forward) return;
+  } else if (now.sa_handler == SIG_IGN || now.sa_handler == SIG_DFL) {
+    return;
+  }
+  python_action = now;
+  struct sigaction forward = now;
+  forward.sa_flags |= SA_SIGINFO;
+  forward.sa_sigaction = Forward;
+  sigaction(SIGINT, &forward, nullptr);
+}
 
 }  // namespace
 
@@ -28,18 +68,30 @@ InterruptWatch::InterruptWatch(CallbackGate& gate, std::function<void()> cancel)
   if (!OnMainThread()) return;
   static const bool hook_installed = [] {
     SetProcessMessagesHook([] {
-      if (current_watch != nullptr) current_watch->Turn();
+      if (InterruptWatch* watch = current_watch.load(std::memory_order_relaxed)) watch->Turn();
     });
     return true;
   }();
   (void)hook_installed;
+  static std::uint64_t watches = 0;
+  if (watches++ % kRecheckEvery == 0) InstallForwarding();
   active_ = true;
-  previous_ = current_watch;
-  current_watch = this;
+  previous_ = current_watch.load(std::memory_order_relaxed);
+  current_watch.store(this, std::memory_order_release);
 }
 
 InterruptWatch::~InterruptWatch() {
-  if (active_) current_watch = previous_;
+  if (!active_) return;
+  current_watch.store(previous_, std::memory_order_release);
+  while (handlers_running.load(std::memory_order_acquire) != 0) {
+  }
+  if (interrupted_.load(std::memory_order_relaxed)) RunSignalHandlers();
+}
+
+bool InterruptWatch::RunSignalHandlers() {
+  if (PyErr_CheckSignals() == 0) return false;
+  gate_.Keep(py::error_already_set());
+  return true;
 }
 
 void InterruptWatch::Turn() {
@@ -51,10 +103,8 @@ void InterruptWatch::Turn() {
   if (now < next_check_) return;
   next_check_ = now + kInterval;
   py::gil_scoped_acquire gil;
-  if (PyErr_CheckSignals() != 0) {
-    gate_.Keep(py::error_already_set());
-    cancel_();
-  }
+  InstallForwarding();
+  if (RunSignalHandlers()) cancel_();
 }
 
 }  // namespace tallix::python

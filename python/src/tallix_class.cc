@@ -196,8 +196,8 @@ void PyTallix::Calculate() {
       t.calc_.OnStep = nullptr;
     }
   } idle{*this};
-  const InterruptWatch interrupts(gate, [this] { calc_.Cancel(); });
   try {
+    const InterruptWatch interrupts(gate, [this] { calc_.Cancel(); });
     py::gil_scoped_release release;
     RegionalSettings separators = CurrentRegionalSettings();
     separators.thousands_separator = thousands_;

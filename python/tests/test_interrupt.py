@@ -2,6 +2,8 @@
 KeyboardInterrupt raised, on the main thread, where Python takes signals."""
 
 import _thread
+import os
+import signal
 import threading
 import time
 
@@ -66,3 +68,43 @@ def test_a_calculation_on_another_thread_runs_to_its_end():
     worker.join()
     timer.join()
     assert (outcome[0].value, outcome[0].errors) == (-600_000, ())
+
+
+# Texts with no group to end for a long while: the message hook does not
+# turn, so only the cancel request can stop them. Each took seconds to its
+# end whenever Ctrl-C came.
+DEEP = "A" + "($" * 25_000 + "(1E-5)" + ")" * 25_000
+FLAT = "1+" * 8_388_608 + "3!"
+
+
+def _calculate(host, text):
+    if host == "evaluate":
+        return tallix.evaluate(text)
+    if host == "evaluate_callable":
+        return tallix.evaluate(text, lambda name: None)
+    calc = tallix.Tallix()
+    calc.expression = text
+    calc.calculate()
+    return calc
+
+
+@pytest.mark.parametrize("text", [DEEP, FLAT], ids=["deep", "flat"])
+@pytest.mark.parametrize("host", ["evaluate", "evaluate_callable", "tallix_calculate"])
+def test_ctrl_c_stops_a_text_whose_hook_does_not_turn(host, text):
+    # A real SIGINT, as the terminal sends for Ctrl-C.
+    sent = []
+
+    def interrupt():
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    timer = threading.Timer(0.3, interrupt)
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        _calculate(host, text)
+        time.sleep(5)  # not reached once the interrupt stops the calculation
+    late = time.monotonic() - sent[0]
+    timer.join()
+    # Within milliseconds; the bound leaves room for a loaded machine.
+    assert late < 1.0, late
+    assert tallix.evaluate("1+1").value == 2
