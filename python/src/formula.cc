@@ -1,10 +1,12 @@
 // tallix.compile: tallix::Formula for Python, called with the values of its
-// names or over columns of values, each outcome an EvaluateResult.
+// names (an EvaluateResult) or over columns of values (a ColumnsResult).
 #include "tallix/formula.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,121 +17,19 @@
 
 #include "python/src/arguments.h"
 #include "python/src/callbacks.h"
+#include "python/src/columns.h"
 #include "python/src/conversions.h"
 #include "python/src/evaluate_result.h"
 #include "python/src/exceptions.h"
 #include "python/src/interrupt_watch.h"
 #include "python/src/memory.h"
 #include "python/src/module.h"
+#include "python/src/row_values.h"
 #include "tallix/exceptions.h"
 #include "tallix/numbers.h"
 
 namespace tallix::python {
 namespace {
-
-// The value given for one name: none (the name is refused), a Real's own
-// bytes, or a float that becomes a Real only when the calculation asks for
-// it, so that one beyond the Real range raises EOverflow at that moment, as
-// in evaluate.
-using Value = std::variant<std::monostate, Real, double>;
-
-Value ValueFromPython(py::handle object, const Describe& what) {
-  if (object.is_none()) return std::monostate{};
-  if (PyBytes_Check(object.ptr())) return RealFromPython(object, what);
-  return FloatFromPython(object, what);
-}
-
-// Names outside Formula::Names() that a dict gives: a text that is not
-// compiled may form a name while it is rewritten ("1E" in "1E-5<1E-").
-using OtherValues = std::unordered_map<std::string, Value>;
-
-// Calculates `formula` with row[i] for its i-th name and `others` for any
-// other name it asks. Needs no GIL. A compiled formula whose values are all
-// present and Reals goes by position; otherwise each name is looked up when
-// it is asked, so that a refused name or a float beyond the Real range acts
-// at that moment, as in Evaluate.
-Result EvaluateRow(const Formula& formula, std::span<const Value> row, const OtherValues& others,
-                   std::vector<Real>& reals) {
-  reals.clear();
-  for (const Value& value : row) {
-    if (!formula.Compiled()) break;
-    if (const Real* real = std::get_if<Real>(&value)) {
-      reals.push_back(*real);
-    } else if (const double* d = std::get_if<double>(&value)) {
-      try {
-        reals.push_back(RealFromDouble(*d));
-      } catch (const Exception&) {
-        break;
-      }
-    } else {
-      break;
-    }
-  }
-  if (formula.Compiled() && reals.size() == row.size()) {
-    return formula.Evaluate(std::span<const Real>(reals), true);
-  }
-  const std::vector<std::string>& names = formula.Names();
-  auto find = [&](std::string_view name) -> const Value* {
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it != names.end()) return &row[static_cast<std::size_t>(it - names.begin())];
-    const auto other = others.find(std::string(name));
-    return other == others.end() ? nullptr : &other->second;
-  };
-  return formula.Evaluate(Variables([&find](std::string_view name) -> std::optional<Real> {
-                            const Value* value = find(name);
-                            if (value == nullptr) return std::nullopt;
-                            if (const Real* real = std::get_if<Real>(value)) return *real;
-                            if (const double* d = std::get_if<double>(value)) {
-                              return RealFromDouble(*d);
-                            }
-                            return std::nullopt;
-                          }),
-                          true);
-}
-
-// One column of values: a buffer of doubles is copied at once (a NumPy
-// float64 array, array('d')); any other iterable item by item.
-std::vector<Value> ColumnFromPython(py::handle object, const std::string& name) {
-  if (PyUnicode_Check(object.ptr()) || PyBytes_Check(object.ptr())) {
-    throw py::type_error("column " + name + " must be an iterable of numbers, not " +
-                         std::string(py::str(py::type::handle_of(object).attr("__name__"))));
-  }
-  std::vector<Value> column;
-  if (PyObject_CheckBuffer(object.ptr())) {
-    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(object).request();
-    if (info.ndim != 1) {
-      throw py::value_error("column " + name + " must be one-dimensional, not " +
-                            std::to_string(info.ndim) + "-dimensional");
-    }
-    if (info.format == "d" && info.itemsize == sizeof(double)) {
-      column.reserve(static_cast<std::size_t>(info.shape[0]));
-      const char* at = static_cast<const char*>(info.ptr);
-      for (py::ssize_t i = 0; i < info.shape[0]; ++i, at += info.strides[0]) {
-        double d;
-        std::memcpy(&d, at, sizeof d);
-        column.emplace_back(d);
-      }
-      return column;
-    }
-  }
-  const py::object items = py::reinterpret_steal<py::object>(
-      PySequence_Fast(object.ptr(), "a column must be an iterable of numbers"));
-  if (!items) {
-    // What an iterator raises goes on; a TypeError says which column.
-    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
-    PyErr_Clear();
-    throw py::type_error("column " + name + " must be an iterable of numbers, not " +
-                         std::string(py::str(py::type::handle_of(object).attr("__name__"))));
-  }
-  const py::ssize_t size = PySequence_Fast_GET_SIZE(items.ptr());
-  PyObject** item = PySequence_Fast_ITEMS(items.ptr());
-  column.reserve(static_cast<std::size_t>(size));
-  for (py::ssize_t i = 0; i < size; ++i) {
-    column.push_back(
-        ValueFromPython(item[i], [&] { return "column " + name + " row " + std::to_string(i); }));
-  }
-  return column;
-}
 
 class PyFormula {
  public:
@@ -211,84 +111,75 @@ class PyFormula {
     return result;
   }
 
-  // formula.columns(columns=None, /, **names): one result per row.
-  py::tuple Columns(const py::args& args, const py::kwargs& keywords) {
+  // formula.columns(columns=None, /, *, threads=1, **names): the rows
+  // calculated at once, their values and statuses in arrays.
+  py::object Columns(const py::args& args, const py::kwargs& keywords) {
     CheckPositional("Formula.columns()", args, 1);
     PrepareThread();
     const py::object columns = args.empty() ? py::none() : py::object(args[0]);
-    if (!columns.is_none() && !keywords.empty()) {
+    unsigned threads = 1;
+    py::dict names;
+    for (const auto& [key, value] : keywords) {
+      if (PyUnicode_Check(key.ptr()) && std::string(py::str(key)) == "threads") {
+        threads = ThreadsFromPython(value);
+      } else {
+        names[key] = value;
+      }
+    }
+    if (!columns.is_none() && !names.empty()) {
       throw py::type_error("give the columns as a mapping or as keywords, not both");
     }
     const std::size_t width = formula_.Names().size();
-    std::vector<std::optional<std::vector<Value>>> by_name(width);
+    auto input = std::make_shared<ColumnsInput>(width);
     std::vector<std::size_t> given;
     auto take = [&](std::size_t i, py::handle column) {
-      if (!by_name[i]) given.push_back(i);
-      by_name[i] = ColumnFromPython(column, NameRepr(i));
+      if (!input->Has(i)) given.push_back(i);
+      input->Read(i, column, NameRepr(i));
     };
     if (!columns.is_none()) {
-      if (!IsMapping(columns)) RaiseTypeError("columns", "a mapping", columns);
+      if (!IsColumnsMapping(columns)) RaiseTypeError("columns", "a mapping", columns);
       for (std::size_t i = 0; i < width; ++i) {
         const py::object column = Lookup(columns, i);
         if (!column.is_none()) take(i, column);
       }
     }
-    for (const auto& [key, column] : keywords) take(KeywordPosition(key), column);
+    for (const auto& [key, column] : names) take(KeywordPosition(key), column);
     if (given.empty()) {
       throw py::value_error("columns needs at least one column of the formula's names");
     }
     std::sort(given.begin(), given.end());
-    const std::size_t rows = by_name[given.front()]->size();
+    const std::size_t rows = input->Rows(given.front());
     for (const std::size_t i : given) {
-      if (by_name[i]->size() != rows) {
+      if (input->Rows(i) != rows) {
         throw py::value_error("columns of different lengths: " + NameRepr(given.front()) +
                               " has length " + std::to_string(rows) + ", " + NameRepr(i) +
-                              " has length " + std::to_string(by_name[i]->size()));
+                              " has length " + std::to_string(input->Rows(i)));
       }
     }
+    input->SetRows(rows);
+    return CalculateColumns(formula_, std::move(input), threads, text_.kind);
+  }
 
-    std::vector<Result> outcomes(rows);
-    std::size_t done = 0;
-    CallbackGate gate;
-    {
-      // Ctrl-C stops the rows after the one being calculated.
-      std::atomic<bool> interrupted{false};
-      const InterruptWatch interrupts(gate, [&interrupted] { interrupted.store(true); });
-      py::gil_scoped_release release;
-      std::vector<Value> row(width);
-      const OtherValues none;
-      std::vector<Real> reals;
-      for (; done < rows && !interrupted.load(); ++done) {
-        for (std::size_t i = 0; i < width; ++i) {
-          row[i] = by_name[i] ? (*by_name[i])[done] : Value();
-        }
-        outcomes[done] = EvaluateRow(formula_, row, none, reals);
-        if (outcomes[done].exception) break;
-      }
-    }
-    if (gate.Raised()) gate.Rethrow();
-    if (done < rows) {
-      py::object result = ResultToPython(outcomes[done], text_.kind);
-      try {
-        RaiseKeptException(outcomes[done], result);
-      } catch (py::error_already_set& e) {
-        e.value().attr("row") = done;
-        throw;
-      }
-    }
-    py::tuple out(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-      out[r] = ResultToPython(outcomes[r], text_.kind);
-    }
-    return out;
+  // What pickle keeps: the text and the options, from which the formula is
+  // compiled again.
+  py::tuple State() const {
+    return py::make_tuple(TextObject(), precision_, DecimalObject(), ThousandsObject(),
+                          comma_decimal_, max_work_);
+  }
+  static PyFormula FromState(const py::tuple& state) {
+    if (state.size() != 6) throw py::value_error("not the state of a pickled Formula");
+    PrepareThread();
+    std::vector<py::object> arguments;
+    for (const py::handle item : state)
+      arguments.push_back(py::reinterpret_borrow<py::object>(item));
+    return PyFormula(arguments);
   }
 
   std::string Repr() const {
     std::string out = "Formula(" + std::string(py::repr(TextObject()));
     out += ", precision=" + std::to_string(precision_);
-    out += ", decimal=" + std::string(py::repr(py::str(std::string(1, decimal_))));
-    out += ", thousands=" +
-           std::string(py::repr(py::str(thousands_ == ' ' ? "" : std::string(1, thousands_))));
+    out += ", decimal=" + std::string(py::repr(DecimalObject()));
+    out += ", thousands=" + std::string(py::repr(ThousandsObject()));
     if (comma_decimal_) out += ", comma_decimal=True";
     return out + ", max_work=" + std::to_string(max_work_) + ")";
   }
@@ -304,6 +195,26 @@ class PyFormula {
       {"text", "precision", "decimal", "thousands", "comma_decimal", "max_work"},
       1,
       1};
+
+  py::str DecimalObject() const { return py::str(std::string(1, decimal_)); }
+  // ' ' stands for no separator, given as ''.
+  py::str ThousandsObject() const {
+    return py::str(thousands_ == ' ' ? "" : std::string(1, thousands_));
+  }
+
+  static unsigned ThreadsFromPython(py::handle object) {
+    const std::optional<std::int64_t> threads = WholeNumberFromPython(object, "threads");
+    if (!threads || *threads < 0 || *threads > std::numeric_limits<unsigned>::max()) {
+      throw py::value_error("threads: '" + std::string(py::str(object)) +
+                            "' is not a number of threads (0: as many as the processor runs)");
+    }
+    return static_cast<unsigned>(*threads);
+  }
+
+  // A mapping, or what reads as one: keys() and [name] (a pandas DataFrame).
+  static bool IsColumnsMapping(py::handle object) {
+    return IsMapping(object) || (py::hasattr(object, "keys") && py::hasattr(object, "__getitem__"));
+  }
 
   static bool IsMapping(py::handle object) {
     // Kept to the end of the process: a static py::object would be released
@@ -415,7 +326,9 @@ void RegisterFormula(py::module_& m) {
 A text compiled once (tallix.compile), calculated with the values of its names
 by a call, or over columns of values by columns(). A Formula does not change
 when it is calculated: one may be used from many threads at once, and each
-calculation releases the GIL unless a Python callable gives the values.)doc")
+calculation releases the GIL unless a Python callable gives the values. It
+pickles as its text and options, compiled again where it is unpickled (a
+multiprocessing pool, a Dask cluster).)doc")
       .def(
           py::init<const py::args&, const py::kwargs&>(),
           R"doc(__init__(self, text, *, precision=12, decimal='.', thousands=',', comma_decimal=False, max_work=0)
@@ -444,18 +357,26 @@ asked as evaluate asks it. A name without a value, or with None, is refused
 (error 3). A keyword that is not one of the names raises TypeError. Returns
 an EvaluateResult and raises the calculator's exceptions as evaluate does.)doc")
       .def("columns", &PyFormula::Columns,
-           R"doc(columns(columns=None, /, **names)
+           R"doc(columns(columns=None, /, *, threads=1, **names)
 --
 
-Calculate once per row of equal-length columns of values, given as keywords
-or as a mapping from name to column, and return the EvaluateResults in row
-order. A column is any iterable of numbers (None refuses the name in that
-row); a NumPy float64 array or array('d') is read at once. A name without a
-column is refused in every row. Raises ValueError for columns of different
-lengths or none at all, TypeError for a keyword that is not a name, and the
-calculator's exception of the first row that raises one, with its `row`.
+Calculate every row of equal-length columns of values at once, given as
+keywords or as a mapping from name to column (a pandas DataFrame among
+them), and return a ColumnsResult: the rows' values and statuses as arrays
+(NumPy's when it is installed), and the whole EvaluateResult of any row by
+its result(row). A column is a one-dimensional array of real numbers of any
+dtype and stride (float64 is read in place), a pandas Series, or any
+iterable of numbers (None refuses the name in that row). A name without a
+column is refused in every row. A row that an exception ends has its status
+(Status.EOVERFLOW, Status.EDIVBYZERO) and raises nothing. `threads` rows
+are calculated at once (0: as many as the processor runs); the outcome does
+not depend on it. Raises ValueError for columns of different lengths or
+none at all, TypeError for a keyword that is not a name or a column that
+holds no real numbers.
 
 The rows are calculated with the GIL released.)doc")
+      .def(py::pickle([](const PyFormula& f) { return f.State(); },
+                      [](const py::tuple& state) { return PyFormula::FromState(state); }))
       .def("__repr__", &PyFormula::Repr);
 }
 

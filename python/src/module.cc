@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "python/src/columns.h"
 #include "python/src/conversions.h"
 #include "python/src/exceptions.h"
 #include "python/src/memory.h"
@@ -59,8 +60,9 @@ PYBIND11_MODULE(_tallix, m) {
   RegisterExceptions(m);
   RegisterEvaluate(m);
   RegisterFormula(m);
+  RegisterColumnsResult(m);
   RegisterTallix(m);
-  for (const char* name : {"EvaluateResult", "Formula", "Tallix"}) {
+  for (const char* name : {"ColumnsResult", "EvaluateResult", "Formula", "Tallix"}) {
     GuardInstanceAllocation(m.attr(name));
   }
   PrepareThread();

@@ -4,7 +4,9 @@ Every value is a 6-byte Real computed in 80-bit extended arithmetic and
 written back into the text between steps, exactly as the C++ component does.
 
 evaluate(text, variables)   one calculation, its whole outcome as a result
-compile(text)               a Formula: the text read once, calculated many times
+compile(text)               a Formula: the text read once, calculated many times,
+                            also over columns of values at once (Formula.columns)
+Status                      how a row of Formula.columns ended
 Tallix                      the component, with its events as callables
 format_number, parse_number the calculator's own number writer and reader
 translate_comma_decimal     numbers typed as 1.234,5 made into the calculator's
@@ -16,6 +18,7 @@ translate_comma_decimal     numbers typed as 1.234,5 made into the calculator's
 
 try:
     from tallix._tallix import (
+        ColumnsResult,
         EDivByZero,
         EOverflow,
         Error,
@@ -39,16 +42,20 @@ except ModuleNotFoundError as _missing:
         name="tallix._tallix",
     ) from None
 
+import enum
+
 from tallix import _tallix
 
 _evaluate = _tallix._evaluate
 
 __all__ = [
+    "ColumnsResult",
     "EDivByZero",
     "EOverflow",
     "Error",
     "EvaluateResult",
     "Formula",
+    "Status",
     "Tallix",
     "__version__",
     "compile",
@@ -57,6 +64,27 @@ __all__ = [
     "parse_number",
     "translate_comma_decimal",
 ]
+
+
+class Status(enum.IntEnum):
+    """How one row of Formula.columns ended (ColumnsResult.statuses): calculated,
+    stopped by an error report (the number of the first), stopped without
+    one, or ended by an exception (its kind)."""
+
+    OK = 0
+    DIVIDE_BY_ZERO = 1
+    UNBALANCED_PARENTHESES = 2
+    UNRECOGNIZED_VARIABLE = 3
+    INVALID_EXPRESSION = 4
+    OVERFLOW = 5
+    MISSING_OPERATOR = 6
+    WORK_LIMIT = 7
+    CANCELLED = 8
+    FAILED = 9  # stopped without a report, as '5*-' stops
+    EOVERFLOW = 16  # a number beyond the Real range (tallix.EOverflow)
+    EDIVBYZERO = 17  # a remainder by zero (tallix.EDivByZero)
+    INVALID_ARGUMENT = 18  # a separator that cannot be one
+    OTHER_EXCEPTION = 19
 
 
 def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",",
@@ -118,8 +146,8 @@ def compile(text, *, precision=12, decimal=".", thousands=",", comma_decimal=Fal
     ('A', 'B')
     >>> f(A=100, B=1).value
     201.0
-    >>> [r.text for r in f.columns(A=[1, 2, 3], B=[0.5, 0.5, 0.5])]
-    ['2.5', '4.5', '6.5']
+    >>> list(f.columns(A=[1, 2, 3], B=[0.5, 0.5, 0.5]).values)
+    [2.5, 4.5, 6.5]
     """
     return Formula(text, precision=precision, decimal=decimal, thousands=thousands,
                    comma_decimal=comma_decimal, max_work=max_work)

@@ -1,8 +1,10 @@
 """The Tallix expression calculator: the types of its functions and classes."""
 
+import enum
 from collections.abc import Callable, Mapping
 from typing import overload
 
+from tallix._tallix import ColumnsResult as ColumnsResult
 from tallix._tallix import EDivByZero as EDivByZero
 from tallix._tallix import EOverflow as EOverflow
 from tallix._tallix import Error as Error
@@ -13,6 +15,23 @@ from tallix._tallix import _Number
 from tallix._tallix import __version__ as __version__
 
 __all__: list[str]
+
+class Status(enum.IntEnum):
+    """How one row of Formula.columns ended."""
+    OK = 0
+    DIVIDE_BY_ZERO = 1
+    UNBALANCED_PARENTHESES = 2
+    UNRECOGNIZED_VARIABLE = 3
+    INVALID_EXPRESSION = 4
+    OVERFLOW = 5
+    MISSING_OPERATOR = 6
+    WORK_LIMIT = 7
+    CANCELLED = 8
+    FAILED = 9
+    EOVERFLOW = 16
+    EDIVBYZERO = 17
+    INVALID_ARGUMENT = 18
+    OTHER_EXCEPTION = 19
 
 @overload
 def evaluate(

@@ -1,7 +1,7 @@
 """The compiled calculator; import it as the package tallix."""
 
 from collections.abc import Callable, Iterable, Mapping
-from typing import Generic, SupportsFloat, TypeVar, overload
+from typing import Any, Generic, Protocol, SupportsFloat, TypeVar, overload
 
 __version__: str
 
@@ -104,10 +104,30 @@ class Formula(Generic[_T]):
     ) -> EvaluateResult[_T]: ...
     def columns(
         self,
-        columns: Mapping[str, Iterable[_Number | None]] | Mapping[bytes, Iterable[_Number | None]] | None = None,
+        columns: Mapping[str, Iterable[_Number | None]] | Mapping[bytes, Iterable[_Number | None]] | _Frame | None = None,
         /,
+        *,
+        threads: int = 1,
         **names: Iterable[_Number | None],
-    ) -> tuple[EvaluateResult[_T], ...]: ...
+    ) -> ColumnsResult[_T]: ...
+
+# What reads as a mapping of columns: a pandas DataFrame.
+class _Frame(Protocol):
+    def keys(self) -> Iterable[object]: ...
+    def __getitem__(self, name: Any, /) -> Any: ...
+
+class ColumnsResult(Generic[_T]):
+    """The outcome of Formula.columns: a value and a status per row."""
+    # NumPy's arrays (float64, uint8) where NumPy is installed, else
+    # array('d') and array('B').
+    @property
+    def values(self) -> Any: ...
+    @property
+    def statuses(self) -> Any: ...
+    @property
+    def failed(self) -> int: ...
+    def __len__(self) -> int: ...
+    def result(self, row: int, /) -> EvaluateResult[_T]: ...
 
 class Tallix:
     """The calculator component."""

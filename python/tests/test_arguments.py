@@ -225,7 +225,8 @@ class TestValuesAsKeywords:
     (tallix.Tallix, "()"),
     (tallix.Tallix.calculate, "(self)"),
     (tallix.Formula.__call__, "(values=None, /, **names)"),
-    (tallix.Formula.columns, "(columns=None, /, **names)"),
+    (tallix.Formula.columns, "(columns=None, /, *, threads=1, **names)"),
+    (tallix.ColumnsResult.result, "(row, /)"),
     (tallix.EvaluateResult,
      "(value, text, real, errors, failed, expression_after, steps=())"),
 ])

@@ -74,7 +74,7 @@ def calculate_a(text, value, way):
         return tallix.evaluate(text, lambda name: value)
     if way == "formula":
         return tallix.compile(text)(A=value)
-    return tallix.compile(text).columns(A=[value])[0]
+    return tallix.compile(text).columns(A=[value]).result(0)
 
 
 WAYS = ["dict", "callable", "formula", "columns"]
@@ -96,6 +96,10 @@ def test_a_value_below_the_real_range_is_zero(value, expected, way):
 
 @pytest.mark.parametrize("way", WAYS)
 def test_a_nan_value_is_not_a_number(way):
+    if way == "columns":  # the row's status, with nothing raised
+        out = tallix.compile("A+1").columns(A=[float("nan"), 1])
+        assert (list(out.statuses), list(out.values)) == ([tallix.Status.EOVERFLOW, 0], [0, 2])
+        return
     with pytest.raises(tallix.EOverflow, match="^Not a number$"):
         calculate_a("A+1", float("nan"), way)
 

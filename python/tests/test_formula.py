@@ -25,6 +25,16 @@ def outcome(calculate):
         return (type(e), str(e), e.result)
 
 
+def status_of(outcome):
+    """The Status of a row that gives `outcome`."""
+    if isinstance(outcome, tuple):
+        return {tallix.EOverflow: tallix.Status.EOVERFLOW,
+                tallix.EDivByZero: tallix.Status.EDIVBYZERO}[outcome[0]]
+    if not outcome.failed:
+        return tallix.Status.OK
+    return outcome.errors[0][0] if outcome.errors else tallix.Status.FAILED
+
+
 # (text, values, options): each is compiled once and called with the values,
 # and must give exactly what evaluate gives.
 CASES = [
@@ -64,8 +74,11 @@ def test_a_formula_gives_what_evaluate_gives(text, values, options):
     if all(isinstance(k, str) for k in values):
         assert outcome(lambda: formula(**values)) == expected
     if values:
-        rows = outcome(lambda: formula.columns({k: [v, v] for k, v in values.items()}))
-        assert rows == (expected if isinstance(expected, tuple) else (expected, expected))
+        out = formula.columns({k: [v, v] for k, v in values.items()})
+        result = expected[2] if isinstance(expected, tuple) else expected
+        assert [out.result(r) for r in (0, 1)] == [result, result]
+        assert list(out.statuses) == [status_of(expected)] * 2
+        assert list(out.values) == [result.value] * 2
 
 
 @pytest.mark.parametrize(
@@ -79,10 +92,10 @@ def test_a_formula_matches_the_table(row):
         host.events.clear()
         try:
             result = formula(values)
-            exception = b""
+            exception, kind = b"", None
         except tallix.Error as e:
             result = e.result
-            exception = exception_text(e)
+            exception, kind = exception_text(e), type(e)
         assert exception == row["exception"]
         assert result.real == row["value"]
         assert result.errors == tuple(errors_of(row["events"]))
@@ -91,6 +104,12 @@ def test_a_formula_matches_the_table(row):
         if host.lazy:
             assert host.events == [e.removesuffix(b" [flagged]") for e in row["events"]
                                    if e.startswith(b"get ")]
+    if not host.lazy and formula.names and formula.names_complete:
+        # The row three times in a column: the same value, status and result.
+        out = formula.columns({name: [row["variables"].get(name)] * 3 for name in formula.names})
+        assert [out.result(r) for r in range(3)] == [result] * 3
+        assert list(out.values) == [result.value] * 3
+        assert list(out.statuses) == [status_of((kind, "", result) if kind else result)] * 3
 
 
 @pytest.mark.parametrize("text,names", [
@@ -150,6 +169,13 @@ def test_a_callable_that_raises_leaves_the_call():
     (lambda f: f.columns(A=5), TypeError, "^column 'A' must be an iterable of numbers, not int$"),
     (lambda f: f.columns(A=[1, "x"]), TypeError, ""),
     (lambda f: f.columns([[1]]), TypeError, "columns must be a mapping"),
+    (lambda f: f.columns(A=[1], threads=-1), ValueError,
+     r"^threads: '-1' is not a number of threads \(0: as many as the processor runs\)$"),
+    (lambda f: f.columns(A=[1], threads=2**32), ValueError, "is not a number of threads"),
+    (lambda f: f.columns(A=[1], threads=1.5), TypeError, "^threads must be int, not float$"),
+    (lambda f: f.columns(A=[1]).result(1), IndexError, "^row 1 is not one of the 1 rows$"),
+    (lambda f: f.columns(A=[1]).result(-2), IndexError, "^row -2 is not one of the 1 rows$"),
+    (lambda f: f.columns(A=[1]).result("0"), TypeError, "^row must be int, not str$"),
     (lambda f: tallix.compile("A", precision=19), ValueError,
      "^precision: '19' is not a whole number from 2 to 18$"),
     (lambda f: tallix.compile(1), TypeError, "text must be str or bytes"),
@@ -163,42 +189,116 @@ def test_bad_values_raise(call, error, message):
         call(tallix.compile("A*2+B"))
 
 
-def test_columns_give_one_result_per_row():
+def test_columns_give_a_value_and_a_status_per_row():
     formula = tallix.compile("A*2+B")
-    rows = formula.columns(A=[1, 2, 3], B=[0.5, None, bytes.fromhex("870000000044")])
-    assert rows == tuple(formula(A=a, B=b) for a, b in [(1, 0.5), (2, None), (3, 98)])
-    assert rows[1].errors == ((3, "Unrecognized Variable B"),)
+    out = formula.columns(A=[1, 2, 3], B=[0.5, None, bytes.fromhex("870000000044")])
+    calls = [formula(A=a, B=b) for a, b in [(1, 0.5), (2, None), (3, 98)]]
+    assert (list(out.values), list(out.statuses)) == ([2.5, 0, 104], [0, 3, 0])
+    assert [out.result(r) for r in range(3)] == calls
+    assert (out.failed, len(out), out.result(-2)) == (1, 3, calls[1])
+    assert repr(out) == "ColumnsResult(rows=3, failed=1)"
     # Any iterable; a missing column refuses its name in every row; no rows.
-    assert formula.columns({"A": (a for a in [1, 2])}) == (formula(A=1), formula(A=2))
-    assert formula.columns(A=[], B=[]) == ()
-    assert formula.columns(A=array.array("d", [1.5]), B=array.array("i", [2])) == (formula(A=1.5,
-                                                                                           B=2),)
+    out = formula.columns({"A": (a for a in [1, 2])})
+    assert [out.result(r) for r in range(2)] == [formula(A=1), formula(A=2)]
+    assert list(out.statuses) == [tallix.Status.UNRECOGNIZED_VARIABLE] * 2
+    assert len(formula.columns(A=[], B=[]).values) == 0
 
 
-def test_an_exception_in_a_row_names_the_row():
-    with pytest.raises(tallix.EOverflow) as caught:
-        tallix.compile("A*2").columns(A=[1, 2, 1e300, 3])
-    assert caught.value.row == 2
-    assert caught.value.result == outcome(lambda: tallix.evaluate("A*2", {"A": 1e300}))[2]
+def test_a_row_an_exception_ends_has_its_status():
+    out = tallix.compile("A*2%B").columns(A=[1, 2, 1e300, 3], B=[1, 0, 1, 2])
+    assert list(out.statuses) == [0, tallix.Status.EDIVBYZERO, tallix.Status.EOVERFLOW, 0]
+    assert list(out.values) == [0, 0, 0, 0]
+    assert out.failed == 2
+    assert out.result(2) == outcome(lambda: tallix.evaluate("A*2%B", {"A": 1e300, "B": 1}))[2]
 
 
-def test_columns_from_numpy():
+@pytest.mark.parametrize("text,names,rows", [
+    ("1/0+A", ("A",), [(1e300,)]),  # stops before A is asked: no overflow
+    ("A+B+C+D", ("A", "B", "C", "D"), [(1, 2, 3, 4), (1, None, 3, 4)]),
+    ("(A-B)*(A+B)/A", ("A", "B"), [(3, 1), (0, 1), (1e-40, 1), (2**-128, 2**-128)]),
+    ("A^B", ("A", "B"), [(2, 0.5), (-2, 0.5), (10, 38), (10, 39)]),
+    ("A(2)", ("A",), [(3,)]),  # asks for A2: refused
+    ("2*1E", ("1E",), [(5,)]),  # rewritten, not compiled
+])
+@pytest.mark.parametrize("threads", [1, 3, 0])
+def test_each_row_is_what_a_call_gives(text, names, rows, threads):
+    formula = tallix.compile(text, max_work=40)
+    calls = [outcome(lambda: formula(dict(zip(names, row)))) for row in rows]
+    out = formula.columns({name: [row[i] for row in rows] for i, name in enumerate(names)},
+                          threads=threads)
+    results = [c[2] if isinstance(c, tuple) else c for c in calls]
+    assert [out.result(r) for r in range(len(rows))] == results
+    assert list(out.values) == [r.value for r in results]
+    assert list(out.statuses) == [status_of(c) for c in calls]
+
+
+def test_threads_give_what_one_thread_gives():
+    formula = tallix.compile("(A*1.25-B/7)^2+A%3-B/(A-7)")
+    a = [float(i) for i in range(-15000, 15000)]
+    b = [i / 8 for i in range(30000)]
+    one = formula.columns(A=a, B=b)
+    for threads in [2, 8, 0]:
+        out = formula.columns(A=a, B=b, threads=threads)
+        assert (list(out.values), list(out.statuses)) == (list(one.values), list(one.statuses))
+    assert one.failed == 1 and one.statuses[15007] == tallix.Status.DIVIDE_BY_ZERO
+
+
+def numeric_arrays(np):
+    """(id, column): arrays of every real dtype and of several strides,
+    each read as float() of its items reads them."""
+    base = np.array([-3, -1, 0, 1, 2, 7, 100, 127])
+    for dtype in ["float64", "float32", "int8", "uint8", "int16", "uint16", "int32", "uint32",
+                  "int64", "uint64", "bool", "float16", "longdouble", ">f8", "<i4", ">i8"]:
+        yield dtype, base.astype(dtype) if dtype != "uint8" else np.abs(base).astype(dtype)
+    yield "uint64 beyond 2^53", np.array([2**63 + 1025, 2**64 - 1, 2**53 + 1], dtype=np.uint64)
+    yield "int64 beyond 2^53", np.array([-2**63, 2**62 + 3, 2**53 + 1], dtype=np.int64)
+    yield "float64 beyond Real", np.array([1e39, np.inf, np.nan, -1e39, 1.0])
+    wide = np.stack([np.linspace(-10, 10, 41), np.zeros(41)], axis=1)
+    yield "a column of a 2-D array", wide[:, 0]
+    yield "every other, backwards", np.linspace(-10, 10, 41)[::-2]
+    yield "object", np.array([1.5, None, 3, bytes.fromhex("870000000044")], dtype=object)
+    yield "array('d')", array.array("d", [1.5, -2.25])
+    yield "array('i')", array.array("i", [1, -2])
+    yield "memoryview of bytes", memoryview(bytes([1, 2, 255]))
+
+
+def test_columns_of_every_real_dtype_and_stride():
     np = pytest.importorskip("numpy")
     formula = tallix.compile("A/3+B")
-    a = np.linspace(-10, 10, 41)
-    expected = tuple(formula(A=float(x), B=1) for x in a)
-    assert formula.columns(A=a, B=np.ones(41)) == expected
-    assert formula.columns(A=a, B=np.ones(41, dtype=np.int64)) == expected
-    assert formula.columns(A=a.astype(np.float32), B=[1] * 41) == tuple(
-        formula(A=float(x), B=1) for x in a.astype(np.float32))
-    # A strided view reads every other value, not the memory beside it.
-    wide = np.stack([a, np.zeros(41)], axis=1)
-    assert formula.columns(A=wide[:, 0], B=np.ones(41)) == expected
-    assert formula.columns(A=a[::-2], B=np.ones(21)) == expected[::-2]
+    for name, column in numeric_arrays(np):
+        items = column.tolist() if hasattr(column, "tolist") else list(column)
+        expected = [outcome(lambda: formula(A=x, B=1)) for x in items]
+        out = formula.columns(A=column, B=[1] * len(items))
+        got = [out.result(r) for r in range(len(items))]
+        assert got == [e[2] if isinstance(e, tuple) else e for e in expected], name
+        assert list(out.statuses) == [status_of(e) for e in expected], name
     with pytest.raises(ValueError, match="^column 'A' must be one-dimensional, not 2-dimensional$"):
-        formula.columns(A=wide)
+        formula.columns(A=np.zeros((2, 2)))
 
 
+def test_a_float64_column_is_read_in_place():
+    np = pytest.importorskip("numpy")
+    formula = tallix.compile("A*2")
+    a = np.arange(4.0)[::-1]
+    out = formula.columns(A=a)
+    a[0] = 10  # the result reads its row again from the array itself
+    assert (list(out.values), out.result(0).value) == ([6, 4, 2, 0], 20)
+    # The outcome is NumPy's.
+    assert (out.values.dtype, out.statuses.dtype) == (np.float64, np.uint8)
+
+
+def test_columns_of_a_data_frame():
+    pd = pytest.importorskip("pandas")
+    np = pytest.importorskip("numpy")
+    formula = tallix.compile("A*2+B")
+    frame = pd.DataFrame({"A": [1.0, 2.0, 3.0], "B": pd.array([1, None, 3], dtype="Int64"),
+                          "C": ["x", "y", "z"]})
+    out = formula.columns(frame)
+    assert (list(out.values), list(out.statuses)) == ([3, 0, 9], [0, 3, 0])  # pandas.NA: refused
+    assert out.result(1) == formula(A=2)
+    out = formula.columns(A=frame["A"], B=pd.Series([0.5, 0.5, 0.5]))
+    assert list(out.values) == [2.5, 4.5, 6.5]
+    assert np.array_equal(formula.columns(frame[::-1]).values, [9, 0, 3])
 def complex_columns():
     """Complex numbers in a column, each refused at its row: the imaginary
     part cannot be dropped quietly (NumPy would only warn)."""
@@ -236,18 +336,19 @@ def test_the_module_needs_no_numpy():
         "import sys; sys.modules['numpy'] = None\n"
         "import tallix\n"
         "f = tallix.compile('A*2')\n"
-        "print([r.text for r in f.columns(A=[1, 2.5])], f(A=3).text)\n"
+        "out = f.columns(A=[1, 2.5, None])\n"
+        "print(out.values, out.statuses, out.result(1).text, f(A=3).text)\n"
     )
     out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                          check=True)
-    assert out.stdout == "['2', '5'] 6\n"
+    assert out.stdout == "array('d', [2.0, 5.0, 0.0]) array('B', [0, 0, 3]) 5 6\n"
 
 
-def test_eight_threads_on_one_formula_give_what_one_gives():
+def test_eight_python_threads_on_one_formula_give_what_one_gives():
     formula = tallix.compile("(A*1.25-B/7)^2+A%3")
     a = [float(i) for i in range(-1500, 1500)]
     b = [i / 8 for i in range(3000)]
-    expected = formula.columns(A=a, B=b)
+    expected = list(formula.columns(A=a, B=b).values)
     start = threading.Barrier(8)
     seen = [None] * 8
 
@@ -255,8 +356,8 @@ def test_eight_threads_on_one_formula_give_what_one_gives():
         start.wait()
         rows = []
         for _ in range(3):
-            rows.append(formula.columns(A=a, B=b))
-            rows.append(tuple(formula(A=a[i], B=b[i]) for i in range(k, 3000, 97)))
+            rows.append(list(formula.columns(A=a, B=b, threads=k % 3).values))
+            rows.append([formula(A=a[i], B=b[i]).value for i in range(k, 3000, 97)])
         seen[k] = rows
 
     threads = [threading.Thread(target=work, args=(k,)) for k in range(8)]
@@ -277,7 +378,7 @@ def test_ctrl_c_stops_the_rows_and_raises():
     column = [1.5] * 20_000
     while True:
         start = time.monotonic()
-        assert formula.columns(A=column)[-1].value == 600
+        assert formula.columns(A=column).values[-1] == 600
         whole = time.monotonic() - start
         if whole >= 0.5:
             break
@@ -302,7 +403,7 @@ def test_the_names_of_a_rewritten_text_are_its_operands(text, names, values, val
     formula = tallix.compile(text)
     assert (formula.compiled, formula.names, formula.names_complete) == (False, names, True)
     columns = {name: [v] for name, v in values.items()}
-    assert formula(**values).value == formula.columns(**columns)[0].value == value
+    assert formula(**values).value == formula.columns(**columns).values[0] == value
     assert tallix.evaluate(text, values).value == value
 
 

@@ -14,10 +14,14 @@ import pytest
 SCRIPT = textwrap.dedent("""
     import resource, sys, threading
     import tallix
+    try:
+        import numpy  # the arrays of columns, when it is there, imported as a user would
+    except ImportError:
+        pass
 
     kind, extra, on_thread = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "thread"
     formula = tallix.compile("A*2+B")
-    column = [1.5] * 200_000
+    column = [1.5] * 4_000_000
     calls = {
         "columns": lambda: formula.columns(A=column, B=column),
         "evaluate steps": lambda: tallix.evaluate("1+" * 10_000 + "1", steps=True),

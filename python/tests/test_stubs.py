@@ -42,8 +42,10 @@ def test_the_package_marks_itself_typed():
 
 
 def test_the_package_exports_the_whole_module():
-    # compile is tallix.Formula under the name of the Python builtin.
-    assert set(tallix.__all__) == public(dir(tallix._tallix)) | {"__version__", "compile"} | {
+    # compile is tallix.Formula under the name of the Python builtin; Status
+    # is the package's own, an IntEnum.
+    assert set(tallix.__all__) == public(dir(tallix._tallix)) | {"__version__", "compile",
+                                                                 "Status"} | {
         n[1:] for n in WRAPPED
     }
     for name in public(dir(tallix._tallix)):
@@ -74,7 +76,8 @@ def test_each_wrapper_has_the_signature_of_its_stub(name):
 
 def test_stub_names_each_class_member():
     for node in stub_tree("_tallix.pyi").body:
-        if not isinstance(node, ast.ClassDef) or node.name in ("Error", "EOverflow", "EDivByZero"):
+        if not isinstance(node, ast.ClassDef) or node.name in ("Error", "EOverflow", "EDivByZero") \
+                or node.name.startswith("_"):
             continue
         members = set()
         for item in node.body:

@@ -23,6 +23,9 @@ names: tuple[str, ...] = formula.names
 by_name: tallix.EvaluateResult[str] = formula(A=1, B=2.5)
 by_mapping: tallix.EvaluateResult[str] = formula({"A": 1})
 by_lookup: tallix.EvaluateResult[str] = formula(lambda name: 1.0)
-rows: tuple[tallix.EvaluateResult[str], ...] = formula.columns(A=[1, 2], B=(3.0, None))
+rows: tallix.ColumnsResult[str] = formula.columns(A=[1, 2], B=(3.0, None), threads=2)
+row: tallix.EvaluateResult[str] = rows.result(1)
+failed: int = rows.failed
+refused: bool = rows.statuses[1] == tallix.Status.UNRECOGNIZED_VARIABLE
 raw_formula: tallix.Formula[bytes] = tallix.compile(b"A+1")
-raw_rows: tuple[tallix.EvaluateResult[bytes], ...] = raw_formula.columns({b"A": [1.0]})
+raw_rows: tallix.ColumnsResult[bytes] = raw_formula.columns({b"A": [1.0]})
