@@ -50,7 +50,7 @@ def test_values_as_keywords_and_columns():
     assert tallix.evaluate("A*1,5", A=2, comma_decimal=True).value == 3.0
     formula = tallix.compile("A*1,5+B", comma_decimal=True)
     assert formula.names == ("A", "B")
-    assert [r.value for r in formula.columns(A=[2, 4], B=[0.5, 1])] == [3.5, 7.0]
+    assert list(formula.columns(A=[2, 4], B=[0.5, 1]).values) == [3.5, 7.0]
 
 
 def test_the_text_of_the_result_keeps_its_decimal_option():
