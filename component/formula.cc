@@ -75,6 +75,9 @@ class FormulaHost {
         names_at_hand_(names_at_hand) {}
 
   bool CountsWork() const { return max_work_ != 0 || cancel_ != nullptr; }
+  void CheckCancel() const {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
+  }
   const double* NamesAtHand() const { return names_at_hand_; }
   void CountWork(std::size_t amount) {
     CheckCancel();
@@ -124,10 +127,6 @@ class FormulaHost {
     stopped_ = true;
   }
 
-  void CheckCancel() const {
-    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
-  }
-
   std::uint64_t max_work_;
   const std::atomic<bool>* cancel_;
   const ProcessMessagesHook& hook_ = ThreadMessagesHook();
@@ -144,6 +143,9 @@ void RunProgram(const FormulaData& data, Result& result, Answer answer,
                 const double* names_at_hand) {
   try {
     FormulaHost<Answer> host(data.options, result, std::move(answer), names_at_hand);
+    // A request made before the run stops it before anything is read, as
+    // Evaluate sees it when it first reads the text.
+    host.CheckCancel();
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
   } catch (const WorkLimitReached&) {
     const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);

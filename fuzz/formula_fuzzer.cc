@@ -22,8 +22,12 @@
 //           bit 6     results written with ',' as the decimal separator
 //           bit 7     a thousands separator that cannot be one (a digit, an
 //                     operator, a blank...: bits 0-2 of byte 0 choose)
+//   byte 2, bit 0     a cancel flag, not raised; bit 1 raised before
+//           bit 2     a message hook, whose turns are counted
+//           bit 3     columns of more rows than a block (short compiled texts)
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +46,7 @@
 #include "tallix/evaluate.h"
 #include "tallix/exceptions.h"
 #include "tallix/formula.h"
+#include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/tallix_c.h"
 
@@ -387,11 +392,42 @@ tallix::Variables Table(const std::vector<std::string>& names, std::span<const T
 
 }  // namespace
 
+// Many rows as columns, each as Value gives it for its values.
+void CheckManyRows(std::string_view text, const tallix::Formula& f, std::size_t count,
+                   unsigned control) {
+  constexpr std::size_t kRows = 1100;  // more than a block of 1024
+  std::vector<std::vector<double>> columns(count, std::vector<double>(kRows));
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t r = 0; r < kRows; ++r) {
+      columns[i][r] = kValues[(control + 7 * i + r) % kValueCount];
+    }
+  }
+  std::vector<tallix::Column> view(columns.begin(), columns.end());
+  std::vector<double> values(kRows);
+  std::vector<tallix::Status> statuses(kRows);
+  f.Columns(view, values, statuses);
+  std::vector<double> row(count);
+  for (std::size_t r = 0; r < kRows; ++r) {
+    for (std::size_t i = 0; i < count; ++i) row[i] = columns[i][r];
+    const tallix::ValueResult one = f.Value(std::span<const double>(row));
+    if (std::memcmp(&one.value, &values[r], sizeof one.value) != 0 || one.status != statuses[r]) {
+      Fail(text, "Columns of many rows", "row " + std::to_string(r));
+    }
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const unsigned control = data[0];
   const unsigned extras = data[1];
-  std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  const unsigned more = data[2];
+  std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
+  std::atomic<bool> cancel = (more & 2) != 0;
+  int turns = 0;
+  if ((more & 4) != 0) tallix::SetProcessMessagesHook([&turns] { ++turns; });
+  struct HookReset {
+    ~HookReset() { tallix::SetProcessMessagesHook(nullptr); }
+  } hook_reset;
   tallix::Options options{.decimal_separator = (extras & 0x40) != 0 ? ',' : '.',
                           .thousands_separator = (extras & 0x80) != 0
                                                      ? kNoSeparators[control & 7]
@@ -399,6 +435,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           .comma_decimal = (extras & 0x20) != 0};
   // The translation of a decimal ',' sets the thousands separator itself.
   if (options.comma_decimal) options.thousands_separator = std::nullopt;
+  if ((more & 3) != 0) options.cancel = &cancel;
   const unsigned limit_scale = control >> 6;
   if (limit_scale != 0 && !text.empty()) {
     options.max_work = std::uint64_t{static_cast<unsigned char>(text[0])}
@@ -427,7 +464,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const Real> by_real(rows.reals[0]);
 
   const Result expected = tallix::Evaluate(text, Table(names, by_double), options);
+  const int evaluate_turns = std::exchange(turns, 0);
   Expect(text, "by position (doubles)", f.Evaluate(by_double, with_text), expected, with_text);
+  if (std::exchange(turns, 0) != evaluate_turns) Fail(text, "the hook's turns", Describe(expected));
   ExpectValue(text, "Value (doubles)", f.Value(by_double), expected);
   const Result expected_real = tallix::Evaluate(text, Table(names, by_real), options);
   Expect(text, "by position (Reals)", f.Evaluate(by_real, with_text), expected_real, with_text);
@@ -457,10 +496,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<double, 2> values{};
   std::array<tallix::Status, 2> statuses{};
   CheckColumns(text, f, names, rows, options, column_options, values, statuses);
-  // The C interface has no comma_decimal.
-  if (!options.comma_decimal) {
+  // The C interface has no comma_decimal and no cancel flag.
+  if (!options.comma_decimal && options.cancel == nullptr) {
     CheckC(text, options, names, by_double, by_real, rows, column_options, values, statuses);
   }
   CheckNamesComplete(text, f, options, count != 0 ? rows.doubles[0][0] : 1.0);
+  if ((more & 8) != 0 && f.Compiled() && text.size() < 64) CheckManyRows(text, f, count, control);
   return 0;
 }

@@ -326,6 +326,20 @@ TEST_F(FormulaTest, CancelFlagStopsEveryEvaluation) {
   EXPECT_EQ(r.value, Real{});
 }
 
+TEST_F(FormulaTest, CancelRequestedBeforeStopsBeforeAnythingIsRead) {
+  // The first operand is beyond the Real range: read, it would raise.
+  std::atomic<bool> cancel = true;
+  const Formula f("7E38+A", {.cancel = &cancel});
+  ASSERT_TRUE(f.Compiled());
+  const Result expected = Evaluate("7E38+A", {{"A", 1}}, {.cancel = &cancel});
+  ASSERT_EQ(expected.reports, (std::vector<Report>{{8, "Calculation cancelled"}}));
+  for (const Result& r : {f.Evaluate(std::vector<double>{1}), f.Evaluate(Variables{{"A", 1}})}) {
+    EXPECT_FALSE(r.exception);
+    EXPECT_EQ(r.reports, expected.reports);
+    EXPECT_TRUE(r.failed);
+  }
+}
+
 TEST_F(FormulaTest, InvalidSeparatorFailsAsInEvaluate) {
   const Formula f("1+2", {.thousands_separator = '5'});
   const Result r = f.Evaluate(Variables{}, true);
