@@ -102,6 +102,9 @@ const std::string kHelpFooter = R"(Input:
   (default ~/.local/state/tallix/history), Ctrl-C clears the line or
   cancels the calculation that runs (error 8), Ctrl-D, 'quit' or 'exit'
   ends the session; an empty line is skipped. Elsewhere Ctrl-C ends tallix.
+  -j N calculates the lines on N threads and answers them in input order,
+  exactly as one thread does: a definition waits for the lines before it,
+  a line that uses ans for the line before it.
 
 Definitions:
   A line that holds ':=' is a definition NAME := EXPRESSION: NAME is what

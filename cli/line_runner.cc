@@ -24,6 +24,17 @@ constexpr std::size_t kBatchesPerThread = 2;
 
 constexpr std::string_view kBeyondMemory = "the line is too long for the memory available";
 
+// What a thread keeps of the answers it has not handed over: a line whose
+// answer grows past the first bound (its steps, a long JSON record) and the
+// lines of a batch after its answers pass the second are calculated in
+// their turn instead, their answers written as they come. So the memory
+// stays within these bounds whatever the lines write.
+constexpr std::size_t kMostKeptOfALine = 64 * 1024;
+constexpr std::size_t kMostKeptOfABatch = 1024 * 1024;
+
+// Thrown through a calculation whose answer would pass kMostKeptOfALine.
+struct TooLongToKeep {};
+
 // Whether the calculator could ask `line` for ans: its text names it once the
 // blanks and the thousands separator are gone, as the calculator removes
 // them. A name made otherwise is caught when it is asked for.
@@ -86,16 +97,26 @@ struct LineRunner::Batch {
 class LineRunner::BatchSink : public Sink {
  public:
   void Result(std::string_view line) override {
+    Keep(line.size() + 1);
     batch_->out.append(line);
     batch_->out.push_back('\n');
   }
   void Report(std::string_view message) override {
+    Keep(message.size());
     batch_->reports.push_back(Batch::Report{batch_->out.size(), std::string(message)});
   }
   void Into(Batch* batch) { batch_ = batch; }
+  // Starts the answer of a line.
+  void StartLine() { kept_ = 0; }
 
  private:
+  void Keep(std::size_t bytes) {
+    kept_ += bytes;
+    if (kept_ > kMostKeptOfALine) throw TooLongToKeep{};
+  }
+
   Batch* batch_ = nullptr;
+  std::size_t kept_ = 0;  // of the line's answer
 };
 
 LineRunner::LineRunner(const Options& options, Definitions& definitions, Session& session,
@@ -250,10 +271,15 @@ void LineRunner::Calculate(Batch& batch, Session& ahead, BatchSink& sink) const 
     const std::size_t out_mark = batch.out.size();
     const std::size_t reports_mark = batch.reports.size();
     LineResult result = LineResult::InTurn();
-    if (item.kind == Batch::Kind::kAhead) {
+    if (item.kind == Batch::Kind::kAhead && out_mark <= kMostKeptOfABatch) {
       const std::string_view text = batch.TextOf(item);
-      result = item.input_line ? ahead.CalculateInputLine(text, item.where)
-                               : ahead.Calculate(text, item.where);
+      sink.StartLine();
+      try {
+        result = item.input_line ? ahead.CalculateInputLine(text, item.where)
+                                 : ahead.Calculate(text, item.where);
+      } catch (const TooLongToKeep&) {
+        result = LineResult::InTurn();
+      }
       if (result.needs_order) {
         batch.out.resize(out_mark);
         batch.reports.resize(reports_mark);

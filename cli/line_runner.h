@@ -27,7 +27,9 @@ namespace tallix::cli {
 // are answered, it runs, and then the lines after it. A line that asks for
 // ans needs the line before it: it runs on the calling thread in its turn
 // (one whose text names ans is sent there at once; one that asks for it
-// otherwise is calculated again there). Every other line runs ahead.
+// otherwise is calculated again there). Every other line runs ahead, but for
+// one whose answer is too long to keep (long steps), which also runs in its
+// turn: the memory a run holds is bounded by the threads, not the lines.
 class LineRunner {
  public:
   // `session` is the calling thread's, writing to `out`; `options` and

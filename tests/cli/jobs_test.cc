@@ -2,6 +2,9 @@
 // and output written in blocks still answers a conversation line by line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,6 +134,58 @@ INSTANTIATE_TEST_SUITE_P(Options, GeneratedLinesTest,
                              {"Steps", {"--steps"}},
                              {"SmallWorkBound", {"--max-work", "12"}},
                              {"NoDefinitions", {"--no-definitions"}},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers too long to keep for their turn (the steps of long sums, the
+// JSON records of many names), among short lines, are calculated in their
+// turn instead, with the same bytes.
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct LongAnswerCase {
+  const char* name;
+  const char* mode;
+  int terms;  // of the long lines
+};
+
+void PrintTo(const LongAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class LongAnswerTest : public ::testing::TestWithParam<LongAnswerCase> {};
+
+TEST_P(LongAnswerTest, AsOnOneThread) {
+  const LongAnswerCase& c = GetParam();
+  std::string input;
+  for (int i = 0; i < 300; ++i) {
+    std::string sum = "A";
+    for (int terms = 0; terms < (i % 3 == 0 ? c.terms : 2); ++terms) sum += "+A";
+    input += sum + (i % 50 == 0 ? "/0" : "") + "\n";
+  }
+  // The answers go to files, so that this process stays small for the
+  // peak memory of each run (a child counts what it was forked from).
+  const std::string directory = MakeTemporaryDirectory();
+  const std::string one_file = directory + "/one";
+  const std::string four_file = directory + "/four";
+  std::ofstream(one_file).flush();
+  std::ofstream(four_file).flush();
+  const ProgramResult one = RunTallixWith({"-D", "A=1", c.mode}, {.output_file = one_file}, input);
+  const ProgramResult four =
+      RunTallixWith({"-j", "4", "-D", "A=1", c.mode}, {.output_file = four_file}, input);
+  EXPECT_EQ(four.exit_code, one.exit_code);
+  EXPECT_EQ(four.err, one.err);
+  // Not the answers of a batch kept whole (tens of megabytes of steps), but
+  // a little more than on one thread.
+  EXPECT_LT(four.max_rss_kb, one.max_rss_kb + 16 * 1024);
+  EXPECT_TRUE(ReadWhole(four_file) == ReadWhole(one_file));
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LongAnswerTest,
+                         ::testing::ValuesIn(std::vector<LongAnswerCase>{
+                             {"Steps", "--steps", 600},
+                             {"Json", "--json", 2000},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
