@@ -2,7 +2,7 @@
 // against one of its variables over the range the user sets, the other
 // variables taking their values from the table. Redrawn as the text, the
 // range, the variable or the table changes.
-import { compile, formatNumber, TallixError } from './tallix.js';
+import { compile, formatNumber, Status, TallixError } from './tallix.js';
 
 const kSteps = 400; // 401 points
 // The plot is drawn on every keystroke, in the page's own thread; a longer
@@ -16,6 +16,8 @@ const kTop = 8;
 const kBottom = 20;
 // Decimal digits that a Real's 40-bit significand holds: 40 * log10(2) = 12.04.
 const kRealDigits = 12;
+// The precision of compile(), as the text of a result has it.
+const kTextDigits = 12;
 
 const svgNs = 'http://www.w3.org/2000/svg';
 
@@ -43,22 +45,34 @@ function readEnd(input, choice) {
 
 // The points of `formula` against `name` from `from` to `to`: [x, y, what],
 // y null where the calculation reported an error or raised, `what` the value
-// as the calculator writes it or why there is none.
-function pointsOf(formula, name, from, to, values) {
-  const points = [];
-  for (let i = 0; i <= kSteps; ++i) {
-    const x = from + ((to - from) * i) / kSteps;
-    let point;
-    try {
-      const result = formula.evaluate((n) => (n === name ? x : values.has(n) ? values.get(n) : null));
-      point = result.failed ? [x, null, result.errors[0]?.[1] ?? 'no value'] : [x, result.value, result.text];
-    } catch (e) {
-      if (!(e instanceof TallixError)) throw e;
-      point = [x, null, e.message];
+// as the calculator writes it or why there is none. All of them at once by
+// columns; the failed ones again one by one, for the message that says why.
+function pointsOf(formula, name, from, to, values, decimal) {
+  const xs = Float64Array.from({ length: kSteps + 1 }, (_, i) => from + ((to - from) * i) / kSteps);
+  const columns = new Map([[name, xs]]);
+  for (const other of formula.names) {
+    if (other !== name && values.has(other)) {
+      columns.set(other, new Float64Array(xs.length).fill(values.get(other)));
     }
-    points.push(point);
   }
-  return points;
+  const out = formula.columns(columns);
+  return Array.from(xs, (x, i) =>
+    out.statuses[i] === Status.OK
+      ? [x, out.values[i], formatNumber(out.values[i], kTextDigits, decimal)]
+      : [x, null, whyNot(formula, name, x, values)],
+  );
+}
+
+// Why `formula` gives no value with `x` for `name`: its first report, or
+// the message of the exception that ended it.
+function whyNot(formula, name, x, values) {
+  try {
+    const result = formula.evaluate((n) => (n === name ? x : values.has(n) ? values.get(n) : null));
+    return result.errors[0]?.[1] ?? 'no value';
+  } catch (e) {
+    if (!(e instanceof TallixError)) throw e;
+    return e.message;
+  }
 }
 
 // Round values from `low` to `high`, about `count` of them: whole multiples
@@ -203,7 +217,7 @@ export function attachPlot({ edit1, variablesTable, readVariables, numbers, numb
     if (names.length === 0) return nothing('No variable to draw against.');
     if (from === null || to === null) return nothing('The range is not two numbers.');
     if (!(from < to)) return nothing('The range must go from a smaller number to a larger one.');
-    const points = pointsOf(formula, chosen, from, to, readVariables());
+    const points = pointsOf(formula, chosen, from, to, readVariables(), decimal);
     const count = points.filter(([, y]) => y !== null).length;
     if (count === 0) return nothing(`No point of ${chosen} from ${from} to ${to} gives a value.`);
     draw(svg, points, decimal);

@@ -219,12 +219,15 @@ export class Formula {
     return result;
   }
 
-  // Calculates once per row of `columns`, an object or Map from name to an
-  // array or typed array of numbers (null refuses the name in its row), all
-  // of one length, and returns the results in row order. A name without a
-  // column is refused in every row; other keys are left alone. Throws
-  // RangeError for columns of different lengths or none of the names, and
-  // for the first row that an exception leaves a TallixError with its `row`.
+  // Calculates every row of `columns` at once: an object or Map from name
+  // to an array or typed array of numbers (null refuses the name in its
+  // row), all of one length; a Float64Array is handed over as it is. A name
+  // without a column is refused in every row; other keys are left alone.
+  // Returns a Columns: `values` (a Float64Array, 0 where a row failed),
+  // `statuses` (a Uint8Array of Status numbers), `failed` (how many rows
+  // failed) and `result(row)`. A row that an exception ends has its status
+  // and throws nothing. Throws RangeError for columns of different lengths
+  // or none of the names, TypeError for a value that is not a number.
   columns(columns) {
     const get =
       columns instanceof Map
@@ -266,14 +269,72 @@ export class Formula {
       present.push(given.every((g) => g === 1) ? null : given);
     }
     if (rows === -1) throw new RangeError('columns needs a column for at least one of the names');
-    const out = this.#handle.columns(values, present, rows).map(resultOf);
-    const last = out.at(-1);
-    if (last && last.exception !== null) {
-      const error = new TallixError(last.exception.type, last.exception.message, last.result);
-      error.row = out.length - 1;
-      throw error;
+    const out = this.#handle.columns(values, present, rows);
+    return new Columns(this, values, present, out);
+  }
+}
+
+// How a row of Formula.columns ended: calculated, stopped by an error report
+// (the number of the first), stopped without one, or ended by an exception.
+export const Status = Object.freeze({
+  OK: 0,
+  DIVIDE_BY_ZERO: 1,
+  UNBALANCED_PARENTHESES: 2,
+  UNRECOGNIZED_VARIABLE: 3,
+  INVALID_EXPRESSION: 4,
+  OVERFLOW: 5,
+  MISSING_OPERATOR: 6,
+  WORK_LIMIT: 7,
+  CANCELLED: 8,
+  FAILED: 9, // stopped without a report, as '5*-' stops
+  EOVERFLOW: 16, // a number beyond the Real range
+  EDIVBYZERO: 17, // a remainder by zero
+  INVALID_ARGUMENT: 18, // a separator that cannot be one
+  OTHER_EXCEPTION: 19,
+});
+
+// What Formula.columns gives: a value and a status per row, and the whole
+// result of any row on request.
+export class Columns {
+  #formula;
+  #values;
+  #present;
+
+  constructor(formula, values, present, { values: out, statuses, failed }) {
+    this.#formula = formula;
+    this.#values = values;
+    this.#present = present;
+    this.values = out;
+    this.statuses = statuses;
+    this.failed = failed;
+    Object.freeze(this);
+  }
+
+  get length() {
+    return this.values.length;
+  }
+
+  // The whole result of row `row`, as evaluate of the formula with that
+  // row's values gives it; for a row that an exception ended, the result
+  // the exception holds. Calculated again from the columns, which are kept
+  // (a Float64Array as it is: a change to it shows here).
+  result(row) {
+    if (!Number.isInteger(row) || row < 0 || row >= this.length) {
+      throw new RangeError(`row ${row} is not one of the ${this.length} rows`);
     }
-    return out.map(({ result }) => result);
+    const names = this.#formula.names;
+    const values = new Map();
+    names.forEach((name, i) => {
+      const column = this.#values[i];
+      const known = column !== null && (this.#present[i] === null || this.#present[i][row] !== 0);
+      values.set(name, known ? column[row] : null);
+    });
+    try {
+      return this.#formula.evaluate(values);
+    } catch (e) {
+      if (e instanceof TallixError) return e.result;
+      throw e;
+    }
   }
 }
 

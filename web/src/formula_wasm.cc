@@ -44,52 +44,56 @@ class FormulaJs {
 
   // `columns[i]` holds the values of the i-th name (a Float64Array of
   // `rows`) or is null, and `present[i]` is null when every value is there or
-  // a Uint8Array that is 0 where the name is refused. Returns the results of
-  // the rows up to the first one that an exception left, which is the last.
+  // a Uint8Array that is 0 where the name is refused. Returns { values:
+  // Float64Array, statuses: Uint8Array, failed }, each row as
+  // Formula::Columns gives it.
   val Columns(val columns, val present, int rows) const {
     const std::size_t width = formula_.Names().size();
+    const auto count = static_cast<std::size_t>(rows);
     std::vector<std::vector<double>> values(width);
-    std::vector<std::vector<std::uint8_t>> given(width);
+    std::vector<std::vector<std::uint8_t>> known(width);
     for (std::size_t i = 0; i < width; ++i) {
-      const val column = columns[i];
-      if (column.isNull()) continue;
-      values[i] = emscripten::convertJSArrayToNumberVector<double>(column);
-      if (!present[i].isNull()) {
-        given[i] = emscripten::convertJSArrayToNumberVector<std::uint8_t>(present[i]);
+      if (columns[i].isNull()) {
+        known[i].assign(count, 0);  // refused in every row
+        continue;
       }
+      values[i] = CopyIn<double>(columns[i], count);
+      if (!present[i].isNull()) known[i] = CopyIn<std::uint8_t>(present[i], count);
     }
-    val out = val::array();
-    std::vector<double> row(width);
-    for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
-      bool complete = true;
-      for (std::size_t i = 0; i < width; ++i) {
-        const bool has = !values[i].empty() && (given[i].empty() || given[i][r] != 0);
-        complete = complete && has;
-        if (has) row[i] = values[i][r];
-      }
-      Result result;
-      if (complete) {
-        result = formula_.Evaluate(std::span<const double>(row), true);
-      } else {
-        result =
-            formula_.Evaluate(Variables([&](std::string_view name) -> std::optional<double> {
-                                for (std::size_t i = 0; i < width; ++i) {
-                                  if (formula_.Names()[i] != name) continue;
-                                  if (values[i].empty() || (!given[i].empty() && given[i][r] == 0))
-                                    break;
-                                  return values[i][r];
-                                }
-                                return std::nullopt;
-                              }),
-                              true);
-      }
-      out.call<void>("push", ResultToJs(result));
-      if (result.exception) break;
+    std::vector<Column> in;
+    in.reserve(width);
+    for (std::size_t i = 0; i < width; ++i) {
+      const Column column = columns[i].isNull() ? Column(0.0) : Column(std::span(values[i]));
+      in.push_back(known[i].empty() ? column : column.WithKnown(std::span(known[i])));
     }
-    return out;
+    std::vector<double> out(count);
+    std::vector<Status> statuses(count);
+    const std::size_t failed = formula_.Columns(in, out, statuses);
+    val result = val::object();
+    result.set("values", CopyOut(out.data(), count, "Float64Array"));
+    // Status is a byte.
+    result.set("statuses", CopyOut(reinterpret_cast<const std::uint8_t*>(statuses.data()), count,
+                                   "Uint8Array"));
+    result.set("failed", static_cast<double>(failed));
+    return result;
   }
 
  private:
+  // A typed array's `count` items, copied at once (TypedArray.set).
+  template <typename T>
+  static std::vector<T> CopyIn(const val& array, std::size_t count) {
+    std::vector<T> items(count);
+    // Nothing allocates between the view and the copy, so the memory the
+    // view shows cannot grow away under it.
+    val(emscripten::typed_memory_view(count, items.data())).call<void>("set", array);
+    return items;
+  }
+
+  template <typename T>
+  static val CopyOut(const T* items, std::size_t count, const char* type) {
+    return val::global(type).new_(val(emscripten::typed_memory_view(count, items)));
+  }
+
   Formula formula_;
 };
 

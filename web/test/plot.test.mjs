@@ -119,9 +119,23 @@ test('a formula gives what evaluate gives', async () => {
       const got = [
         outcome(() => formula.evaluate(values)),
         outcome(() => formula.evaluate(new Map(Object.entries(values)))),
-        ...(Object.keys(values).length ? [0, 1].map((r) => outcome(() => formula.columns(columns)[r])) : []),
       ];
       for (const g of got) if (JSON.stringify(g) !== want) out.push({ text, got: g, want });
+      if (!Object.keys(values).length) continue;
+      // Each row of columns: the value, the status and the whole result.
+      const rows = formula.columns(columns);
+      const expected = JSON.parse(want);
+      const status = expected.type
+        ? { EOverflow: 16, EDivByZero: 17 }[expected.type]
+        : expected.failed ? (expected.errors[0]?.[0] ?? 9) : 0;
+      for (const r of [0, 1]) {
+        const { real, ...rest } = rows.result(r);
+        const whole = expected.type ? { value: rest.value, errors: rest.errors } : { ...rest, real: [...real] };
+        const wantWhole = expected.type ? { value: expected.value, errors: expected.errors } : expected;
+        const row = { value: rows.values[r], status: rows.statuses[r], whole };
+        const wantRow = { value: expected.value, status, whole: wantWhole };
+        if (JSON.stringify(row) !== JSON.stringify(wantRow)) out.push({ text, row: r, got: row, want: wantRow });
+      }
     }
     return out;
   }, cases);
@@ -132,7 +146,7 @@ test('names, columns and what they refuse', async () => {
   const seen = await page.evaluate(async () => {
     const { compile } = await import('./tallix.js');
     const f = compile('B+A*B-A');
-    const texts = (rows) => rows.map((r) => r.text);
+    const texts = (out) => Array.from(out.values, (_, r) => out.result(r).text);
     const caught = (g) => {
       try {
         g();
@@ -144,12 +158,22 @@ test('names, columns and what they refuse', async () => {
     return {
       names: [...f.names, '|', ...compile('2E3+e-1e5*E2').names],
       columns: texts(f.columns({ A: [1, 2, 3], B: Float64Array.of(10, 20, 30), C: 'other keys left alone' })),
-      refused: f.columns({ A: [1, 2], B: [null, 5] }).map((r) => r.errors),
+      refused: ((out) => [out.result(0).errors, out.result(1).errors, [...out.statuses], out.failed])(
+        f.columns({ A: [1, 2], B: [null, 5] }),
+      ),
       missing: texts(f.columns(new Map([['A', [4]]]))),
       lengths: caught(() => f.columns({ A: [1, 2], B: [1] })),
       none: caught(() => f.columns({ C: [1] })),
       notNumbers: caught(() => f.columns({ A: ['1'], B: [1] })),
-      overflow: caught(() => f.columns({ A: [1, 2, 1e300], B: [1, 1, 1] })),
+      overflow: ((out) => [[...out.values], [...out.statuses], out.result(2).failed])(
+        f.columns({ A: [1, 2, 1e300], B: [1, 1, 1] }),
+      ),
+      inPlace: ((a) => {
+        const out = f.columns({ A: a, B: Float64Array.of(2, 2) });
+        a[0] = 10; // a Float64Array is kept as it is
+        return [[...out.values], out.result(0).value, out.values instanceof Float64Array];
+      })(Float64Array.of(1, 2)),
+      row: caught(() => f.columns({ A: [1] }).result(1)),
       precision: caught(() => compile('A', { precision: 1 })),
       thrown: caught(() =>
         f.evaluate(() => {
@@ -161,12 +185,14 @@ test('names, columns and what they refuse', async () => {
   assert.deepEqual(seen, {
     names: ['B', 'A', '|', 'e', 'E2'],
     columns: ['19', '58', '117'],
-    refused: [[[3, 'Unrecognized Variable B']], []],
+    refused: [[[3, 'Unrecognized Variable B']], [], [3, 0], 1],
     missing: ['0'],
     lengths: 'RangeError: columns of different lengths: B has length 1, A has length 2',
     none: 'RangeError: columns needs a column for at least one of the names',
     notNumbers: 'TypeError: column A must hold numbers, not string (row 0)',
-    overflow: 'EOverflow: Floating point overflow (row 2)',
+    overflow: [[1, 1, 0], [0, 0, 16], true],
+    inPlace: [[3, 4], 12, true],
+    row: 'RangeError: row 1 is not one of the 1 rows',
     precision: "RangeError: precision: '1' is not a whole number from 2 to 18",
     thrown: 'Error: no value',
   });
