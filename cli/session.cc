@@ -3,10 +3,12 @@
 #include <iostream>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "cli/json_text.h"
 #include "cli/names.h"
 #include "cli/quote.h"
+#include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tallix/typed_numbers.h"
 
@@ -196,7 +198,7 @@ Session::Outcome Session::Run(std::string_view expression) {
     }
     tallix_.Expression = std::move(typed.text);
   } else {
-    tallix_.Expression = std::string(expression);
+    tallix_.Expression.assign(expression);
   }
   try {
     tallix_.Calculate();
@@ -231,7 +233,10 @@ void Session::WriteResult(std::string_view expression, const Outcome& outcome,
   const Real value = outcome.value;
   if (!refusal && outcome.refused) refusal = *outcome.refused;
   if (!options_.json) {
-    WriteLine(FormatNumber(value, options_.precision, decimal_separator_));
+    char text[kMaxNumberTextLength];
+    const std::size_t length =
+        FormatNumber(value, options_.precision, decimal_separator_, std::span(text));
+    WriteLine(std::string_view(text, length));
     return;
   }
   nlohmann::ordered_json record = nlohmann::ordered_json::object();
