@@ -74,7 +74,7 @@ void BM_CancelLatency(benchmark::State& state) {
 // Args: the text (0 plain, 1 with blanks, 2 rewritten), the delay in ms.
 BENCHMARK(BM_CancelLatency)
     ->ArgNames({"text", "delay_ms"})
-    ->ArgsProduct({{0, 1, 2}, {20, 300}})
+    ->ArgsProduct({{0, 1, 2}, {20, 300, 1500}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -52,8 +52,8 @@ namespace {
 bool HoldsBlanks(std::string_view text, char thousands) {
   bool found = false;
   ForEachBlock(text, [&](std::string_view block) {
-    const char blanks[] = {' ', thousands};
-    found = found || block.find_first_of(std::string_view(blanks, 2)) != std::string_view::npos;
+    found = found || std::any_of(block.begin(), block.end(),
+                                 [thousands](char c) { return c == ' ' || c == thousands; });
   });
   return found;
 }

@@ -4,6 +4,7 @@
 // reports nothing and raises nothing.
 #include "component/plain/plain_program.h"
 
+#include <thread>
 #include <utility>
 
 #include "component/rules/operator_table.h"
@@ -58,12 +59,24 @@ struct CompileWorkspace {
   std::vector<std::uint32_t> value_table;  // PlainCompileNotes
   std::vector<std::uint32_t> constant_use;
 
+  // What a long text needed is given back; past kFreedAside bytes on a
+  // thread of its own, as unmapping them takes about 0.1 s a gigabyte,
+  // which a cancelled calculation would otherwise wait for.
+  static constexpr std::size_t kFreedAside = std::size_t{64} << 20;
+
   void Trim() {
-    if (tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
-            (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
-                sizeof(std::uint32_t) >
-        kKeptBytesPerThread) {
-      *this = CompileWorkspace{};
+    const std::size_t bytes =
+        tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
+        (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
+            sizeof(std::uint32_t);
+    if (bytes <= kKeptBytesPerThread) return;
+    CompileWorkspace gone;
+    std::swap(*this, gone);
+    if (bytes <= kFreedAside) return;
+    try {
+      std::thread([gone = std::move(gone)] {}).detach();
+    } catch (...) {
+      // No thread: freed here as the lambda goes.
     }
   }
 };
