@@ -302,7 +302,8 @@ bool Formula::Compiled() const { return data_->compiled; }
 
 bool Formula::NamesComplete() const { return data_->names_complete; }
 
-Result Formula::Evaluate(const Variables& variables, bool with_text) const {
+Result Formula::Evaluate(const Variables& variables, WithText text) const {
+  const bool with_text = text == WithText::kYes;
   if (data_->invalid) {
     Result result;
     result.exception = data_->invalid;
@@ -310,7 +311,7 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
     if (with_text) result.text = FormatNumber(result.value, data_->options.precision, '.');
     return result;
   }
-  if (data_->compiled) {
+  if (data_->compiled && !data_->options.steps) {
     return detail::RunFormula(*data_, with_text,
                               [&variables](std::uint32_t, const std::string& name, double& value) {
                                 const std::optional<Real> found = variables.Find(name);
@@ -326,12 +327,15 @@ Result Formula::Evaluate(const Variables& variables, bool with_text) const {
   return result;
 }
 
-Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
+Result Formula::Evaluate(std::span<const Real> values, WithText text) const {
+  const bool with_text = text == WithText::kYes;
   if (const std::optional<double> value =
-          detail::LeanValue(*data_, values, [](Real r) { return detail::RealDoubleOf(r); })) {
+          data_->options.steps ? std::nullopt : detail::LeanValue(*data_, values, [](Real r) {
+            return detail::RealDoubleOf(r);
+          })) {
     return detail::LeanResult(*data_, detail::FromRealDouble(*value), with_text);
   }
-  if (data_->compiled) {
+  if (data_->compiled && !data_->options.steps) {
     const auto store = [](Real value) { return detail::ToRealDouble(value); };
     return detail::RunByPosition(*data_, with_text, values, store, store);
   }
@@ -341,15 +345,18 @@ Result Formula::Evaluate(std::span<const Real> values, bool with_text) const {
                     if (!i || *i >= values.size()) return std::nullopt;
                     return values[*i];
                   }),
-                  with_text);
+                  text);
 }
 
-Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
+Result Formula::Evaluate(std::span<const double> values, WithText text) const {
+  const bool with_text = text == WithText::kYes;
   if (const std::optional<double> value =
-          detail::LeanValue(*data_, values, [](double d) { return detail::RealDoubleOf(d); })) {
+          data_->options.steps ? std::nullopt : detail::LeanValue(*data_, values, [](double d) {
+            return detail::RealDoubleOf(d);
+          })) {
     return detail::LeanResult(*data_, detail::FromRealDouble(*value), with_text);
   }
-  if (data_->compiled) {
+  if (data_->compiled && !data_->options.steps) {
     return detail::RunByPosition(
         *data_, with_text, values, [](double value) { return detail::StoreRealDoubleOrNaN(value); },
         [](double value) { return detail::StoreRealDouble(value); });
@@ -360,7 +367,7 @@ Result Formula::Evaluate(std::span<const double> values, bool with_text) const {
                     if (!i || *i >= values.size()) return std::nullopt;
                     return values[*i];
                   }),
-                  with_text);
+                  text);
 }
 
 Status StatusOf(const Result& result) {

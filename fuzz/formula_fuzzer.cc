@@ -100,7 +100,8 @@ bool Same(const Result& a, const Result& b, bool with_text) {
       a.exception.has_value() == b.exception.has_value() &&
       (!a.exception || (a.exception->class_name == b.exception->class_name &&
                         a.exception->message == b.exception->message));
-  return a.value == b.value && a.failed == b.failed && a.reports == b.reports && same_exception &&
+  return a.value == b.value && a.failed == b.failed && a.reports == b.reports &&
+         a.steps == b.steps && same_exception &&
          (!with_text || (a.text == b.text && a.expression == b.expression));
 }
 
@@ -443,6 +444,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.remove_prefix(1);
   }
   const bool with_text = (control & 0x20) != 0;
+  const tallix::WithText text_asked = with_text ? tallix::WithText::kYes : tallix::WithText::kNo;
   const tallix::ColumnOptions column_options{.threads = (extras & 8) != 0 ? 2u : 1u,
                                              .portable = (extras & 0x10) != 0};
 
@@ -465,14 +467,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Result expected = tallix::Evaluate(text, Table(names, by_double), options);
   const int evaluate_turns = std::exchange(turns, 0);
-  Expect(text, "by position (doubles)", f.Evaluate(by_double, with_text), expected, with_text);
+  Expect(text, "by position (doubles)", f.Evaluate(by_double, text_asked), expected, with_text);
   if (std::exchange(turns, 0) != evaluate_turns) Fail(text, "the hook's turns", Describe(expected));
   ExpectValue(text, "Value (doubles)", f.Value(by_double), expected);
   const Result expected_real = tallix::Evaluate(text, Table(names, by_real), options);
-  Expect(text, "by position (Reals)", f.Evaluate(by_real, with_text), expected_real, with_text);
+  Expect(text, "by position (Reals)", f.Evaluate(by_real, text_asked), expected_real, with_text);
   ExpectValue(text, "Value (Reals)", f.Value(by_real), expected_real);
   const tallix::Variables lookup = ByName(names, by_double);
-  Expect(text, "by lookup", f.Evaluate(lookup, with_text), expected, with_text);
+  Expect(text, "by lookup", f.Evaluate(lookup, text_asked), expected, with_text);
   ExpectValue(text, "Value (lookup)", f.Value(lookup), expected);
   // A lookup that throws for a name without a value: what it throws is
   // returned, as Evaluate returns it.
@@ -482,13 +484,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (*i >= count) throw std::runtime_error("no value");
     return rows.doubles[0][*i];
   });
-  Expect(text, "by a lookup that throws", f.Evaluate(throwing, with_text),
+  Expect(text, "by a lookup that throws", f.Evaluate(throwing, text_asked),
          tallix::Evaluate(text, throwing, options), with_text);
   // The steps kept change nothing else, without a work bound.
   if ((control & 3) == 3 && options.max_work == 0) {
     tallix::Options with_steps = options;
     with_steps.steps = true;
     Result stepped = tallix::Evaluate(text, Table(names, by_double), with_steps);
+    // A Formula with steps gives them as Evaluate does.
+    Expect(text, "Formula with steps",
+           tallix::Formula(text, with_steps).Evaluate(by_double, tallix::WithText::kYes), stepped,
+           true);
     stepped.steps.clear();
     Expect(text, "Evaluate with steps", stepped, expected, true);
   }

@@ -118,6 +118,10 @@ struct ColumnOptions {
   bool portable = false;
 };
 
+// Whether Formula::Evaluate writes Result::text and Result::expression: a
+// call that gives a value makes no text unless asked.
+enum class WithText : bool { kNo, kYes };
+
 // A text compiled once and calculated many times, each time with the same
 // result, bit for bit and report for report, as Evaluate(text, variables,
 // options) with the same answers for its names.
@@ -167,19 +171,36 @@ class TALLIX_EXPORT Formula {
   // refused (error 3); a double becomes a Real as RealFromDouble makes it (0
   // below 2^-128, unreported), and one beyond the Real range, or a NaN,
   // raises EOverflow when its name is asked, as in Evaluate. Never throws. Result::text and
-  // Result::expression are written only when `with_text` is true, and are
-  // empty otherwise: a call that gives a value makes no text.
-  Result Evaluate(std::span<const Real> values, bool with_text = false) const;
-  Result Evaluate(std::span<const double> values, bool with_text = false) const;
+  // Result::expression are written only with WithText::kYes, and are
+  // empty otherwise. With Options::steps the text is rewritten on every
+  // call, as Evaluate rewrites it, and Result::steps holds its steps:
+  //   Formula("1+2*3", {.steps = true}).Evaluate(Variables{}).steps -> {"1+6", "7"}
+  Result Evaluate(std::span<const Real> values, WithText text = WithText::kNo) const;
+  Result Evaluate(std::span<const double> values, WithText text = WithText::kNo) const;
 
   // Calculates asking `variables` for each name as Evaluate does, in the
   // same order and as often. Never throws: what the lookup throws is
   // returned in Result::exception.
-  Result Evaluate(const Variables& variables, bool with_text = false) const;
+  Result Evaluate(const Variables& variables, WithText text = WithText::kNo) const;
+
+  // The former spelling, a bare flag: true is WithText::kYes.
+  [[deprecated("pass tallix::WithText")]] Result Evaluate(std::span<const Real> values,
+                                                          bool with_text) const {
+    return Evaluate(values, with_text ? WithText::kYes : WithText::kNo);
+  }
+  [[deprecated("pass tallix::WithText")]] Result Evaluate(std::span<const double> values,
+                                                          bool with_text) const {
+    return Evaluate(values, with_text ? WithText::kYes : WithText::kNo);
+  }
+  [[deprecated("pass tallix::WithText")]] Result Evaluate(const Variables& variables,
+                                                          bool with_text) const {
+    return Evaluate(variables, with_text ? WithText::kYes : WithText::kNo);
+  }
 
   // Calculates as Evaluate with the same values, giving only the value and
-  // the Status: no text, no reports, nothing allocated for a compiled text.
-  // Its value and Failed() are Evaluate's, bit for bit. Never throws.
+  // the Status: no text, no reports, no steps, nothing allocated for a
+  // compiled text. Its value and Failed() are Evaluate's, bit for bit.
+  // Never throws.
   //   Formula("A*2+B").Value(std::vector{100.0, 1.0})  -> {201.0, kOk}
   //   Formula("A/B").Value(std::vector{1.0, 0.0})      -> {0, kDivideByZero}
   ValueResult Value(std::span<const Real> values) const;

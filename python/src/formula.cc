@@ -297,7 +297,7 @@ class PyFormula {
     {
       const InterruptWatch interrupts(gate, [] {});
       py::gil_scoped_release release;
-      outcome = formula_.Evaluate(variables, true);
+      outcome = formula_.Evaluate(variables, WithText::kYes);
     }
     if (gate.Raised()) gate.Rethrow();
     py::object result = ResultToPython(outcome, text_.kind);

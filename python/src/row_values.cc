@@ -33,7 +33,7 @@ Result EvaluateRow(const Formula& formula, std::span<const Value> row, const Oth
     }
   }
   if (formula.Compiled() && reals.size() == row.size()) {
-    return formula.Evaluate(std::span<const Real>(reals), true);
+    return formula.Evaluate(std::span<const Real>(reals), WithText::kYes);
   }
   const std::vector<std::string>& names = formula.Names();
   auto find = [&](std::string_view name) -> const Value* {
@@ -51,7 +51,7 @@ Result EvaluateRow(const Formula& formula, std::span<const Value> row, const Oth
                             }
                             return std::nullopt;
                           }),
-                          true);
+                          WithText::kYes);
 }
 
 }  // namespace tallix::python

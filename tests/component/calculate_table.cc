@@ -77,7 +77,7 @@ Outcome RunFormula(const Row& row) {
                   formula.Names().end(),
                   [&row](const std::string& name) { return !row.host.variables.contains(name); });
   if (by_position) {
-    const Result positional = formula.Evaluate(values, true);
+    const Result positional = formula.Evaluate(values, WithText::kYes);
     EXPECT_EQ(positional.value, result.value);
     EXPECT_EQ(positional.reports, result.reports);
     EXPECT_EQ(positional.failed, result.failed);

@@ -78,7 +78,7 @@ TEST_F(FormulaTest, ValuesByPositionAsRealOrDouble) {
     EXPECT_EQ(r.text, "");  // not asked for
     EXPECT_EQ(r.expression, "");
   }
-  const Result with_text = f.Evaluate(doubles, true);
+  const Result with_text = f.Evaluate(doubles, WithText::kYes);
   EXPECT_EQ(with_text.text, "-24");
   EXPECT_EQ(with_text.expression, "B-A/4");
 }
@@ -89,7 +89,64 @@ TEST_F(FormulaTest, TextOfAFormulaThatDoesNotCompileOnlyWhenAsked) {
   const Variables one([](std::string_view) { return std::optional<double>(1); });
   EXPECT_EQ(f.Evaluate(one).text, "");
   EXPECT_EQ(f.Evaluate(one).expression, "");
-  EXPECT_EQ(f.Evaluate(one, true).expression, Evaluate("2 * 1E", one).expression);
+  EXPECT_EQ(f.Evaluate(one, WithText::kYes).expression, Evaluate("2 * 1E", one).expression);
+}
+
+struct StepsCase {
+  const char* name;
+  std::string text;
+  std::vector<double> values;  // by position
+};
+
+// Each evaluation of a Formula with Options::steps gives the steps that
+// Evaluate gives, by position, by lookup and with the work they count, for
+// a text that compiles and one that does not.
+const std::vector<StepsCase> kStepsCases = {
+    {"Constant", "1+2*3", {}},
+    {"Names", "A+B*(A-1)", {2, 3}},
+    {"ErrorStopsTheSteps", "A/(B-B)+1", {1, 2}},
+    {"Rewritten", "3!+A--B", {1, 2}},
+};
+
+class FormulaStepsTest : public FormulaTest, public ::testing::WithParamInterface<StepsCase> {};
+
+TEST_P(FormulaStepsTest, StepsAsEvaluateGivesThem) {
+  const StepsCase& c = GetParam();
+  for (const std::uint64_t max_work : {std::uint64_t{0}, std::uint64_t{12}}) {
+    const Options options = {.max_work = max_work, .steps = true};
+    const Formula f(c.text, options);
+    const std::vector<std::string>& names = f.Names();
+    const Variables lookup([&](std::string_view name) -> std::optional<double> {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return c.values[i];
+      }
+      return std::nullopt;
+    });
+    const Result expected = Evaluate(c.text, lookup, options);
+    ASSERT_FALSE(expected.steps.empty());
+    std::vector<Real> reals;
+    for (const double d : c.values) reals.push_back(RealFromDouble(d));
+    for (const Result& got : {f.Evaluate(std::span<const double>(c.values), WithText::kYes),
+                              f.Evaluate(std::span<const Real>(reals), WithText::kYes),
+                              f.Evaluate(lookup, WithText::kYes)}) {
+      EXPECT_EQ(got.steps, expected.steps) << "max_work " << max_work;
+      EXPECT_EQ(got.reports, expected.reports);
+      EXPECT_EQ(got.value, expected.value);
+      EXPECT_EQ(got.text, expected.text);
+    }
+    const ValueResult value = f.Value(std::span<const double>(c.values));
+    EXPECT_EQ(value.ToReal(), expected.value);
+    EXPECT_EQ(value.Failed(), expected.failed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaStepsTest, ::testing::ValuesIn(kStepsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormulaTest, StepsOfASimpleText) {
+  EXPECT_EQ(Formula("1+2*3", {.steps = true}).Evaluate(Variables{}).steps,
+            (std::vector<std::string>{"1+6", "7"}));
+  EXPECT_TRUE(Formula("1+2*3").Evaluate(Variables{}).steps.empty());
 }
 
 TEST_F(FormulaTest, ManyNamesByPositionAsAskedByName) {
@@ -301,11 +358,11 @@ TEST_F(FormulaTest, DoubleBeyondTheRealRangeRaisesWhenAsked) {
 TEST_F(FormulaTest, SeparatorsAreThoseInForceWhenCompiled) {
   const Formula f("1,000/8");
   SetRegionalSettings({',', '.'});
-  EXPECT_EQ(f.Evaluate(Variables{}, true).text, "125");
+  EXPECT_EQ(f.Evaluate(Variables{}, WithText::kYes).text, "125");
   const Formula g("1.000/8", {.precision = 4, .decimal_separator = '.'});
   SetRegionalSettings({'.', ','});
-  EXPECT_EQ(g.Evaluate(Variables{}, true).text, "125");
-  EXPECT_EQ(Formula("1/3", {.precision = 4}).Evaluate(Variables{}, true).text, "0.3333");
+  EXPECT_EQ(g.Evaluate(Variables{}, WithText::kYes).text, "125");
+  EXPECT_EQ(Formula("1/3", {.precision = 4}).Evaluate(Variables{}, WithText::kYes).text, "0.3333");
 }
 
 TEST_F(FormulaTest, WorkLimitAppliesToEveryEvaluation) {
@@ -342,7 +399,7 @@ TEST_F(FormulaTest, CancelRequestedBeforeStopsBeforeAnythingIsRead) {
 
 TEST_F(FormulaTest, InvalidSeparatorFailsAsInEvaluate) {
   const Formula f("1+2", {.thousands_separator = '5'});
-  const Result r = f.Evaluate(Variables{}, true);
+  const Result r = f.Evaluate(Variables{}, WithText::kYes);
   const Result expected = Evaluate("1+2", {}, {.thousands_separator = '5'});
   ASSERT_TRUE(r.exception);
   EXPECT_EQ(r.exception->class_name, "std::invalid_argument");

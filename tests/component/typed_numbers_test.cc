@@ -80,7 +80,7 @@ TEST_P(TranslatedTest, TranslatesAndCalculates) {
   EXPECT_EQ(result.text, c.value);
 
   const Formula formula(c.typed, {.comma_decimal = true});
-  const Result again = formula.Evaluate(kNames, true);
+  const Result again = formula.Evaluate(kNames, WithText::kYes);
   EXPECT_EQ(again.value, result.value);
   EXPECT_EQ(again.text, c.value);
 }
@@ -140,8 +140,9 @@ TEST_P(RefusedTest, RefusesWithTheReason) {
     asked = true;
     return 1;
   });
-  for (const Result& result : {Evaluate(c.typed, lookup, {.comma_decimal = true}),
-                               Formula(c.typed, {.comma_decimal = true}).Evaluate(lookup, true)}) {
+  for (const Result& result :
+       {Evaluate(c.typed, lookup, {.comma_decimal = true}),
+        Formula(c.typed, {.comma_decimal = true}).Evaluate(lookup, WithText::kYes)}) {
     EXPECT_TRUE(result.failed);
     ASSERT_TRUE(result.exception.has_value());
     EXPECT_EQ(result.exception->class_name, "std::invalid_argument");

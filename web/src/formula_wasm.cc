@@ -39,7 +39,7 @@ class FormulaJs {
   // `lookup(name)` returns a number, null to refuse, or false when the host's
   // function threw; returns null in that case.
   val Evaluate(val lookup) const {
-    return ResultOrNull(formula_.Evaluate(LookupFromJs(lookup), true));
+    return ResultOrNull(formula_.Evaluate(LookupFromJs(lookup), tallix::WithText::kYes));
   }
 
   // `columns[i]` holds the values of the i-th name (a Float64Array of
