@@ -371,6 +371,35 @@ def test_eight_python_threads_on_one_formula_give_what_one_gives():
             assert got == want, (k, n)
 
 
+def test_columns_release_the_gil_while_they_calculate():
+    np = pytest.importorskip("numpy")
+    formula = tallix.compile("+".join(["A*2"] * 200))
+    column = np.full(20_000, 1.5)
+    done = threading.Event()
+    turns = []
+
+    def count():
+        while not done.is_set():
+            turns.append(None)
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count)
+    while True:  # a call long enough for the other thread to run many times
+        start = time.monotonic()
+        formula.columns(A=column)
+        if time.monotonic() - start >= 0.2:
+            break
+        column = np.concatenate([column, column])
+    counter.start()
+    time.sleep(0.01)
+    before = len(turns)
+    assert formula.columns(A=column).values[-1] == 600
+    during = len(turns) - before
+    done.set()
+    counter.join()
+    assert during >= 10, during
+
+
 def test_ctrl_c_stops_the_rows_and_raises():
     # Enough rows for half a second at least, each long enough to take
     # message-hook turns, however fast the machine calculates them.
