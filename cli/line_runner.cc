@@ -158,7 +158,7 @@ void LineRunner::Add(std::string_view line, const Where& where, bool input_line)
   if (input_line && session_.IsComment(line)) return;
   if (session_.IsDefinition(line)) {
     // The lines after it read the names it defines.
-    Drain();
+    Settle();
     Answer(input_line ? session_.CalculateInputLine(line, where) : session_.Calculate(line, where));
     return;
   }
@@ -191,9 +191,25 @@ void LineRunner::AddUnread(const Where& where, std::string_view reason) {
 }
 
 void LineRunner::Drain() {
-  if (gathering_) Submit();
-  WriteReady(0);
+  Settle();
   out_.Flush();
+}
+
+void LineRunner::Settle() {
+  if (gathering_) {
+    // The lines not yet sent are calculated here while the threads finish
+    // theirs, rather than handed over and waited for.
+    if (!here_) {
+      here_sink_ = std::make_unique<BatchSink>();
+      here_.emplace(options_, definitions_, *here_sink_, /*ahead=*/true);
+    }
+    Calculate(*gathering_, *here_, *here_sink_);
+  }
+  WriteReady(0);
+  if (gathering_) {
+    Write(*gathering_);
+    gathering_.reset();
+  }
 }
 
 void LineRunner::Submit() {

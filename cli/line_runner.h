@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -61,6 +62,8 @@ class LineRunner {
   struct Batch;
   class BatchSink;
 
+  // Answers every line given so far, into the output.
+  void Settle();
   void Calculate(Batch& batch, Session& ahead, BatchSink& sink) const;
   void Submit();
   void WriteReady(std::size_t keep_at_most);
@@ -83,6 +86,10 @@ class LineRunner {
   std::deque<std::unique_ptr<Batch>> sent_;
   std::deque<Batch*> waiting_;
   std::size_t most_sent_ = 0;
+  // The calling thread's own session ahead, for the lines not yet sent when
+  // it settles.
+  std::unique_ptr<BatchSink> here_sink_;
+  std::optional<Session> here_;
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
