@@ -358,8 +358,9 @@ result(row) gives the whole EvaluateResult of one row.)doc")
 The whole EvaluateResult of one row (negative rows count from the end), as a
 call of the formula with that row's values gives it; for a row that an
 exception ended (Status.EOVERFLOW, Status.EDIVBYZERO), the result the
-exception holds. Calculated again from the columns, which the ColumnsResult
-keeps (not copies of them: change a column, and its rows change here).)doc")
+exception holds. Calculated again from the columns as the ColumnsResult keeps
+them: a float64 array as the array itself (a change to it shows here), any
+other column as its values were read.)doc")
       .def("__repr__", &ColumnsResult::Repr);
 }
 
