@@ -76,6 +76,9 @@ foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
     string(APPEND TALLIX_PC_LIBS_PRIVATE " -l${lib}")
   endif()
 endforeach()
+if(CMAKE_THREAD_LIBS_INIT)
+  string(APPEND TALLIX_PC_LIBS_PRIVATE " ${CMAKE_THREAD_LIBS_INIT}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tallix.pc.in ${PROJECT_BINARY_DIR}/tallix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tallix.pc
         DESTINATION ${TALLIX_PKGCONFIG_DIR}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "component/evaluate_internal.h"
+#include "component/formula_data.h"
 #include "component/formula_names.h"
 #include "component/numbers/load_store.h"
 #include "component/plain/lean_program.h"
@@ -26,21 +27,6 @@
 
 namespace tallix {
 namespace detail {
-
-struct FormulaData {
-  std::string text;        // as given (translated for comma_decimal), for Evaluate
-  std::string expression;  // without blanks: Result::expression of a program run
-  Options options;         // with both separators set
-  // What every evaluation gives when a separator of the options is none.
-  std::optional<CaughtException> invalid;
-  std::vector<std::string> names;
-  bool names_complete = true;
-  bool compiled = false;
-  PlainProgram program;
-  // The program decoded for a run that shows nothing on its way, when it
-  // can be and nothing counts work.
-  std::optional<LeanProgram> lean;
-};
 
 namespace {
 
@@ -226,14 +212,13 @@ Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T>
 // The value of a run with values[i] for names[i], each read by
 // `store_or_nan`, when nothing can be seen on its way: every name has its
 // value and none is beyond the Real range, nothing counts work, and the
-// thread has no message hook (a formula whose runs count work has no lean
-// program). nullopt where the lean run declines, or
+// thread has no message hook. nullopt where the lean run declines, or
 // cannot run: the plain run then shows what happens.
 template <typename T, typename StoreOrNaN>
 std::optional<double> LeanValue(const FormulaData& data, std::span<const T> values,
                                 StoreOrNaN store_or_nan) {
   const std::size_t count = data.names.size();
-  if (!data.lean || values.size() < count || ThreadHasMessagesHook()) {
+  if (!data.silent_runs || values.size() < count || ThreadHasMessagesHook()) {
     return std::nullopt;
   }
   if (data.program.constant) return data.program.constant->ToDouble();
@@ -283,9 +268,10 @@ Formula::Formula(std::string_view text, const Options& options) {
     data->program.constants.shrink_to_fit();
     data->names = data->program.names;
     data->expression = stripped;
-    if (detail::LeanProgram lean;
-        !detail::CountsWork(data->options) && detail::MakeLean(data->program, lean)) {
+    if (detail::LeanProgram lean; detail::MakeLean(data->program, lean)) {
       data->lean = std::move(lean);
+      data->silent_runs = !detail::CountsWork(data->options);
+      data->finished_work = detail::FinishedRunWork(data->program);
     }
   } else {
     data->program = {};

@@ -360,6 +360,34 @@ class Compiler {
 
 }  // namespace
 
+std::uint64_t FinishedRunWork(const PlainProgram& program) {
+  // As PlainRun counts: an instruction's work before it runs, a name by its
+  // text and one, an operation not counted with its work one.
+  const auto asked = [&program](PlainRef ref) -> std::uint64_t {
+    return ref.kind() == PlainRef::Kind::kName ? program.names[ref.index()].size() + 1 : 0;
+  };
+  std::uint64_t work = 0;
+  for (const PlainInstruction& in : program.code) {
+    work += in.work;
+    switch (in.code) {
+      case PlainInstruction::Code::kOperate:
+        if (!in.counted) work += asked(in.a) + asked(in.b) + 1;
+        break;
+      case PlainInstruction::Code::kWork:
+        work += in.dst;
+        break;
+      case PlainInstruction::Code::kLoneName:
+        work += asked(in.a);
+        break;
+      case PlainInstruction::Code::kRead:
+      case PlainInstruction::Code::kMessages:
+      case PlainInstruction::Code::kValue:
+        break;
+    }
+  }
+  return work;
+}
+
 bool CompilePlain(std::string_view text, PlainProgram& program) {
   const std::string_view unpointed = WithoutTrailingPoint(text);
   program.text.clear();

@@ -177,6 +177,11 @@ std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<Plain
   return pass.end();
 }
 
+// The work that a run of `program` counts when it finishes without an
+// error, each name asked for once where it is read: the same for every
+// such run, so a bound at least this large stops none of them.
+std::uint64_t FinishedRunWork(const PlainProgram& program);
+
 // Runs `program` with `host` answering. The host gives
 //   CountsWork()            whether CountWork can stop the calculation (a
 //                           bound, a cancel request); when it cannot, the

@@ -5,11 +5,15 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "component/plain/lean_block.h"
 #include "tallix/evaluate.h"
 #include "tallix/formula.h"
 #include "tallix/message_hook.h"
@@ -144,6 +148,81 @@ TEST_F(ColumnsTest, RowsAreTheSameOnAnyNumberOfThreadsAndEitherPath) {
     const ValueResult v = f.Value(std::vector<double>{a[i]});
     EXPECT_EQ(one[i], v.ToReal()) << i;
     EXPECT_EQ(one_status[i], v.status) << i;
+  }
+}
+
+// Texts whose every operation a block meets in its lanes, and what it hands
+// to the scalar path: ties at the 41st bit, roundings the near path cannot
+// decide, the ends of the Real range, a zero divisor, powers in a loop and
+// not, comparisons and remainders, negated names and groups.
+const std::vector<std::string> kLaneTexts = {
+    "A+B",       "A-B",      "A*B", "A/B",         "A^3",           "A^-2",
+    "A^B",       "-(A+B)*2", "A%B", "(A<B)+(A=B)", "2*-A+B",        "(A+1)/(B-1)",
+    "A*A*A*A*A", "A-A",      "B",   "-B",          "(A-B)*(A+B)/7", "1/3+A*0.1",
+};
+
+// Values for the two names in turn: ties, near-ties, the range's ends,
+// beyond it (as a double), zeros, and a few ordinary numbers.
+const std::vector<double> kLaneValues = {1099511627776,
+                                         1099511627777,
+                                         1099511627779,
+                                         1,
+                                         -1,
+                                         0,
+                                         -0.0,
+                                         3,
+                                         7,
+                                         0.1,
+                                         2.5,
+                                         -0.5,
+                                         1e10,
+                                         1.7e38,
+                                         -1.7e38,
+                                         3e-39,
+                                         1e-38,
+                                         1e300,
+                                         12345.678,
+                                         4096.5,
+                                         2,
+                                         1e19,
+                                         0.333333333333,
+                                         549755813889};
+
+class LaneTest : public ColumnsTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LaneTest, EveryRowIsTheValueOnlyCalls) {
+  const Formula f(GetParam());
+  std::vector<double> a;
+  std::vector<double> b;
+  for (const double x : kLaneValues) {
+    for (const double y : kLaneValues) {
+      a.push_back(x);
+      b.push_back(y);
+    }
+  }
+  const std::array columns = {Column(a), Column(b)};
+  for (const bool portable : {false, true}) {
+    std::vector<double> values(a.size());
+    std::vector<Status> statuses(a.size());
+    f.Columns(columns, values, statuses, {.portable = portable});
+    for (std::size_t r = 0; r < a.size(); ++r) {
+      const ValueResult v = f.Value(std::vector<double>{a[r], b[r]});
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(values[r]), std::bit_cast<std::uint64_t>(v.value))
+          << GetParam() << " with " << a[r] << ", " << b[r] << (portable ? " (portable)" : "");
+      ASSERT_EQ(statuses[r], v.status) << GetParam() << " with " << a[r] << ", " << b[r];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LaneTest, ::testing::ValuesIn(kLaneTexts));
+
+// The suite runs once more with TALLIX_PORTABLE=1 (the "portable" test
+// preset): that run must take the portable kernel whatever the processor.
+TEST(ColumnsKernelTest, PortableWhenTheEnvironmentAsks) {
+  const char* portable = std::getenv("TALLIX_PORTABLE");
+  EXPECT_STREQ(detail::LeanBlockKernel(true), "portable");
+  if (portable != nullptr && std::string_view(portable) == "1") {
+    EXPECT_STREQ(detail::LeanBlockKernel(false), "portable");
   }
 }
 

@@ -1,0 +1,38 @@
+#ifndef TALLIX_COMPONENT_FORMULA_DATA_H_
+#define TALLIX_COMPONENT_FORMULA_DATA_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "component/plain/lean_program.h"
+#include "component/plain/plain_program.h"
+#include "tallix/evaluate.h"
+
+namespace tallix::detail {
+
+// What a Formula holds, shared by its copies; never changed once made.
+struct FormulaData {
+  std::string text;        // as given (translated for comma_decimal), for Evaluate
+  std::string expression;  // without blanks: Result::expression of a program run
+  Options options;         // with both separators set
+  // What every evaluation gives when a separator of the options is none.
+  std::optional<CaughtException> invalid;
+  std::vector<std::string> names;
+  bool names_complete = true;
+  bool compiled = false;
+  PlainProgram program;
+  // The program decoded for a run that shows nothing on its way, when it
+  // can be (lean_program.h).
+  std::optional<LeanProgram> lean;
+  // Whether a run by position with every name given shows nothing on its
+  // way for the options: no work bound, no cancel flag.
+  bool silent_runs = false;
+  // The work a run of the program that finishes counts (FinishedRunWork).
+  std::uint64_t finished_work = 0;
+};
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_FORMULA_DATA_H_
