@@ -243,6 +243,13 @@ def test_threads_give_what_one_thread_gives():
     assert one.failed == 1 and one.statuses[15007] == tallix.Status.DIVIDE_BY_ZERO
 
 
+def test_the_keyword_threads_is_the_option_and_such_a_name_comes_from_the_mapping():
+    formula = tallix.compile("threads*2")
+    assert list(formula.columns({"threads": [1, 2]}, threads=2).values) == [2, 4]
+    with pytest.raises(ValueError, match="at least one column"):
+        formula.columns(threads=2)
+
+
 def numeric_arrays(np):
     """(id, column): arrays of every real dtype and of several strides,
     each read as float() of its items reads them."""
