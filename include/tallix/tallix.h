@@ -85,9 +85,11 @@ class TALLIX_EXPORT TTallix : public TComponent {
   void Calculate();
 
   // Asks the running Calculate to stop before its next step (where MaxWork
-  // is checked, and after each turn of the message hook): OnError receives
-  // 8 "Calculation cancelled", Value is 0, and Expression holds the text
-  // without blanks, as when MaxWork stops it. A lock-free atomic store, safe
+  // is checked, and after each turn of the message hook), or within a few
+  // thousand characters of a step that runs over a long text: OnError
+  // receives 8 "Calculation cancelled", Value is 0, and Expression holds
+  // the text without blanks, as when MaxWork stops it (as it was, when the
+  // blanks were still being removed). A lock-free atomic store, safe
   // from any thread, from a handler and from a signal handler. A request
   // made while nothing calculates is dropped when the next Calculate starts.
   void Cancel() noexcept { cancel_requested_.store(true, std::memory_order_relaxed); }

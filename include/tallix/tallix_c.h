@@ -239,7 +239,8 @@ TALLIX_EXPORT tallix_status tallix_set_thousands_separator(tallix_calculator* ca
      "7%0"        -> TALLIX_DIVISION_BY_ZERO */
 TALLIX_EXPORT tallix_status tallix_calculate(tallix_calculator* calc);
 
-/* Asks the calculation running on `calc` to stop before its next step: it
+/* Asks the calculation running on `calc` to stop before its next step (or
+   within a few thousand characters of a step over a long text): it
    reports 8 "Calculation cancelled" and returns TALLIX_FAILED with the value
    0, as when the work bound stops it. Safe from any thread, from the
    callbacks and from a signal handler; a request made while nothing
