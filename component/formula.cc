@@ -61,9 +61,6 @@ class FormulaHost {
         names_at_hand_(names_at_hand) {}
 
   bool CountsWork() const { return max_work_ != 0 || cancel_ != nullptr; }
-  void CheckCancel() const {
-    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
-  }
   const double* NamesAtHand() const { return names_at_hand_; }
   void CountWork(std::size_t amount) {
     CheckCancel();
@@ -103,6 +100,10 @@ class FormulaHost {
   }
 
  private:
+  void CheckCancel() const {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
+  }
+
   // As TallixCore::Report: counted, then delivered; every report stops.
   void Report(ErrorKind kind, std::string_view name = {}) {
     const ErrorInfo& row = ErrorRow(kind);
@@ -129,9 +130,6 @@ void RunProgram(const FormulaData& data, Result& result, Answer answer,
                 const double* names_at_hand) {
   try {
     FormulaHost<Answer> host(data.options, result, std::move(answer), names_at_hand);
-    // A request made before the run stops it before anything is read, as
-    // Evaluate sees it when it first reads the text.
-    host.CheckCancel();
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
   } catch (const WorkLimitReached&) {
     const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
@@ -151,8 +149,13 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
   // Where nothing can be shown or stop on the way, a program that computes
   // nothing gives its value at once.
   const std::atomic<bool>* cancel = data.options.cancel;
-  if (data.program.constant && data.options.max_work == 0 &&
-      (cancel == nullptr || !cancel->load(std::memory_order_relaxed)) && !ThreadMessagesHook()) {
+  // A request made before the run stops it before anything is read, as
+  // Evaluate sees it when it first reads the text, which it leaves as given.
+  const bool cancelled_before = cancel != nullptr && cancel->load(std::memory_order_relaxed);
+  if (cancelled_before) {
+    const ErrorInfo& row = ErrorRow(ErrorKind::kCancelled);
+    result.reports.push_back(Report{row.number, std::string(row.text)});
+  } else if (data.program.constant && data.options.max_work == 0 && !ThreadMessagesHook()) {
     result.value = *data.program.constant;
   } else {
     RunProgram(data, result, std::move(answer), names_at_hand);
@@ -163,7 +166,7 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
     result.text =
         FormatNumber(result.value, data.options.precision, *data.options.decimal_separator);
     // A program leaves the text as Calculate does a plain one: without blanks.
-    result.expression = data.expression;
+    result.expression = cancelled_before ? data.text : data.expression;
   }
   return result;
 }

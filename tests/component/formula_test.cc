@@ -385,15 +385,18 @@ TEST_F(FormulaTest, CancelFlagStopsEveryEvaluation) {
 
 TEST_F(FormulaTest, CancelRequestedBeforeStopsBeforeAnythingIsRead) {
   // The first operand is beyond the Real range: read, it would raise.
+  // The text keeps its blanks: nothing was read.
   std::atomic<bool> cancel = true;
-  const Formula f("7E38+A", {.cancel = &cancel});
+  const Formula f("7E38 + A", {.cancel = &cancel});
   ASSERT_TRUE(f.Compiled());
-  const Result expected = Evaluate("7E38+A", {{"A", 1}}, {.cancel = &cancel});
+  const Result expected = Evaluate("7E38 + A", {{"A", 1}}, {.cancel = &cancel});
   ASSERT_EQ(expected.reports, (std::vector<Report>{{8, "Calculation cancelled"}}));
-  for (const Result& r : {f.Evaluate(std::vector<double>{1}), f.Evaluate(Variables{{"A", 1}})}) {
+  for (const Result& r :
+       {f.Evaluate(std::vector<double>{1}, true), f.Evaluate(Variables{{"A", 1}}, true)}) {
     EXPECT_FALSE(r.exception);
     EXPECT_EQ(r.reports, expected.reports);
     EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.expression, expected.expression);
   }
 }
 
