@@ -322,5 +322,22 @@ TEST(HostileInputTest, MemoryStaysFlatOverAMillionLines) {
       << " KB for 10^6";
 }
 
+// On threads too: a run holds a few batches for each thread, whatever the
+// number of lines.
+TEST(HostileInputTest, MemoryStaysFlatOverAMillionLinesOnThreads) {
+  const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
+  const std::string few_lines = LinesFile(100'000);
+  const std::string many_lines = LinesFile(1'000'000);
+  const ProgramResult few = RunTallix({"-j", "4", "-f", few_lines}, {}, env);
+  const ProgramResult many = RunTallix({"-j", "4", "-f", many_lines}, {}, env);
+  std::remove(few_lines.c_str());
+  std::remove(many_lines.c_str());
+  ASSERT_EQ(many.exit_code, 0) << many.err;
+  EXPECT_EQ(many.out.size(), 2'000'000u);
+  EXPECT_LT(many.max_rss_kb - few.max_rss_kb, 4 * 1024)
+      << "peak memory: " << few.max_rss_kb << " KB for 10^5 lines, " << many.max_rss_kb
+      << " KB for 10^6";
+}
+
 }  // namespace
 }  // namespace tallix::testing

@@ -15,6 +15,21 @@
 namespace tallix::testing {
 namespace {
 
+// A sanitizer adds memory of its own to each thread, so a peak compared
+// between one thread and four says nothing under it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TALLIX_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TALLIX_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef TALLIX_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Every row of every table of RunTest again on three threads: the same
 // bytes on both streams and the same exit status.
 TEST_P(RunTest, SameOnThreeThreads) {
@@ -177,7 +192,9 @@ TEST_P(LongAnswerTest, AsOnOneThread) {
   EXPECT_EQ(four.err, one.err);
   // Not the answers of a batch kept whole (tens of megabytes of steps), but
   // a little more than on one thread.
-  EXPECT_LT(four.max_rss_kb, one.max_rss_kb + 16 * 1024);
+  if (!kSanitized) {
+    EXPECT_LT(four.max_rss_kb, one.max_rss_kb + 16 * 1024);
+  }
   EXPECT_TRUE(ReadWhole(four_file) == ReadWhole(one_file));
   std::filesystem::remove_all(directory);
 }
