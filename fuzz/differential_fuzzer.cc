@@ -86,18 +86,6 @@ std::string Describe(const tallix::testing::Outcome& o) {
   return os.str();
 }
 
-// The Status of the reference's outcome.
-tallix::Status StatusOf(const tallix::testing::Outcome& o) {
-  if (!o.exception.empty()) {
-    return o.exception.starts_with("EOverflow") ? tallix::Status::kEOverflow
-                                                : tallix::Status::kEDivByZero;
-  }
-  for (const std::string& e : o.events) {
-    if (e.starts_with("error ")) return static_cast<tallix::Status>(std::stoi(e.substr(6)));
-  }
-  return o.error_flag ? tallix::Status::kFailed : tallix::Status::kOk;
-}
-
 // The Formula of the expression over rows: row 0 with the host's values,
 // row 1 with other values, row 2 with the host's again; a name the host
 // refuses is refused in every row (it has no column, or a column of flags
@@ -140,7 +128,8 @@ void CheckFormula(const std::string& expression, const Host& host, std::size_t r
     const tallix::ValueResult value = formula.Value(by_position);
     const bool prefix = std::all_of(known.begin() + static_cast<std::ptrdiff_t>(by_position.size()),
                                     known.end(), [r](const auto& k) { return !k[r]; });
-    if (tallix::RealFromDouble(out[r]) == expected.value && statuses[r] == StatusOf(expected) &&
+    if (tallix::RealFromDouble(out[r]) == expected.value &&
+        statuses[r] == tallix::testing::StatusOf(expected) &&
         (!prefix || (value.ToReal() == expected.value && value.status == statuses[r]))) {
       continue;
     }

@@ -87,20 +87,6 @@ Outcome RunFormula(const Row& row) {
   return FromResult(result, std::move(o));
 }
 
-// The Status that the row's expected outcome shows.
-Status ExpectedStatus(const Outcome& o) {
-  if (!o.exception.empty()) {
-    const std::string name = o.exception.substr(0, o.exception.find(':'));
-    if (name == "EOverflow") return Status::kEOverflow;
-    if (name == "EDivByZero") return Status::kEDivByZero;
-    return Status::kOtherException;
-  }
-  for (const std::string& e : o.events) {
-    if (e.rfind("error ", 0) == 0) return static_cast<Status>(std::stoi(e.substr(6)));
-  }
-  return o.error_flag ? Status::kFailed : Status::kOk;
-}
-
 // Values the other rows of a column take, by turns: zeros, small and whole
 // numbers, 2^40 and 2^40 + 1 (whose sums and products tie at the 41st bit),
 // the ends of the Real range, and doubles beyond it (2^127; a Real column
@@ -212,7 +198,7 @@ void CheckColumns(const Row& row) {
       if (r == 0 && AsksOnly(row, names)) {
         const Outcome expected = ExpectedOutcome(row);
         EXPECT_EQ(real_values[0], expected.value) << where;
-        EXPECT_EQ(statuses[0], ExpectedStatus(expected)) << where;
+        EXPECT_EQ(statuses[0], StatusOf(expected)) << where;
       }
     }
     EXPECT_EQ(failed, failed_seen);

@@ -2,7 +2,8 @@
 // value, every event in order (including the message hook), Expression
 // afterwards, the exception, the error fields and what a steps observer sees
 // must all agree, and again when the instance calculates the same text a
-// second time with other answers from the host.
+// second time with other answers from the host; and the plain texts as
+// columns of a Formula, each row against the reference.
 //
 // Environment:
 //   TALLIX_DIFFERENTIAL_COUNT  number of expressions (default 100000), and
@@ -12,11 +13,17 @@
 //                              same pair always rebuilds the same case.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tallix/formula.h"
+#include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tests/component/expression_generator.h"
 #include "tests/component/recording_host.h"
@@ -104,6 +111,94 @@ void ExpectGeneratedCasesMatch(std::uint64_t count, Maker make,
                   << difference;
   }
   if (mismatches >= 10) ADD_FAILURE() << "stopped after 10 mismatches (seed " << seed << ")";
+}
+
+// Values for the rows of a column beyond the host's own: ties at the 41st
+// bit and next to them, the ends of the Real range and beyond it, below
+// it, zeros and a few ordinary numbers; nullopt refuses the name.
+const std::vector<std::optional<double>> kHardValues = {1099511627777,
+                                                        1099511627776,
+                                                        549755813889,
+                                                        1.7014118346e38,
+                                                        -1.7e38,
+                                                        1e300,
+                                                        2.9387358770557188e-39,
+                                                        1e-39,
+                                                        0.0,
+                                                        -0.0,
+                                                        std::nullopt,
+                                                        3,
+                                                        0.1,
+                                                        -2.5,
+                                                        7,
+                                                        1e10};
+
+// Each plain text over a column of rows, the first with the host's values,
+// the others with values of kHardValues, each name's in its own turn:
+// every row's value and status are the reference's with those values.
+// Returns the first difference, or "".
+std::string ColumnDifference(const GeneratedCase& c) {
+  const Formula formula(c.expression, {.max_work = c.host.max_work});
+  const std::vector<std::string>& names = formula.Names();
+  constexpr std::size_t kRowCount = 9;
+  std::vector<Host> hosts(kRowCount, c.host);
+  std::vector<std::vector<double>> values(names.size(), std::vector<double>(kRowCount));
+  std::vector<std::unique_ptr<bool[]>> known;
+  std::vector<Column> columns;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    known.push_back(std::make_unique<bool[]>(kRowCount));
+    for (std::size_t r = 0; r < kRowCount; ++r) {
+      std::optional<double> v;
+      if (r == 0) {
+        const auto it = c.host.variables.find(names[i]);
+        if (it != c.host.variables.end()) v = it->second.ToDouble();
+      } else {
+        v = kHardValues[(r * 5 + i * 3 + names[i].size()) % kHardValues.size()];
+      }
+      known[i][r] = v.has_value();
+      values[i][r] = v.value_or(0);
+      hosts[r].variables.erase(names[i]);
+      // A double beyond the range is refused by a table of Reals: the
+      // reference has none to give, so that row is left to the value-only
+      // call's own test.
+      if (v && std::abs(*v) < 1.8e38) hosts[r].variables[names[i]] = RealFromDouble(*v);
+    }
+    columns.push_back(Column(values[i]).WithKnown({known[i].get(), kRowCount}));
+  }
+  std::vector<double> out(kRowCount);
+  std::vector<Status> statuses(kRowCount);
+  formula.Columns(columns, out, statuses);
+  for (std::size_t r = 0; r < kRowCount; ++r) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      beyond = beyond || (known[i][r] && std::abs(values[i][r]) >= 1.8e38);
+    }
+    if (beyond) continue;
+    const Outcome expected = RunReference(c.expression, hosts[r]);
+    if (RealFromDouble(out[r]) == expected.value && statuses[r] == StatusOf(expected)) continue;
+    return "row " + std::to_string(r) + ": column " + DescribeReal(RealFromDouble(out[r])) +
+           " status " + std::to_string(static_cast<int>(statuses[r])) +
+           "\nreference:" + Describe(expected);
+  }
+  return "";
+}
+
+TEST(DifferentialTest, PlainTextsAsColumnsMatchTheReference) {
+  const std::uint64_t seed = FromEnvironment("TALLIX_DIFFERENTIAL_SEED", 1);
+  const std::uint64_t count = FromEnvironment("TALLIX_DIFFERENTIAL_COUNT", 100000) / 5;
+  SetRegionalSettings(RegionalSettings{'.', ','});
+  ExpressionGenerator generator;
+  int mismatches = 0;
+  for (std::uint64_t index = 0; index < count && mismatches < 10; ++index) {
+    const GeneratedCase c = generator.MakePlain(seed, index);
+    if (!c.before.empty() || !c.host.has_handler || c.host.accept_unknown_without_value) continue;
+    const std::string difference = ColumnDifference(c);
+    if (difference.empty()) continue;
+    ++mismatches;
+    ADD_FAILURE() << "seed " << seed << " index " << index << "\n  expression '" << c.expression
+                  << "'\n  host: " << c.host_name << "\n"
+                  << difference;
+  }
 }
 
 TEST(DifferentialTest, TallixMatchesTheReference) {

@@ -111,6 +111,19 @@ std::vector<Outcome> RunAgain(Calculator& calc, const std::string& expression,
 
 }  // namespace
 
+Status StatusOf(const Outcome& o) {
+  if (!o.exception.empty()) {
+    const std::string name = o.exception.substr(0, o.exception.find(':'));
+    if (name == "EOverflow") return Status::kEOverflow;
+    if (name == "EDivByZero") return Status::kEDivByZero;
+    return Status::kOtherException;
+  }
+  for (const std::string& e : o.events) {
+    if (e.rfind("error ", 0) == 0) return static_cast<Status>(std::stoi(e.substr(6)));
+  }
+  return o.error_flag ? Status::kFailed : Status::kOk;
+}
+
 Host WithOtherValues(const Host& host, int variant) {
   Host other = host;
   double k = 0;

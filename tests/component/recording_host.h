@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tallix/formula.h"
 #include "tallix/real.h"
 
 namespace tallix::testing {
@@ -61,6 +62,11 @@ struct TallixRun {
 // Shows a Real as its bytes and its 18-digit text.
 std::string DescribeReal(Real r);
 void PrintTo(const Outcome& outcome, std::ostream* os);
+
+// The Status (tallix/formula.h) that a calculation showing `o` ends with:
+// the exception's kind, or the number of its first error report, or
+// kFailed for a stop without one.
+Status StatusOf(const Outcome& o);
 
 // The events without the "messages" entries.
 std::vector<std::string> WithoutMessages(std::vector<std::string> events);
