@@ -18,6 +18,7 @@
 #include "component/plain/lean_program.h"
 #include "component/plain/plain_program.h"
 #include "component/rules/errors.h"
+#include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 #include "platform/thread_message_hook.h"
 #include "tallix/message_hook.h"
@@ -142,6 +143,17 @@ void RunProgram(const FormulaData& data, Result& result, Answer answer,
   }
 }
 
+// The text a program run leaves, as Calculate leaves a plain one: without
+// blanks.
+std::string ExpressionOf(const FormulaData& data) {
+  if (!data.expression_in_program) return data.expression;
+  std::string expression;
+  expression.reserve(data.program.text.size() + 1);
+  expression = data.program.text;
+  if (data.trailing_point) expression.push_back('.');
+  return expression;
+}
+
 template <typename Answer>
 Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
                   const double* names_at_hand = nullptr) {
@@ -166,7 +178,7 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
     result.text =
         FormatNumber(result.value, data.options.precision, *data.options.decimal_separator);
     // A program leaves the text as Calculate does a plain one: without blanks.
-    result.expression = cancelled_before ? data.text : data.expression;
+    result.expression = cancelled_before ? data.text : ExpressionOf(data);
   }
   return result;
 }
@@ -177,7 +189,7 @@ Result LeanResult(const FormulaData& data, Real value, bool with_text) {
   result.value = value;
   if (with_text) {
     result.text = FormatNumber(value, data.options.precision, *data.options.decimal_separator);
-    result.expression = data.expression;
+    result.expression = ExpressionOf(data);
   }
   return result;
 }
@@ -194,7 +206,7 @@ Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T>
     value = store(values[i]);
     return true;
   };
-  const std::size_t count = data.names.size();
+  const std::size_t count = data.program.names.size();
   if (count == 0 || CountsWork(data.options) || values.size() < count) {
     return RunFormula(data, with_text, answer);
   }
@@ -269,8 +281,16 @@ Formula::Formula(std::string_view text, const Options& options) {
     // Kept as long as the formula: no room beyond what it holds.
     data->program.code.shrink_to_fit();
     data->program.constants.shrink_to_fit();
+    // Folding sign runs shortens the text: the program's text is the text
+    // without blanks itself, less a trailing '.', exactly when it is as long.
+    const std::string_view unpointed = detail::WithoutTrailingPoint(stripped);
+    data->trailing_point = unpointed.size() != stripped.size();
+    data->expression_in_program = data->program.text.size() == unpointed.size();
+    if (!data->expression_in_program) data->expression = stripped;
+    // A steps observer sees Evaluate rewrite the text as given, and a run
+    // cancelled before it starts leaves it as given.
+    if (!data->options.steps && data->options.cancel == nullptr) std::string().swap(data->text);
     data->names = data->program.names;
-    data->expression = stripped;
     if (detail::LeanProgram lean; detail::MakeLean(data->program, lean)) {
       data->lean = std::move(lean);
       data->silent_runs = !detail::CountsWork(data->options);

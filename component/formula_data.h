@@ -14,9 +14,17 @@ namespace tallix::detail {
 
 // What a Formula holds, shared by its copies; never changed once made.
 struct FormulaData {
-  std::string text;        // as given (translated for comma_decimal), for Evaluate
-  std::string expression;  // without blanks: Result::expression of a program run
-  Options options;         // with both separators set
+  // As given (translated for comma_decimal), for Evaluate; empty once the
+  // text compiled (but with a steps observer or a cancel flag), which holds
+  // it once: the
+  // program's text.
+  std::string text;
+  // Without blanks: Result::expression of a program run. Empty when it is
+  // the program's text, then a '.' if `trailing_point`.
+  std::string expression;
+  bool expression_in_program = false;
+  bool trailing_point = false;
+  Options options;  // with both separators set
   // What every evaluation gives when a separator of the options is none.
   std::optional<CaughtException> invalid;
   std::vector<std::string> names;

@@ -72,7 +72,11 @@ const PlainProgram* TallixCore::CompiledProgram(char thousands, bool unchanged) 
   if (kept.key_in_program) {
     kept.text.clear();
   } else {
+    // The text of a program that did not compile is no key: its room holds
+    // the key, so that the text is held once.
+    if (!kept.plain) kept.text.swap(kept.program.text);
     kept.text.assign(expression);
+    if (!kept.plain) std::string().swap(kept.program.text);
   }
   return kept.plain ? &kept.program : nullptr;
 }
