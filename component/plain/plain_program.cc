@@ -33,7 +33,7 @@ void BecomeResult(PlainToken& left, bool in_register, std::uint32_t reg_or_value
 // What a group leaves for the text around it, `t` being its value or the
 // first token of its inside: the signs that lead it combine into its own
 // sign, and the sign before the '(' stands before it.
-void TakeGroupSigns(PlainToken& t, const PlainGroup& open, PlainCompileNotes& notes,
+void TakeGroupSigns(PlainToken& t, const PlainGroupHead& open, PlainCompileNotes& notes,
                     const std::vector<double>& values) {
   const bool negative = t.Negative(false);
   t.own_minus = negative;
@@ -54,7 +54,7 @@ void TakeGroupSigns(PlainToken& t, const PlainGroup& open, PlainCompileNotes& no
 // kKeptBytesPerThread.
 struct CompileWorkspace {
   std::vector<PlainToken> tokens;
-  std::vector<PlainGroup> groups;
+  std::vector<PlainGroupHead> groups;
   std::vector<std::uint32_t> free_registers;
   std::vector<std::uint32_t> value_table;  // PlainCompileNotes
   std::vector<std::uint32_t> constant_use;
@@ -66,7 +66,7 @@ struct CompileWorkspace {
 
   void Trim() {
     const std::size_t bytes =
-        tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroup) +
+        tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroupHead) +
         (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
             sizeof(std::uint32_t);
     if (bytes <= kKeptBytesPerThread) return;
@@ -92,27 +92,28 @@ class Compiler {
   }
 
   bool Compile() {
+    const std::string_view text = p_.text;
+    // Token and register indices reach PlainRef::kMaxIndex; a text has at
+    // most a token a character.
+    if (text.size() >= PlainRef::kMaxIndex) return false;
+    // At most an instruction for each operator and group, and one more,
+    // fewer than a character each: the room is reserved, and only what the
+    // instructions take is touched.
+    p_.code.reserve(text.size() + 1);
+    // The tokens are reduced as they are read: a group's go when its ')'
+    // comes, so that only those of the open groups are held.
     std::vector<PlainToken>& tokens = ws_.tokens;
-    PlainCompileNotes& notes = notes_;
-    if (!TokenizePlain(p_.text, tokens, &notes)) {
-      // Sign runs are folded before anything else reads the text; a text
-      // with one is not plain as it stands.
-      if (!HasSignRun(p_.text)) return false;
-      p_.text = FoldSignRuns(p_.text);
-      notes.Clear();
-      if (!TokenizePlain(p_.text, tokens, &notes)) return false;
+    tokens.reserve(text.size() + 1);
+    auto reduce = [this](PlainToken* t, std::size_t end, const PlainGroupHead& group) {
+      ReduceGroup(t, end, group);
+      return true;  // while compiling, every group succeeds
+    };
+    PlainGroupPass<PlainGroupHead, decltype(reduce)> pass(tokens, ws_.groups, reduce);
+    if (!ReadPlainTokens(
+            text, [&pass](const PlainToken& t) { pass.Take(t); }, &notes_)) {
+      return false;
     }
-    if (tokens.size() > PlainRef::kMaxIndex) return false;
-    // At most an instruction for each operator and group, and one more:
-    // every operand and '(' holds an operator but the first of the text and
-    // of each group.
-    const std::size_t at_most = tokens.size() - notes.groups() + 1;
-    p_.code.reserve(at_most);
-    const std::size_t end = ReducePlainGroups(
-        tokens, ws_.groups, [this](PlainToken* t, std::size_t end, const PlainGroup& group) {
-          ReduceGroup(t, end, group);
-          return true;  // while compiling, every group succeeds
-        });
+    const std::size_t end = tokens.size();
     if (end > 1) {
       ReduceFlat(tokens.data(), end);
       EndFlat();
@@ -329,7 +330,7 @@ class Compiler {
     }
   }
 
-  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroup& group) {
+  void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroupHead& group) {
     ++pending_work_;  // the group reached
     const std::size_t start = group.start;
     if (end - start == 1) {
@@ -389,15 +390,18 @@ std::uint64_t FinishedRunWork(const PlainProgram& program) {
 }
 
 bool CompilePlain(std::string_view text, PlainProgram& program) {
+  const auto clear = [&program] {
+    program.code.clear();
+    program.constants.clear();
+    program.names.clear();
+    program.registers = 0;
+    program.constant.reset();
+  };
   const std::string_view unpointed = WithoutTrailingPoint(text);
   program.text.clear();
   program.text.reserve(unpointed.size());
   ForEachBlock(unpointed, [&](std::string_view block) { program.text.append(block); });
-  program.code.clear();
-  program.constants.clear();
-  program.names.clear();
-  program.registers = 0;
-  program.constant.reset();
+  clear();
   thread_local CompileWorkspace workspace;
   // Trimmed on the way out of a cancel too, so that no thread keeps a long
   // text's tokens.
@@ -405,6 +409,12 @@ bool CompilePlain(std::string_view text, PlainProgram& program) {
     CompileWorkspace& workspace;
     ~Trim() { workspace.Trim(); }
   } trim{workspace};
+  if (Compiler(program, workspace).Compile()) return true;
+  if (!HasSignRun(program.text)) return false;
+  // Sign runs are folded before anything else reads the text; a text with
+  // one is not plain as it stands.
+  program.text = FoldSignRuns(program.text);
+  clear();
   return Compiler(program, workspace).Compile();
 }
 

@@ -128,54 +128,53 @@ struct PlainProgram {
 // number of the text beyond the Real range raises when the program reads it.
 bool CompilePlain(std::string_view text, PlainProgram& program);
 
-// The pass over groups (rules/group_pass.h) on the tokens of a plain text,
-// shared by the compiler and by a program run after an error: the group
-// that a ')' closes is reduced by `reduce(tokens, end, group)` (the group's
-// tokens are [group.start, end)), which gives true when the group left one token in its place and
-// false when it kept its inside. The tokens are compacted in place; returns how many are left.
-template <typename Reduce>
-std::size_t ReducePlainGroups(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups,
-                              Reduce reduce) {
-  class Pass {
-   public:
-    Pass(std::vector<PlainToken>& tokens, std::vector<PlainGroup>& groups, Reduce& reduce)
-        : tokens_(tokens), groups_(groups), reduce_(reduce) {
-      groups_.assign(1, PlainGroup{});  // the whole text, then each open group
-    }
-    static bool Opens(const PlainToken& t) { return t.kind == PlainToken::Kind::kOpen; }
-    static bool Closes(const PlainToken& t) { return t.kind == PlainToken::Kind::kClose; }
-    bool AnyOpen() const { return groups_.size() > 1; }
-    void Open(const PlainToken& t) {
-      // What the group leaves in its place stands after the operator.
-      if (t.op != 0) groups_.back().Note(t.op, end_);
-      groups_.push_back(PlainGroup::OpenedBy(t, end_));
-    }
-    void Keep(const PlainToken& t) {
-      if (t.op != 0) groups_.back().Note(t.op, end_);
-      tokens_[end_++] = t;
-    }
-    bool Close(std::size_t) {
-      const PlainGroup group = groups_.back();
-      groups_.pop_back();
-      if (reduce_(tokens_.data(), end_, group)) {
-        end_ = group.start + 1;
-      } else {
-        groups_.back().Adopt(group);  // a kept inside is part of the text around it now
-      }
-      return true;
-    }
-    std::size_t end() const { return end_; }
+// The pass over groups (rules/group_pass.h) on the tokens of a plain text
+// as they are read (ReadPlainTokens), shared by the compiler and by a
+// program run after an error: the tokens outside every closed group are
+// kept in `kept`, and the group that a ')' closes is reduced by
+// `reduce(tokens, end, group)` (the group's tokens are [group.start, end)
+// of kept.data()), which gives true when the group left one token in its
+// place and false when it kept its inside. `Group` is PlainGroupHead, or
+// PlainGroup where the groups note their operators.
+template <typename Group, typename Reduce>
+class PlainGroupPass {
+ public:
+  PlainGroupPass(std::vector<PlainToken>& kept, std::vector<Group>& groups, Reduce& reduce)
+      : tokens_(kept), groups_(groups), reduce_(reduce) {
+    tokens_.clear();
+    groups_.assign(1, Group{});  // the whole text, then each open group
+  }
 
-   private:
-    std::vector<PlainToken>& tokens_;
-    std::vector<PlainGroup>& groups_;
-    Reduce& reduce_;
-    std::size_t end_ = 0;
-  };
-  Pass pass(tokens, groups, reduce);
-  PassOverGroups(tokens, 0, pass);
-  return pass.end();
-}
+  void Take(const PlainToken& t) { PassOverGroupItem(t, 0, *this); }
+
+  static bool Opens(const PlainToken& t) { return t.kind == PlainToken::Kind::kOpen; }
+  static bool Closes(const PlainToken& t) { return t.kind == PlainToken::Kind::kClose; }
+  bool AnyOpen() const { return groups_.size() > 1; }
+  void Open(const PlainToken& t) {
+    // What the group leaves in its place stands after the operator.
+    if (t.op != 0) groups_.back().Note(t.op, tokens_.size());
+    groups_.emplace_back().OpenedBy(t, tokens_.size());
+  }
+  void Keep(const PlainToken& t) {
+    if (t.op != 0) groups_.back().Note(t.op, tokens_.size());
+    tokens_.push_back(t);
+  }
+  bool Close(std::size_t) {
+    const Group group = groups_.back();
+    groups_.pop_back();
+    if (reduce_(tokens_.data(), tokens_.size(), group)) {
+      tokens_.resize(group.start + 1);
+    } else {
+      groups_.back().Adopt(group);  // a kept inside is part of the text around it now
+    }
+    return true;
+  }
+
+ private:
+  std::vector<PlainToken>& tokens_;
+  std::vector<Group>& groups_;
+  Reduce& reduce_;
+};
 
 // The work that a run of `program` counts when it finishes without an
 // error, each name asked for once where it is read: the same for every
@@ -336,10 +335,9 @@ class PlainRun {
     std::vector<PlainGroup> groups;
     std::unordered_map<std::string_view, std::uint32_t> index;
     for (std::uint32_t i = 0; i < p_.names.size(); ++i) index.emplace(p_.names[i], i);
-    TokenizePlain(p_.text, tokens);
     std::size_t reduced = 0;  // groups with an operator closed so far
     bool failed = false;      // the failed group has closed
-    ReducePlainGroups(tokens, groups, [&](PlainToken* t, std::size_t end, const PlainGroup& group) {
+    auto reduce = [&](PlainToken* t, std::size_t end, const PlainGroup& group) {
       const std::size_t start = group.start;
       if (!failed) {
         if (end - start == 1) return true;  // a lone operand stays as it is
@@ -367,7 +365,10 @@ class PlainRun {
           U(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },
           [&] { return ResolveAfterError(t[i], index); });
       return false;
-    });
+    };
+    PlainGroupPass<PlainGroup, decltype(reduce)> pass(tokens, groups, reduce);
+    ReadPlainTokens(
+        p_.text, [&pass](const PlainToken& t) { pass.Take(t); }, nullptr);
   }
 
   bool ResolveAfterError(const PlainToken& t,

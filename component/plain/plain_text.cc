@@ -80,109 +80,22 @@ void PlainCompileNotes::Rehash() {
   }
 }
 
-bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
-                   PlainCompileNotes* notes) {
-  tokens.clear();
-  // Token indices are 32 bits wide; a text has at most a token a character.
-  if (text.size() >= UINT32_MAX) return false;
-  // Room for every token at once (a doubling vector would at its peak hold
-  // half as much again). The bound of a token a character costs no pass
-  // over the text, and only the room the tokens take is touched: the rest
-  // of a long text's stays address space, never memory.
-  tokens.reserve(text.size() + 1);
-  using Kind = PlainToken::Kind;
-  std::size_t depth = 0;
-  bool structured = false;
-  char previous_operator = 0;  // 0 at the start of the text or a group
-  char operator_next = 0;      // for the next operand or '('
-  bool implicit_next = false;
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  StopCheck* const stop = ThreadStopCheck();
-  // Tokens are written where they stay: one built elsewhere and copied in
-  // whole would be read back before its byte-wide stores had landed.
-  while (true) {
-    if (stop != nullptr) stop->Count();
-    // An operand, with the operator and the sign before it.
-    PlainToken& operand = tokens.emplace_back();
-    operand.op = operator_next;
-    operand.implicit = implicit_next;
-    operator_next = 0;
-    implicit_next = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-      if (previous_operator != 0 &&
-          !TakesSignedOperand(static_cast<unsigned char>(previous_operator))) {
-        return false;
-      }
-      operand.sign = text[i];
-      operand.sign_after_operator = previous_operator != 0;
-      ++i;
-    }
-    if (i == n) return false;
-    const char c = text[i];
-    if (c == '(') {
-      operand.kind = Kind::kOpen;
-      ++depth;
-      ++i;
-      structured = true;
-      previous_operator = 0;
-      continue;
-    }
-    const std::size_t begin = i;
-    if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
-      operand.kind = Kind::kNumber;
-      operand.begin = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
-                                       : static_cast<std::uint32_t>(begin);
-      i += whole.reach;
-    } else if (IsDigit(c) || c == '.') {
-      const std::size_t length = NumberReach(text.substr(i));
-      if (length == 0) return false;
-      const ScanResult scan = ScanNumber(text.substr(i, length));
-      if (scan.code != 0) return false;
-      operand.kind = Kind::kNumber;
-      operand.begin = static_cast<std::uint32_t>(begin);
-      try {
-        const double value = ToRealDouble(StoreReal(scan.value));
-        if (notes != nullptr) operand.begin = notes->ValueIndex(value);
-      } catch (const EOverflow&) {
-        operand.overflows = true;
-      }
-      i += length;
-    } else if (IsNameStart(c)) {
-      while (i < n && IsNameChar(text[i])) ++i;
-      operand.kind = Kind::kName;
-      operand.begin = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
-                                       : static_cast<std::uint32_t>(begin);
-    } else {
-      return false;
-    }
-
-    // What may follow an operand: closing groups, then an operator, the
-    // implicit '*' or the end. The operator goes with the token after it.
-    while (i < n && text[i] == ')') {
-      if (depth == 0) return false;
-      --depth;
-      tokens.emplace_back().kind = Kind::kClose;
-      if (notes != nullptr) notes->Close();
-      ++i;
-    }
-    if (i == n) break;
-    const char next = text[i];
-    if (IsBinaryOperator(static_cast<unsigned char>(next))) {
-      operator_next = next;
-      implicit_next = false;
-      ++i;
-    } else if (ImpliesMultiplication(static_cast<unsigned char>(text[i - 1]),
-                                     static_cast<unsigned char>(next))) {
-      operator_next = kImpliedOperator;
-      implicit_next = true;
-    } else {
-      return false;
-    }
-    structured = true;
-    previous_operator = operator_next;
+bool ReadPlainNumber(std::string_view text, std::size_t& i, PlainToken& operand,
+                     PlainCompileNotes* notes) {
+  const std::size_t length = NumberReach(text.substr(i));
+  if (length == 0) return false;
+  const ScanResult scan = ScanNumber(text.substr(i, length));
+  if (scan.code != 0) return false;
+  operand.kind = PlainToken::Kind::kNumber;
+  operand.begin = static_cast<std::uint32_t>(i);
+  try {
+    const double value = ToRealDouble(StoreReal(scan.value));
+    if (notes != nullptr) operand.begin = notes->ValueIndex(value);
+  } catch (const EOverflow&) {
+    operand.overflows = true;
   }
-  return depth == 0 && structured;
+  i += length;
+  return true;
 }
 
 }  // namespace tallix::detail

@@ -11,7 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "component/numbers/scan_number.h"
+#include "component/rules/implicit_multiplication.h"
 #include "component/rules/operator_table.h"
+#include "component/rules/stop_check.h"
 #include "tallix/real.h"
 
 // A speed structure, not a rule: the tokens of a "plain" expression, on
@@ -95,31 +98,39 @@ constexpr bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '
 // The text of a name or of a number read from the text, `t` being its token.
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t);
 
-// An open group of a plain text being calculated (or the whole text): where
-// its tokens start, and the first operator of each level among them, so
-// that a group after an error finds its first operation at once however
-// much kept text it holds.
-struct PlainGroup {
+// An open group of a plain text being compiled (or the whole text): where
+// its tokens start, and what stood before its '(' (as on its token): the
+// operator, and the sign. 8 bytes: a deep nesting holds one for each level.
+struct PlainGroupHead {
   std::uint32_t start = 0;
-  // What stood before the '(' (as on its token): the operator, and the sign.
   char op = 0;
   char sign = 0;
   bool implicit = false;
   bool sign_after_operator = false;
+
+  static int Level(char op) { return OperatorLevel(static_cast<unsigned char>(op)); }
+  // The group that a '(' token opens at `start`.
+  void OpenedBy(const PlainToken& open, std::size_t at) {
+    start = static_cast<std::uint32_t>(at);
+    op = open.op;
+    sign = open.sign;
+    implicit = open.implicit;
+    sign_after_operator = open.sign_after_operator;
+  }
+  // A compiler notes no operators.
+  void Note(char, std::size_t) {}
+  void Adopt(const PlainGroupHead&) {}
+};
+
+// An open group of a plain text being calculated after an error, with the
+// first operator of each level among its tokens, so that a group finds its
+// first operation at once however much kept text it holds.
+struct PlainGroup : PlainGroupHead {
   // Index into the tokens of the operand after the first operator of each
   // level (level 1 first), 0 for none: the first operand has no operator
   // before it.
   std::array<std::uint32_t, kHighestLevel> first_operator{};
 
-  static int Level(char op) { return OperatorLevel(static_cast<unsigned char>(op)); }
-  // The group that a '(' token opens at `start`.
-  static PlainGroup OpenedBy(const PlainToken& open, std::size_t start) {
-    return PlainGroup{.start = static_cast<std::uint32_t>(start),
-                      .op = open.op,
-                      .sign = open.sign,
-                      .implicit = open.implicit,
-                      .sign_after_operator = open.sign_after_operator};
-  }
   // The operand after the first operator of `level`, 0 for none.
   std::uint32_t FirstOperator(int level) const {
     return first_operator[static_cast<std::size_t>(level - 1)];
@@ -136,9 +147,9 @@ struct PlainGroup {
   }
 };
 
-// What TokenizePlain notes for a compiler as it goes, so that the compiler
-// needs no pass of its own over the tokens: the names, each once, in order
-// of first appearance, the groups, and the values of the numbers, each
+// What ReadPlainTokens notes for a compiler as it goes, so that the
+// compiler needs no pass of its own over the tokens: the names, each once,
+// in order of first appearance, and the values of the numbers, each
 // value once (by its bits), which the compiler adds its own to.
 class PlainCompileNotes {
  public:
@@ -167,16 +178,12 @@ class PlainCompileNotes {
     }
     return AddValue(value);
   }
-  // Counts a group closed.
-  void Close() { ++groups_; }
-  std::size_t groups() const { return groups_; }
   // Forgets everything noted, for another tokenizing.
   void Clear() {
     names_.clear();
     index_.reset();
     values_.clear();
     value_table_.clear();
-    groups_ = 0;
   }
 
  private:
@@ -196,15 +203,107 @@ class PlainCompileNotes {
   // Open addressing over the values' bits: a slot holds a value's index
   // plus one, 0 when empty; a power of two slots, empty while values are few.
   std::vector<std::uint32_t>& value_table_;
-  std::size_t groups_ = 0;
 };
 
-// Splits `text` into tokens; false when the text is not plain or holds
-// neither an operator nor a group. With `notes`, a name's token holds its
-// index among the names in `begin`, in place of where it starts. Reports
-// nothing and never throws.
-bool TokenizePlain(std::string_view text, std::vector<PlainToken>& tokens,
-                   PlainCompileNotes* notes = nullptr);
+// Reads a number of the text at text[i] that is not a short whole one into
+// `operand`, moving i past it; false when none reads whole there.
+bool ReadPlainNumber(std::string_view text, std::size_t& i, PlainToken& operand,
+                     PlainCompileNotes* notes);
+
+// Splits `text` into tokens, handing each to `sink(const PlainToken&)` as
+// it is read, so that a compiler holds only the tokens it still needs;
+// false when the text is not plain or holds neither an operator nor a
+// group, which may be found after some tokens went out. With `notes`, a
+// name's token holds its index among the names in `begin`, in place of
+// where it starts, and a number's the index of its value. Reports nothing
+// and never throws.
+template <typename Sink>
+bool ReadPlainTokens(std::string_view text, Sink&& sink, PlainCompileNotes* notes) {
+  // Token indices are 32 bits wide; a text has at most a token a character.
+  if (text.size() >= UINT32_MAX) return false;
+  using Kind = PlainToken::Kind;
+  std::size_t depth = 0;
+  bool structured = false;
+  char previous_operator = 0;  // 0 at the start of the text or a group
+  char operator_next = 0;      // for the next operand or '('
+  bool implicit_next = false;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  StopCheck* const stop = ThreadStopCheck();
+  while (true) {
+    if (stop != nullptr) stop->Count();
+    // An operand, with the operator and the sign before it.
+    PlainToken operand;
+    operand.op = operator_next;
+    operand.implicit = implicit_next;
+    operator_next = 0;
+    implicit_next = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      if (previous_operator != 0 &&
+          !TakesSignedOperand(static_cast<unsigned char>(previous_operator))) {
+        return false;
+      }
+      operand.sign = text[i];
+      operand.sign_after_operator = previous_operator != 0;
+      ++i;
+    }
+    if (i == n) return false;
+    const char c = text[i];
+    if (c == '(') {
+      operand.kind = Kind::kOpen;
+      sink(operand);
+      ++depth;
+      ++i;
+      structured = true;
+      previous_operator = 0;
+      continue;
+    }
+    const std::size_t begin = i;
+    if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
+      operand.kind = Kind::kNumber;
+      operand.begin = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
+                                       : static_cast<std::uint32_t>(begin);
+      i += whole.reach;
+    } else if ((c >= '0' && c <= '9') || c == '.') {
+      if (!ReadPlainNumber(text, i, operand, notes)) return false;
+    } else if (IsNameStart(c)) {
+      while (i < n && IsNameChar(text[i])) ++i;
+      operand.kind = Kind::kName;
+      operand.begin = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
+                                       : static_cast<std::uint32_t>(begin);
+    } else {
+      return false;
+    }
+    sink(operand);
+
+    // What may follow an operand: closing groups, then an operator, the
+    // implicit '*' or the end. The operator goes with the token after it.
+    while (i < n && text[i] == ')') {
+      if (depth == 0) return false;
+      --depth;
+      PlainToken close;
+      close.kind = Kind::kClose;
+      sink(close);
+      ++i;
+    }
+    if (i == n) break;
+    const char next = text[i];
+    if (IsBinaryOperator(static_cast<unsigned char>(next))) {
+      operator_next = next;
+      implicit_next = false;
+      ++i;
+    } else if (ImpliesMultiplication(static_cast<unsigned char>(text[i - 1]),
+                                     static_cast<unsigned char>(next))) {
+      operator_next = kImpliedOperator;
+      implicit_next = true;
+    } else {
+      return false;
+    }
+    structured = true;
+    previous_operator = operator_next;
+  }
+  return depth == 0 && structured;
+}
 
 }  // namespace tallix::detail
 
