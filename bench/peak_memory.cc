@@ -9,11 +9,20 @@
 //
 //   memory <case> <evaluator> <chars> <peak KB before> <peak KB after> <status>
 //
+// Then what stays (the heap's bytes in use, mallinfo2, before and after):
+// a Formula of the 1 MB sum, and what a thread keeps once a TTallix that
+// calculated the 1 MB sum and then a short text is gone, which must stay
+// within kKeptBytesPerThread:
+//
+//   kept <case> <chars> <bytes> <status>
+//
 // The exit status is 1 when an outcome was wrong.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "component/plain/plain_program.h"
 #include "corpus.h"
 #include "evaluators.h"
+#include "tallix/formula.h"
 #include "tallix/tallix.h"
 
 namespace tallix::bench {
@@ -32,6 +43,12 @@ long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// The bytes the heap holds for the program.
+std::size_t BytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 std::string Repeat(const std::string& unit, std::size_t times) {
@@ -66,12 +83,52 @@ TallixCase TallixOnly(const std::string& name, std::size_t n) {
   if (name == "exponent_chain") {
     return {Repeat("(2E-", n) + "B" + std::string(n, ')'), 0, true, n};
   }
+  // The compiled nesting at about 1 MB: n - 2.5.
+  if (name == "nested_1MB") {
+    return {Repeat("(1+", n) + "x" + std::string(n, ')'), static_cast<double>(n) - 2.5};
+  }
   // Rewritten on the flat path: 6 n.
   return {Repeat("3!+", n) + "0", 6.0 * static_cast<double>(n)};
 }
 
-const char* const kTallixOnlyCases[] = {"kept_groups", "failing_nested", "exponent_chain",
-                                        "factorials"};
+const char* const kTallixOnlyCases[] = {"nested_1MB", "kept_groups", "failing_nested",
+                                        "exponent_chain", "factorials"};
+
+// In the fresh process: prints "<case> <chars> <bytes> <status>" for what a Formula
+// of the sum keeps, or for what the thread keeps after two calculations.
+int MeasureKept(const std::string& case_name, bool short_mode) {
+  const Case c = SumCase(short_mode ? 10'000 : 1'000'000);
+  const std::size_t before = BytesInUse();
+  bool right = false;
+  std::size_t bytes = 0;
+  if (case_name == "formula_sum") {
+    const Formula formula(c.text);
+    bytes = BytesInUse() - before;
+    const std::array<double, 1> a = {100};
+    const Result result = formula.Evaluate(a);
+    right = formula.Compiled() && !result.failed && Matches(result.ToDouble(), c.expected);
+  } else {
+    {
+      TTallix calc(nullptr);
+      calc.OnGetVariable = [](const std::string& name, Real& value, bool& accepted) {
+        accepted = name == "A";
+        if (accepted) value = RealFromDouble(100);
+      };
+      calc.Expression = c.text;
+      calc.Calculate();
+      right = !calc.ErrorFlag() && Matches(calc.Value().ToDouble(), c.expected);
+      calc.Expression = "A*2+1";
+      calc.Calculate();
+      right = right && !calc.ErrorFlag() && calc.Value().ToDouble() == 201;
+    }
+    bytes = BytesInUse() - before;
+    right = right && bytes <= detail::kKeptBytesPerThread;
+  }
+  std::printf("%s %zu %zu %s\n", case_name.c_str(), c.text.size(), bytes, right ? "ok" : "wrong");
+  return 0;
+}
+
+const char* const kKeptCases[] = {"formula_sum", "thread_after_sum"};
 
 // In the fresh process: prints "<name> <chars> <before> <after> <status>".
 int MeasureTallixOnly(const std::string& case_name, bool short_mode) {
@@ -101,6 +158,9 @@ Case Named(const std::string& name, bool short_mode) {
 
 // In the fresh process: prints "<chars> <before> <after> <status>".
 int Measure(const std::string& evaluator_name, const std::string& case_name, bool short_mode) {
+  for (const char* name : kKeptCases) {
+    if (case_name == name) return MeasureKept(case_name, short_mode);
+  }
   for (const char* name : kTallixOnlyCases) {
     if (case_name == name) return MeasureTallixOnly(case_name, short_mode);
   }
@@ -119,6 +179,9 @@ int Measure(const std::string& evaluator_name, const std::string& case_name, boo
 
 // The case's name as its measurement prints it.
 std::string ShownName(const std::string& case_name, bool short_mode) {
+  for (const char* name : kKeptCases) {
+    if (case_name == name) return case_name;
+  }
   for (const char* name : kTallixOnlyCases) {
     if (case_name == name) return case_name;
   }
@@ -158,6 +221,10 @@ bool Run(const char* self, const std::string& evaluator, const std::string& case
     return evaluator != "tallix";
   }
   std::string text(line);
+  if (evaluator == "kept") {
+    std::printf("kept %s", text.c_str());
+    return text.find(" wrong") == std::string::npos;
+  }
   const std::size_t space = text.find(' ');
   std::printf("memory %s %s %s", text.substr(0, space).c_str(), evaluator.c_str(),
               text.substr(space + 1).c_str());
@@ -181,6 +248,9 @@ int main(int argc, char** argv) {
   }
   for (const char* case_name : kTallixOnlyCases) {
     right = Run("/proc/self/exe", "tallix", case_name, short_mode) && right;
+  }
+  for (const char* case_name : kKeptCases) {
+    right = Run("/proc/self/exe", "kept", case_name, short_mode) && right;
   }
   return right ? 0 : 1;
 }

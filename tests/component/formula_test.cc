@@ -83,6 +83,17 @@ TEST_F(FormulaTest, ValuesByPositionAsRealOrDouble) {
   EXPECT_EQ(with_text.expression, "B-A/4");
 }
 
+// The formula holds its text once, as its program's; the text it gives
+// back is Evaluate's all the same.
+TEST_F(FormulaTest, ExpressionOfACompiledFormulaAsEvaluateLeavesIt) {
+  const Variables two([](std::string_view) { return std::optional<double>(2); });
+  for (const char* text : {"B - A/4", "1 + A.", "A - -B", "2 * (A) ."}) {
+    const Formula f(text);
+    ASSERT_TRUE(f.Compiled()) << text;
+    EXPECT_EQ(f.Evaluate(two, true).expression, Evaluate(text, two).expression) << text;
+  }
+}
+
 TEST_F(FormulaTest, TextOfAFormulaThatDoesNotCompileOnlyWhenAsked) {
   const Formula f("2 * 1E");  // asks for "1E", which the rewriting makes
   ASSERT_FALSE(f.Compiled());
