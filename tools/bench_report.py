@@ -22,7 +22,8 @@ SHORT_TEXTS = {
 }
 # The compiled mode: Tallix twice, then the peers that Tallix is set against.
 COMPILED_TALLIX = [("tallix_again", "Tallix, `Calculate` again", "again"),
-                   ("tallix_formula", "Tallix, `Formula`", "`Formula`")]
+                   ("tallix_formula", "Tallix, `Formula`", "`Formula`"),
+                   ("tallix_value", "Tallix, `Formula::Value`", "`Value`")]
 COMPILED_PEERS = [("fparser", "fparser `Eval`"), ("muparser", "muparser `Eval`"),
                   ("libmatheval", "libmatheval")]
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -124,6 +125,46 @@ def compiled_table(runs):
                 cells.append("" if "error" in ours or "error" in theirs
                              else f"{ours['ns'] / theirs['ns']:.1f}")
         lines.append(f"| {label} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def again_table(runs):
+    """Calculate again against the value-only call and fparser's Eval."""
+    lines = ["| case | `Calculate` again | `Formula::Value` | again ÷ `Value` (target ≤ 1.5) "
+             "| fparser `Eval` | again ÷ fparser (target ≤ 2 on the short texts) |",
+             "|---|---|---|---|---|---|"]
+    for case in cases_of(runs, "BM_Compiled/"):
+        label = SHORT_TEXTS.get(case, case.replace("_", " "))
+        again, value, fparser = (runs.get(f"BM_Compiled/{case}/{key}", {"error": "missing"})
+                                 for key in ("tallix_again", "tallix_value", "fparser"))
+        if "error" in again or "error" in value:
+            continue
+        cells = [duration(again["ns"]), duration(value["ns"]),
+                 f"{again['ns'] / value['ns']:.2f}"]
+        if "error" in fparser:
+            cells += [why(fparser["error"]), ""]
+        else:
+            cells += [duration(fparser["ns"]), f"{again['ns'] / fparser['ns']:.2f}"]
+        lines.append(f"| {label} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def kept_table(path):
+    lines = ["| what stays | characters | bytes | bytes per character |", "|---|---|---|---|"]
+    labels = {"formula_sum": "a `Formula` of the sum",
+              "thread_after_sum": "a thread, once a `TTallix` that calculated the sum and then "
+                                  "`A*2+1` is gone (at most 64 KB)"}
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) != 5 or parts[0] != "kept":
+                continue
+            _, case, chars, size, status = parts
+            if status != "ok":
+                lines.append(f"| {labels.get(case, case)} | | {status} | |")
+                continue
+            lines.append(f"| {labels.get(case, case)} | {int(chars):,} | {int(size):,} "
+                         f"| {int(size) / int(chars):.2f} |")
     return lines
 
 
@@ -229,12 +270,17 @@ def main():
             "position. fparser and muparser rewrite the algebra when they read the text; "
             "libmatheval, like Tallix, keeps every operation:", ""]
     out += compiled_table(runs)
+    out += ["", "`Calculate` again against the value-only call and fparser:", ""]
+    out += again_table(runs)
     out += ["", "Number text, 1,000 fixed Reals (magnitudes 1E-6 to 1E12), the 18-digit texts "
             "that `FormatNumber` writes:", ""]
     out += number_table(runs)
     out += ["", "Peak resident memory of one evaluation (`ru_maxrss` of a fresh process, "
             "before and after):", ""]
     out += memory_table(args.memory_txt)
+    out += ["", "What stays once the calculation is done (the heap's bytes in use, before and "
+            "after):", ""]
+    out += kept_table(args.memory_txt)
     print("\n".join(out))
     plot(runs, args.png)
 
