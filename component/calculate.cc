@@ -51,9 +51,10 @@ namespace {
 // Whether `text` holds a blank or `thousands`.
 bool HoldsBlanks(std::string_view text, char thousands) {
   bool found = false;
+  // Two searches for one character each (memchr): faster than one for either.
   ForEachBlock(text, [&](std::string_view block) {
-    found = found || std::any_of(block.begin(), block.end(),
-                                 [thousands](char c) { return c == ' ' || c == thousands; });
+    found = found || block.find(' ') != std::string_view::npos ||
+            block.find(thousands) != std::string_view::npos;
   });
   return found;
 }

@@ -187,8 +187,9 @@ class Compiler {
 
   // The values of the numbers read and of the operations folded are the
   // constants while compiling; those that no instruction reads (an operand
-  // of a folded operation) are dropped, the rest keep their order. A few
-  // stay whatever they are: looking costs more than they take.
+  // of a folded operation) are dropped, the rest keep their order. Up to
+  // kKeptConstants stay whatever they are (2 KB at most): looking costs a
+  // short text more than they take.
   void DropUnusedConstants() {
     std::vector<double>& constants = p_.constants;
     if (constants.size() <= kKeptConstants) return;
@@ -222,7 +223,7 @@ class Compiler {
       if (reads_b(in)) in.b = moved(in.b);
     }
   }
-  static constexpr std::size_t kKeptConstants = 16;
+  static constexpr std::size_t kKeptConstants = 256;
 
   // How an operation reads the operand `t`: with the sign after the
   // operator before it, or not.

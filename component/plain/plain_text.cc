@@ -40,31 +40,14 @@ std::uint32_t PlainCompileNotes::IndexOf(std::string_view name) {
   return i;
 }
 
-namespace {
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
-// Fibonacci hashing: the high bits of the product mix every bit of the value.
-std::size_t Slot(double value, std::size_t mask) {
-  return static_cast<std::size_t>((Bits(value) * 0x9E3779B97F4A7C15u) >> 32) & mask;
-}
-}  // namespace
-
-std::uint32_t PlainCompileNotes::AddValue(double value) {
+std::uint32_t PlainCompileNotes::AddValue(double value, std::size_t slot) {
   const auto count = static_cast<std::uint32_t>(values_.size());
-  if (value_table_.empty()) {  // the first value past those looked at
-    values_.push_back(value);
-    Rehash();
-    return count;
-  }
-  const std::size_t mask = value_table_.size() - 1;
-  std::size_t slot = Slot(value, mask);
-  while (value_table_[slot] != 0) {
-    const std::uint32_t i = value_table_[slot] - 1;
-    if (Bits(values_[i]) == Bits(value)) return i;
-    slot = (slot + 1) & mask;
-  }
   values_.push_back(value);
-  value_table_[slot] = count + 1;
-  if (2 * (count + 1) > value_table_.size()) Rehash();
+  if (value_table_.empty() || 2 * (count + 1) > value_table_.size()) {
+    Rehash();
+  } else {
+    value_table_[slot] = count + 1;
+  }
   return count;
 }
 
@@ -74,7 +57,7 @@ void PlainCompileNotes::Rehash() {
   value_table_.assign(size, 0);
   const std::size_t mask = size - 1;
   for (std::uint32_t i = 0; i < values_.size(); ++i) {
-    std::size_t slot = Slot(values_[i], mask);
+    std::size_t slot = Slot(std::bit_cast<std::uint64_t>(values_[i]), mask);
     while (value_table_[slot] != 0) slot = (slot + 1) & mask;
     value_table_[slot] = i + 1;
   }

@@ -163,9 +163,9 @@ class PlainCompileNotes {
   std::uint32_t IndexOf(std::string_view name);
   // Gives the index of `value` among the values, adding it when no value
   // of the same bits is there.
-  std::uint32_t ValueIndex(double value) {
+  [[gnu::always_inline]] std::uint32_t ValueIndex(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     if (value_table_.empty()) {
-      const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
       for (std::size_t i = 0; i < values_.size(); ++i) {
         if (std::bit_cast<std::uint64_t>(values_[i]) == bits) {
           return static_cast<std::uint32_t>(i);
@@ -175,8 +175,15 @@ class PlainCompileNotes {
         values_.push_back(value);
         return static_cast<std::uint32_t>(values_.size() - 1);
       }
+      return AddValue(value, 0);
     }
-    return AddValue(value);
+    const std::size_t mask = value_table_.size() - 1;
+    std::size_t slot = Slot(bits, mask);
+    while (const std::uint32_t held = value_table_[slot]) {
+      if (std::bit_cast<std::uint64_t>(values_[held - 1]) == bits) return held - 1;
+      slot = (slot + 1) & mask;
+    }
+    return AddValue(value, slot);
   }
   // Forgets everything noted, for another tokenizing.
   void Clear() {
@@ -192,8 +199,13 @@ class PlainCompileNotes {
   static constexpr std::size_t kLookedAt = 8;
   static constexpr std::size_t kValuesLookedAt = 16;
 
-  // ValueIndex past the values looked at one by one.
-  std::uint32_t AddValue(double value);
+  // Fibonacci hashing: the high bits of the product mix every bit of the value.
+  static std::size_t Slot(std::uint64_t bits, std::size_t mask) {
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> 32) & mask;
+  }
+  // Adds a value that ValueIndex did not find, at `slot` of the table when
+  // there is one.
+  std::uint32_t AddValue(double value, std::size_t slot);
   // Grows the table of values to twice as many slots as values, at least.
   void Rehash();
 

@@ -43,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"EqualNumbers", "2*A+2*B-A*2", {2}},
         // -7 is read as the operand it is, apart from 7.
         {"NegatedOperand", "A*7-B*-7", {7, -7}},
-        {"ManyNumbers", Sum("A*", 40, "A*1"), OneTo(40)},
+        {"ManyNumbers", Sum("A*", 400, "A*1"), OneTo(400)},
         // The 3 that (1+2) folds to is the number 3's constant.
-        {"EqualFoldedValue", Sum("A*", 20, "(1+2)*A+3*B"), OneTo(20)},
+        {"EqualFoldedValue", Sum("A*", 300, "(1+2)*A+3*B"), OneTo(300)},
         // Past the few kept whatever they are, the numbers only a fold read are dropped.
-        {"ManyFolded", Sum("", 40, "A"), {820}},
+        {"ManyFolded", Sum("", 400, "A"), {80200}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
