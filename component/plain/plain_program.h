@@ -32,7 +32,7 @@ namespace tallix::detail {
 
 // What a thread keeps between calculations, of the compiler's workspace and
 // of the program a TTallix leaves behind, each: what a text of a few
-// thousand characters needs (4,096 tokens of 16 bytes), so that short texts
+// thousand characters needs (8,192 tokens of 8 bytes), so that short texts
 // allocate nothing; what a longer text needed is given back, so that no
 // thread holds more than this after it.
 inline constexpr std::size_t kKeptBytesPerThread = std::size_t{64} << 10;
