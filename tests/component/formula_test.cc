@@ -90,7 +90,7 @@ TEST_F(FormulaTest, ExpressionOfACompiledFormulaAsEvaluateLeavesIt) {
   for (const char* text : {"B - A/4", "1 + A.", "A - -B", "2 * (A) ."}) {
     const Formula f(text);
     ASSERT_TRUE(f.Compiled()) << text;
-    EXPECT_EQ(f.Evaluate(two, true).expression, Evaluate(text, two).expression) << text;
+    EXPECT_EQ(f.Evaluate(two, WithText::kYes).expression, Evaluate(text, two).expression) << text;
   }
 }
 
