@@ -16,12 +16,13 @@ namespace tallix {
 
 namespace detail {
 
-inline constexpr std::uint64_t kRealLeadingBit = std::uint64_t{1} << 63;
+// The extended format's leading significand bit, explicit.
+inline constexpr std::uint64_t kExtF80LeadingBit = std::uint64_t{1} << 63;
 // A Real keeps the leading 40 of the 64 significand bits.
-inline constexpr int kRealDroppedBits = 64 - 40;
+inline constexpr int kRealDroppedBits = 64 - Real::kSignificandBits;
 // Unbiased binary exponents of the smallest and of the largest Real.
-inline constexpr int kRealMinExponent = 1 - Real::kExponentBias;    // -128
-inline constexpr int kRealMaxExponent = 255 - Real::kExponentBias;  // 126
+inline constexpr int kRealMinExponent = 1 - Real::kExponentBias;                         // -128
+inline constexpr int kRealMaxExponent = Real::kMaxBiasedExponent - Real::kExponentBias;  // 126
 
 // Throws EOverflow ("Floating point overflow"); out of line, so that the
 // conversions stay small.
@@ -34,11 +35,13 @@ inline constexpr int kRealMaxExponent = 255 - Real::kExponentBias;  // 126
 // Widens r into the extended format, exactly. An exponent byte of 0 gives +0.
 inline ExtF80 LoadReal(Real r) {
   const std::uint64_t word = r.Word();
-  const auto biased = static_cast<int>(word & 0xFF);
+  const auto biased = static_cast<int>(word & Real::kExponentMask);
   if (biased == 0) return ExtF80{};
-  const auto sign = static_cast<std::uint16_t>((word >> 32) & 0x8000);
+  // The extended format's sign is the top bit of its 16-bit exponent field.
+  const auto sign = static_cast<std::uint16_t>(word >> (Real::kSignShift - 15) & 0x8000);
   // The sign bit, next above the fraction, lands on the leading bit.
-  return ExtF80{detail::kRealLeadingBit | (word >> 8) << detail::kRealDroppedBits,
+  return ExtF80{detail::kExtF80LeadingBit | (word >> Real::kFractionShift)
+                                                << detail::kRealDroppedBits,
                 static_cast<std::uint16_t>(sign | (biased - Real::kExponentBias + kExtF80Bias))};
 }
 
@@ -55,7 +58,7 @@ inline Real StoreReal(ExtF80 x) {
   // Zero, denormals and everything below 2^-128 store as zero; the leading
   // bit of a value the x87 produces is set unless its exponent field is 0.
   const int exponent = ExtF80Exp(x) - kExtF80Bias;
-  if (ExtF80Exp(x) == 0 || (x.signif & kRealLeadingBit) == 0 || exponent < kRealMinExponent) {
+  if (ExtF80Exp(x) == 0 || (x.signif & kExtF80LeadingBit) == 0 || exponent < kRealMinExponent) {
     return Real{};
   }
   if (exponent > kRealMaxExponent) ThrowStoreOverflow();
@@ -64,14 +67,12 @@ inline Real StoreReal(ExtF80 x) {
   std::uint64_t significand =
       (x.signif >> kRealDroppedBits) + ((x.signif >> (kRealDroppedBits - 1)) & 1);
   auto biased = static_cast<std::uint64_t>(exponent + Real::kExponentBias);
-  if (significand >> 40 != 0) {
+  if (significand >> Real::kSignificandBits != 0) {
     significand >>= 1;
     ++biased;
-    if (biased > 255) ThrowStoreOverflow();
+    if (biased > Real::kMaxBiasedExponent) ThrowStoreOverflow();
   }
-  constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << Real::kFractionBits) - 1;
-  const std::uint64_t sign = ExtF80Sign(x) ? std::uint64_t{1} << 47 : 0;
-  return Real::FromWord(sign | (significand & kFractionMask) << 8 | biased);
+  return Real::FromWord(Pack(ExtF80Sign(x), static_cast<int>(biased), significand));
 }
 
 namespace detail {
@@ -81,16 +82,18 @@ namespace detail {
 // fraction holds the Real's 39 and, next below, the 41st significant bit that
 // the store adds; NaN where StoreReal throws EOverflow; below 2^-128 gives +0.
 inline double StoreRealDoubleOrNaN(double d) {
-  constexpr int kDropped = 52 - Real::kFractionBits;
+  constexpr int kDropped = Real::kDoubleBelowBits;
   const auto bits = std::bit_cast<std::uint64_t>(d);
-  const std::uint64_t magnitude = bits & ~kDoubleSignBit;
+  const std::uint64_t magnitude = bits & ~Real::kDoubleSignBit;
   // From 2^-128 on; zeros and denormals too are below.
-  if (magnitude >> 52 < kDoubleRebias + 1) return 0;
+  if (magnitude >> Real::kDoubleFractionBits < Real::kDoubleRebias + 1) return 0;
   const std::uint64_t rounded =
       (magnitude + (std::uint64_t{1} << (kDropped - 1))) & ~((std::uint64_t{1} << kDropped) - 1);
   // Infinities and NaNs land above the range too.
-  if (rounded >> 52 > kDoubleRebias + 255) return std::numeric_limits<double>::quiet_NaN();
-  return std::bit_cast<double>(rounded | (bits & kDoubleSignBit));
+  if (rounded >> Real::kDoubleFractionBits > Real::kDoubleRebias + Real::kMaxBiasedExponent) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return std::bit_cast<double>(rounded | (bits & Real::kDoubleSignBit));
 }
 
 // StoreRealDoubleOrNaN, throwing EOverflow in place of the NaN: "Not a

@@ -1,7 +1,9 @@
 #include "component/numbers/real_arithmetic.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "component/numbers/ext_f80.h"
@@ -22,37 +24,47 @@ struct RealParts {
   std::uint64_t sig;  // 2^39 <= sig < 2^40
 };
 
+constexpr std::uint64_t ExponentOf(std::uint64_t word) { return word & Real::kExponentMask; }
+
+// Precondition: the Real of `word` is not zero.
 constexpr RealParts Unpack(std::uint64_t word) {
-  return RealParts{(word & kRealSignBit) != 0, static_cast<int>(word & 0xFF),
-                   kRealHiddenBit | (word >> 8 & kRealFractionMask)};
+  assert(ExponentOf(word) != 0);
+  return RealParts{(word & Real::kSignBit) != 0, static_cast<int>(ExponentOf(word)),
+                   Real::kLeadingBit | (word >> Real::kFractionShift & Real::kFractionMask)};
 }
 
+constexpr double kDeclines = std::numeric_limits<double>::quiet_NaN();
+
 // Finishes a 40-bit significand t (2^39 <= t <= 2^40) of the binade whose
-// biased exponent is `exponent`. Declines below biased exponent `lowest` and
-// when the carry of t = 2^40 leaves the Real range.
-constexpr std::uint64_t Finish(bool sign, int exponent, std::uint64_t t, int lowest) {
-  if (exponent < lowest) return kDeclined;
-  if (t >> 40 != 0) {
+// biased exponent is `exponent`, as the double of the Real. Declines below
+// biased exponent `lowest` and when the carry of t = 2^40 leaves the Real
+// range.
+inline double Finish(bool sign, int exponent, std::uint64_t t, int lowest) {
+  assert(t >= Real::kLeadingBit && t <= Real::kLeadingBit << 1);
+  if (exponent < lowest) return kDeclines;
+  if (t >> Real::kSignificandBits != 0) {
     t >>= 1;
     ++exponent;
   }
-  if (exponent > 255) return kDeclined;
-  return Pack(sign, exponent, t);
+  if (exponent > Real::kMaxBiasedExponent) return kDeclines;
+  return WordToDouble(Pack(sign, exponent, t));
 }
 
 // Rounds the exact nonzero magnitude s * 2^(base - kRealUnitBias) as the
 // extended path does. Up to 64 bits the 64-bit rounding is exact and only the
 // 41st bit is added; beyond, floor(s / 2^drop + 1/2 + 2^-25) with drop >= 25.
-// Precondition: s < 2^(40 + 63).
-constexpr std::uint64_t RoundExact(bool sign, Uint128 s, int base) {
+// Precondition: 0 < s < 2^(40 + 63).
+inline double RoundExact(bool sign, Uint128 s, int base) {
+  assert((s.hi != 0 || s.lo != 0) && s.hi >> (Real::kSignificandBits - 1) == 0);
+  constexpr int kSig = Real::kSignificandBits;
   if (s.hi == 0) {
-    const int drop = 64 - std::countl_zero(s.lo) - 40;
+    const int drop = 64 - std::countl_zero(s.lo) - kSig;
     const std::uint64_t t = drop > 0 ? (s.lo >> drop) + (s.lo >> (drop - 1) & 1) : s.lo << -drop;
     return Finish(sign, base + drop, t, 1);
   }
-  const int drop = 128 - std::countl_zero(s.hi) - 40;  // 25..63
+  const int drop = 128 - std::countl_zero(s.hi) - kSig;  // 25..63
   const Uint128 lifted = s + Uint128{0, (std::uint64_t{1} << (drop - 1)) +
-                                            (std::uint64_t{1} << (drop - (kDecidingBits - 40)))};
+                                            (std::uint64_t{1} << (drop - (kDecidingBits - kSig)))};
   const std::uint64_t t = lifted.hi << (64 - drop) | lifted.lo >> drop;
   return Finish(sign, base + drop, t, 1);
 }
@@ -60,23 +72,26 @@ constexpr std::uint64_t RoundExact(bool sign, Uint128 s, int base) {
 }  // namespace
 
 // a + b on the exact path; declines as above.
-std::uint64_t ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b) {
-  if ((word_a & 0xFF) == 0 || (word_b & 0xFF) == 0) {
+double ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b) {
+  if (ExponentOf(word_a) == 0 || ExponentOf(word_b) == 0) {
     // x + 0 is x; a zero's other bytes are not read.
-    const std::uint64_t kept = (word_a & 0xFF) == 0 ? word_b : word_a;
-    return (kept & 0xFF) == 0 ? 0 : kept;
+    const std::uint64_t kept = ExponentOf(word_a) == 0 ? word_b : word_a;
+    return WordToDouble(kept);
   }
   RealParts a = Unpack(word_a);
   RealParts b = Unpack(word_b);
   // Order by magnitude: exponent above significand, as the word holds them.
-  if (((word_a & 0xFF) << 40 | a.sig) < ((word_b & 0xFF) << 40 | b.sig)) std::swap(a, b);
+  if ((ExponentOf(word_a) << Real::kSignificandBits | a.sig) <
+      (ExponentOf(word_b) << Real::kSignificandBits | b.sig)) {
+    std::swap(a, b);
+  }
   const int distance = a.exponent - b.exponent;
   // From 42 places apart b is below 2^-2 of a's last unit, too little to
   // move it: a sum stays below the 40-bit midpoint less 2^-25, and a
   // difference stays above it (from a power of two, above the midpoint of
   // the binade below).
-  if (distance >= 42) {
-    return Pack(a.sign, a.exponent, a.sig);
+  if (distance >= Real::kSignificandBits + 2) {
+    return WordToDouble(Pack(a.sign, a.exponent, a.sig));
   }
   const Uint128 big = ShiftedToUint128(a.sig, distance);
   const Uint128 small{0, b.sig};
@@ -88,8 +103,8 @@ std::uint64_t ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b) {
 }
 
 // a * b on the exact path; declines as above.
-std::uint64_t ExactRealMul(std::uint64_t word_a, std::uint64_t word_b) {
-  if ((word_a & 0xFF) == 0 || (word_b & 0xFF) == 0) {
+double ExactRealMul(std::uint64_t word_a, std::uint64_t word_b) {
+  if (ExponentOf(word_a) == 0 || ExponentOf(word_b) == 0) {
     return 0;
   }
   const RealParts a = Unpack(word_a);
@@ -107,11 +122,10 @@ double Extended(double a, double b) {
 }
 
 // The exact path where it decides, else the extended path.
-template <std::uint64_t (*kExact)(std::uint64_t, std::uint64_t),
-          ExtF80 (*kOperation)(ExtF80, ExtF80)>
+template <double (*kExact)(std::uint64_t, std::uint64_t), ExtF80 (*kOperation)(ExtF80, ExtF80)>
 double ExactOrExtended(double a, double b, std::uint64_t word_b) {
-  const std::uint64_t exact = kExact(DoubleToWord(a), word_b);
-  return exact != kDeclined ? WordToDouble(exact) : Extended<kOperation>(a, b);
+  const double exact = kExact(DoubleToWord(a), word_b);
+  return exact == exact ? exact : Extended<kOperation>(a, b);
 }
 
 }  // namespace
@@ -121,7 +135,7 @@ double RealDoubleAddRest(double a, double b) {
 }
 
 double RealDoubleSubRest(double a, double b) {
-  return ExactOrExtended<ExactRealAdd, ExtF80Sub>(a, b, DoubleToWord(b) ^ kRealSignBit);
+  return ExactOrExtended<ExactRealAdd, ExtF80Sub>(a, b, DoubleToWord(b) ^ Real::kSignBit);
 }
 
 double RealDoubleMulRest(double a, double b) {

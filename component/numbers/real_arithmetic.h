@@ -14,10 +14,9 @@
 // 64th bit is even), and the 40-bit one rounds the midpoint up. So the result
 // is floor(x / ulp40 + 1/2 + 2^-25), which needs only the leading 65 bits of x.
 //
-// Two direct paths, each giving the result's word (Real::Word) or declining
-// (kDeclined) wherever the result is not a normal Real, lies at the bottom
-// binade (where the 64-bit rounding could lift a value to 2^-128) or cannot
-// be decided:
+// Two direct paths, each giving the result as the double of the Real or
+// declining (NaN, the one decline signal) wherever the result is not a normal Real, lies at the
+// bottom binade (where the 64-bit rounding could lift a value to 2^-128) or cannot be decided:
 // - the near path: one hardware double operation. Every Real is exactly a
 //   double, and the double z that the operation gives, in any rounding mode,
 //   is within one of its last units of x, 2^-13 of the Real's last unit.
@@ -39,31 +38,21 @@ namespace tallix {
 
 namespace detail {
 
-inline constexpr std::uint64_t kRealHiddenBit = std::uint64_t{1} << Real::kFractionBits;
-inline constexpr std::uint64_t kRealFractionMask = kRealHiddenBit - 1;
-inline constexpr std::uint64_t kRealSignBit = std::uint64_t{1} << 47;
 // A Real is sig * 2^(e - kRealUnitBias) for its 40-bit significand sig and its
 // biased exponent e: 129 for the exponent bias, 39 for the fraction bits.
 inline constexpr int kRealUnitBias = Real::kExponentBias + Real::kFractionBits;
 
-// Above the 48 bits of a word: no Real has it. Words, not Reals, come back
-// from the direct paths, so that a result travels in one register.
-inline constexpr std::uint64_t kDeclined = std::uint64_t{1} << 63;
-
+// The word of the Real of `sign`, biased `exponent` and significand `sig`.
 constexpr std::uint64_t Pack(bool sign, int exponent, std::uint64_t sig) {
-  return (sign ? kRealSignBit : 0) | (sig & kRealFractionMask) << 8 |
+  return (sign ? Real::kSignBit : 0) | (sig & Real::kFractionMask) << Real::kFractionShift |
          static_cast<std::uint64_t>(exponent);
 }
 
-// a + b and a * b on the exact path (real_arithmetic.cc): the exact result
-// in 64 or 128 bits, rounded as the extended path rounds it; declines as
-// above.
-std::uint64_t ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b);
-std::uint64_t ExactRealMul(std::uint64_t word_a, std::uint64_t word_b);
-
-// The double's exponent bias 1023 less the Real's 129.
-inline constexpr std::uint64_t kDoubleRebias = 1023 - Real::kExponentBias;
-inline constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
+// a + b and a * b on the exact path (real_arithmetic.cc) for the Reals of
+// two words: the exact result in 64 or 128 bits, rounded as the extended
+// path rounds it, as the double of the Real; declines (NaN) as above.
+double ExactRealAdd(std::uint64_t word_a, std::uint64_t word_b);
+double ExactRealMul(std::uint64_t word_a, std::uint64_t word_b);
 
 // The Real of `word` as a double, exactly; every zero gives +0.
 [[gnu::always_inline]] inline double WordToDouble(std::uint64_t word) {
@@ -74,10 +63,23 @@ inline constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
 // gives 0); the inverse of WordToDouble.
 [[gnu::always_inline]] inline std::uint64_t DoubleToWord(double d) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
-  if ((bits & ~kDoubleSignBit) == 0) return 0;
-  return (bits >> 16 & kRealSignBit) | (bits >> 13 & kRealFractionMask) << 8 |
-         ((bits >> 52 & 0x7FF) - kDoubleRebias);
+  if ((bits & ~Real::kDoubleSignBit) == 0) return 0;
+  return (bits >> (Real::kDoubleSignShift - Real::kSignShift) & Real::kSignBit) |
+         (bits >> Real::kDoubleBelowBits & Real::kFractionMask) << Real::kFractionShift |
+         ((bits >> Real::kDoubleFractionBits & Real::kDoubleExponentMask) - Real::kDoubleRebias);
 }
+
+// Whether the double `rounded`, rounded to the Real's last unit, lies in
+// the Real range from its second binade up (biased 2..255), where the near
+// path decides.
+[[gnu::always_inline]] inline bool InNearRange(std::uint64_t rounded) {
+  return (rounded >> Real::kDoubleFractionBits & Real::kDoubleExponentMask) -
+             (Real::kDoubleRebias + 2) <=
+         static_cast<std::uint64_t>(Real::kMaxBiasedExponent - 2);
+}
+
+// The double's bits below the Real's last unit (13).
+inline constexpr std::uint64_t kBelowRealUnit = (std::uint64_t{1} << Real::kDoubleBelowBits) - 1;
 
 // The Real, as a double, for the exact result x of an operation of two
 // Reals, given the double z of the same operation (|z - x| below one unit of
@@ -85,8 +87,8 @@ inline constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
 // below 2^-256, so z is a normal double, and z is zero exactly when x is.
 inline double NearDoubleToReal(double z) {
   const auto bits = std::bit_cast<std::uint64_t>(z);
-  if ((bits & ~kDoubleSignBit) == 0) return 0;
-  constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;  // 52 - 39 bits
+  if ((bits & ~Real::kDoubleSignBit) == 0) return 0;
+  constexpr std::uint64_t kBelow = kBelowRealUnit;
   if (((bits - (kBelow >> 1)) & kBelow) < 2) return std::numeric_limits<double>::quiet_NaN();
   // Rounded up when the 13 bits are above 2^12: a carry runs on into the
   // exponent, as the Real's own carry does, and never into the sign (the
@@ -94,11 +96,9 @@ inline double NearDoubleToReal(double z) {
   // range, as infinities and NaNs do). Rounding the bits with their sign
   // keeps the sign out of the way of the result.
   const std::uint64_t rounded = (bits + (kBelow >> 1)) & ~kBelow;
-  // From the second binade up (biased 2..255): z may be a power of two that
-  // x lies just below.
-  if ((rounded >> 52 & 0x7FF) - (kDoubleRebias + 2) > 255 - 2) {
-    return std::numeric_limits<double>::quiet_NaN();
-  }
+  // From the second binade up: z may be a power of two that x lies just
+  // below.
+  if (!InNearRange(rounded)) return std::numeric_limits<double>::quiet_NaN();
   return std::bit_cast<double>(rounded);
 }
 
@@ -111,29 +111,15 @@ inline double NearDoubleToReal(double z) {
 // is computed exactly (Dekker's Fast2Sum, in any rounding mode), and equals
 // the smaller operand only then.
 inline double ExactSumToReal(double z, double a, double b) {
-  const bool a_larger = (std::bit_cast<std::uint64_t>(a) & ~kDoubleSignBit) >=
-                        (std::bit_cast<std::uint64_t>(b) & ~kDoubleSignBit);
+  const bool a_larger = (std::bit_cast<std::uint64_t>(a) & ~Real::kDoubleSignBit) >=
+                        (std::bit_cast<std::uint64_t>(b) & ~Real::kDoubleSignBit);
   if (z - (a_larger ? a : b) != (a_larger ? b : a)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  constexpr std::uint64_t kBelow = (std::uint64_t{1} << 13) - 1;
+  constexpr std::uint64_t kBelow = kBelowRealUnit;
   const std::uint64_t rounded = (std::bit_cast<std::uint64_t>(z) + (kBelow >> 1) + 1) & ~kBelow;
-  if ((rounded >> 52 & 0x7FF) - (kDoubleRebias + 2) > 255 - 2) {
-    return std::numeric_limits<double>::quiet_NaN();
-  }
+  if (!InNearRange(rounded)) return std::numeric_limits<double>::quiet_NaN();
   return std::bit_cast<double>(rounded);
-}
-
-// ExactSumToReal as a word, or kDeclined.
-inline std::uint64_t ExactSumToWord(double z, double a, double b) {
-  const double r = ExactSumToReal(z, a, b);
-  return r == r ? DoubleToWord(r) : kDeclined;
-}
-
-// NearDoubleToReal as a word, or kDeclined.
-inline std::uint64_t NearDoubleToWord(double z) {
-  const double r = NearDoubleToReal(z);
-  return r == r ? DoubleToWord(r) : kDeclined;
 }
 
 // What the near path declines, out of line: the exact path where there is

@@ -10,8 +10,9 @@ namespace tallix {
 namespace {
 
 constexpr int kExponentLimit = 4998;
-// The decimal exponent reader refuses a further digit from this value on, so
-// that exponent * 10 + digit always fits its 32-bit accumulator.
+// A decimal exponent that has reached 2^28 takes no further digit: the
+// number ends in failure there, a rule of the number text (the int64_t that
+// holds the exponent has room for far more).
 constexpr std::int64_t kDecimalExponentCap = 268'435'456;
 // Hexadecimal exponents take any number of digits; the value saturates here,
 // far outside the accepted range, instead of wrapping around.

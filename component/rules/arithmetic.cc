@@ -31,7 +31,7 @@ WholeNumber RoundToWhole(Real r) {
   WholeNumber w;
   if (r.IsZero()) return w;
   w.negative = r.Sign();
-  const std::uint64_t sig = kRealHiddenBit | r.Fraction();
+  const std::uint64_t sig = Real::kLeadingBit | r.Fraction();
   const int exponent = r.BiasedExponent() - kRealUnitBias;  // r = sig * 2^exponent
   if (exponent >= 0) {
     // Whole already; from 2^63 up as the 64-bit significand and a shift.

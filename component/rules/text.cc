@@ -68,9 +68,7 @@ Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {
 
 Real Negate(Real r) {
   if (r.IsZero()) return r;
-  auto bytes = r.Bytes();
-  bytes[5] ^= Real::kSignMask;
-  return Real::FromBytes(bytes);
+  return Real::FromWord(r.Word() ^ Real::kSignBit);
 }
 
 }  // namespace tallix::detail

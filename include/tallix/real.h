@@ -30,7 +30,30 @@ class TALLIX_EXPORT Real {
   static constexpr int kSize = 6;
   static constexpr int kExponentBias = 129;
   static constexpr int kFractionBits = 39;
-  static constexpr std::uint8_t kSignMask = 0x80;
+  static constexpr std::uint8_t kSignMask = 0x80;  // in byte 5
+
+  // The layout as one word (Word(), FromWord()): the biased exponent in
+  // bits 0..7, the fraction in bits 8..46, the sign in bit 47.
+  static constexpr std::uint64_t kExponentMask = 0xFF;
+  static constexpr int kMaxBiasedExponent = 255;
+  static constexpr int kFractionShift = 8;
+  static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
+  static constexpr int kSignShift = 47;
+  static constexpr std::uint64_t kSignBit = std::uint64_t{1} << kSignShift;
+  // The significand: the fraction under a leading bit, 2^39 <= sig < 2^40.
+  static constexpr int kSignificandBits = kFractionBits + 1;
+  static constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << kFractionBits;
+
+  // The double that every Real is exactly: the Real's fraction at the top
+  // of the double's 52 bits, 13 bits below it, and the exponent rebiased.
+  static constexpr int kDoubleFractionBits = 52;
+  static constexpr std::uint64_t kDoubleExponentMask = 0x7FF;
+  static constexpr int kDoubleSignShift = 63;
+  static constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << kDoubleSignShift;
+  // The double's exponent bias 1023 less the Real's 129.
+  static constexpr std::uint64_t kDoubleRebias = 1023 - kExponentBias;
+  // The bits of the double's fraction below the Real's last unit.
+  static constexpr int kDoubleBelowBits = kDoubleFractionBits - kFractionBits;
 
   // Zero.
   constexpr Real() = default;
@@ -66,24 +89,22 @@ class TALLIX_EXPORT Real {
   // exponent range 2^-128..2^127 fit a double. Every zero gives +0. Read off
   // the bits: the fields only move (no ldexp, no rounding).
   constexpr double ToDouble() const {
-    constexpr std::uint64_t kRebias = 1023 - kExponentBias;  // the double's bias less ours
     const std::uint64_t word = Word();
-    const std::uint64_t exponent = word & 0xFF;
-    const std::uint64_t bits = (word >> 47 & 1) << 63 | (exponent + kRebias) << 52 |
-                               (word >> 8 & ((std::uint64_t{1} << kFractionBits) - 1)) << 13;
+    const std::uint64_t exponent = word & kExponentMask;
+    const std::uint64_t bits = (word >> kSignShift & 1) << kDoubleSignShift |
+                               (exponent + kDoubleRebias) << kDoubleFractionBits |
+                               (word >> kFractionShift & kFractionMask) << kDoubleBelowBits;
     return std::bit_cast<double>(exponent == 0 ? 0 : bits);
   }
 
   // Whether the value is zero (exponent byte 0).
-  constexpr bool IsZero() const { return (low_ & 0xFF) == 0; }
+  constexpr bool IsZero() const { return (low_ & kExponentMask) == 0; }
   // Whether the sign bit is set; a zero is never negative.
-  constexpr bool Sign() const { return !IsZero() && (high_ & kSignMask << 8) != 0; }
+  constexpr bool Sign() const { return !IsZero() && (high_ & kSignBit >> 32) != 0; }
   // The biased exponent byte.
-  constexpr int BiasedExponent() const { return low_ & 0xFF; }
+  constexpr int BiasedExponent() const { return static_cast<int>(low_ & kExponentMask); }
   // The 39-bit fraction.
-  constexpr std::uint64_t Fraction() const {
-    return Word() >> 8 & ((std::uint64_t{1} << kFractionBits) - 1);
-  }
+  constexpr std::uint64_t Fraction() const { return Word() >> kFractionShift & kFractionMask; }
 
   // Bitwise equality of the six bytes.
   friend constexpr bool operator==(const Real& a, const Real& b) { return a.Word() == b.Word(); }
@@ -100,6 +121,13 @@ class TALLIX_EXPORT Real {
 #pragma pack(pop)
 
 static_assert(sizeof(Real) == Real::kSize);
+// The word's fields lie side by side and fill its six bytes; the sign is
+// byte 5's top bit.
+static_assert(Real::kExponentMask + 1 == std::uint64_t{1} << Real::kFractionShift);
+static_assert(Real::kMaxBiasedExponent == static_cast<int>(Real::kExponentMask));
+static_assert(Real::kFractionShift + Real::kFractionBits == Real::kSignShift);
+static_assert(Real::kSignShift == 8 * Real::kSize - 1);
+static_assert(Real::kSignBit >> 8 * (Real::kSize - 1) == Real::kSignMask);
 static_assert(alignof(Real) == 2);
 static_assert(std::is_trivially_copyable_v<Real>);
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -93,46 +94,47 @@ Outcome Direct(Op op, Real a, Real b) {
   });
 }
 
-// The words each direct path gives by itself (kDeclined where it declines):
-// the near one, the exact one (the near one again for division), and for
-// sums the exact tie decided in line.
-struct PathWords {
-  std::uint64_t near;
-  std::uint64_t exact;
-  std::uint64_t tie = detail::kDeclined;
+// The Reals, as doubles, each direct path gives by itself (NaN where it
+// declines): the near one, the exact one (the near one again for division),
+// and for sums the exact tie decided in line.
+struct PathValues {
+  double near;
+  double exact;
+  double tie = std::numeric_limits<double>::quiet_NaN();
 };
 
-PathWords Paths(Op op, Real a, Real b) {
+PathValues Paths(Op op, Real a, Real b) {
   const std::uint64_t x = a.Word();
-  const std::uint64_t y = op == Op::kSub ? b.Word() ^ detail::kRealSignBit : b.Word();
+  const std::uint64_t y = op == Op::kSub ? b.Word() ^ Real::kSignBit : b.Word();
   const double p = detail::WordToDouble(x), q = detail::WordToDouble(y);
   switch (op) {
     case Op::kAdd:
     case Op::kSub:
-      return {detail::NearDoubleToWord(p + q), detail::ExactRealAdd(x, y),
-              detail::ExactSumToWord(p + q, p, q)};
+      return {detail::NearDoubleToReal(p + q), detail::ExactRealAdd(x, y),
+              detail::ExactSumToReal(p + q, p, q)};
     case Op::kMul:
-      return {detail::NearDoubleToWord(p * q), detail::ExactRealMul(x, y)};
+      return {detail::NearDoubleToReal(p * q), detail::ExactRealMul(x, y)};
     case Op::kDiv:
-      return {detail::NearDoubleToWord(p / q), detail::NearDoubleToWord(p / q)};
+      return {detail::NearDoubleToReal(p / q), detail::NearDoubleToReal(p / q)};
   }
-  return {detail::kDeclined, detail::kDeclined};
+  const double declined = std::numeric_limits<double>::quiet_NaN();
+  return {declined, declined};
 }
 
 bool AnswersDirectly(Op op, Real a, Real b) {
-  const PathWords w = Paths(op, a, b);
-  return w.near != detail::kDeclined || w.exact != detail::kDeclined || w.tie != detail::kDeclined;
+  const PathValues v = Paths(op, a, b);
+  return v.near == v.near || v.exact == v.exact || v.tie == v.tie;
 }
 
 // Where a path answers, its answer is the extended one; "" when all agree.
 std::string PathDifference(Op op, Real a, Real b, const std::optional<Real>& extended) {
-  const PathWords w = Paths(op, a, b);
-  for (const auto& [name, word] :
-       {std::pair{"near", w.near}, std::pair{"exact", w.exact}, std::pair{"tie", w.tie}}) {
-    if (word == detail::kDeclined) continue;
-    if (!extended || !(Real::FromWord(word) == *extended)) {
+  const PathValues v = Paths(op, a, b);
+  for (const auto& [name, value] :
+       {std::pair{"near", v.near}, std::pair{"exact", v.exact}, std::pair{"tie", v.tie}}) {
+    if (value != value) continue;
+    if (!extended || !(detail::FromRealDouble(value) == *extended)) {
       std::ostringstream os;
-      PrintTo(Real::FromWord(word), &os);
+      PrintTo(detail::FromRealDouble(value), &os);
       return std::string(name) + " path gives " + os.str();
     }
   }
