@@ -4,6 +4,7 @@
 // reports nothing and raises nothing.
 #include "component/plain/plain_program.h"
 
+#include <cassert>
 #include <thread>
 #include <utility>
 
@@ -124,6 +125,8 @@ class Compiler {
       // A lone name left by its groups is asked of the host as a whole.
       Emit(PlainInstruction::Code::kLoneName, Operand(tokens.front(), false));
     }
+    // The bound held: no instruction was written past the storage reserved.
+    assert(p_.code.size() <= at_most);
     p_.registers = static_cast<std::uint32_t>(registers_used_);
     DropUnusedConstants();
     // Every operation written takes a register: with none, and no number

@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_PLAIN_PLAIN_PROGRAM_H_
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,64 +38,89 @@ namespace tallix::detail {
 // thread holds more than this after it.
 inline constexpr std::size_t kKeptBytesPerThread = std::size_t{64} << 10;
 
-// An operand of an instruction: a constant, a register holding a value
-// computed earlier, a name, or a number of the text beyond the Real range
-// (which raises EOverflow when it is read); negated on reading, or not.
+// The instruction format, in one place (16 bytes an instruction):
+//
+//   field      bits  meaning
+//   code          3  what the instruction does (Code below)
+//   a_last        1  kOperate: a is the register the kOperate before wrote,
+//                    read from the value the run holds at hand
+//   b_last        1  the same for b
+//   ends_flat     1  kOperate: the operation ends its flat reduction (the
+//                    message hook runs after it), in place of a kMessages
+//   counted       1  kOperate: `work` holds the operation's own count too
+//   no_overflow   1  kOperate: neither operand is a number beyond the range
+//   op            8  kOperate: the operator's character
+//   work         16  work counted before the instruction runs (at most
+//                    kMaxWork; more goes into a kWork before it)
+//   a, b      2x32  operands (PlainRef): kind 2 bits, negate 1, index 29
+//   dst          32  kOperate: the register written; kWork: the work
+//
+//   code       operands  does
+//   kOperate   a, b      dst = a op b, the left operand read first
+//   kRead      a         reads a (a number beyond the Real range raises)
+//   kMessages  -         the end of a flat reduction: the message hook runs
+//   kWork      -         counts dst units of work
+//   kValue     a         the calculation gives a
+//   kLoneName  a         the calculation gives the value of the lone name a
+//
+// An operand (PlainRef) is a constant, a register holding a value computed
+// earlier, a name, or a number of the text beyond the Real range (which
+// raises EOverflow when it is read); negated on reading, or not.
 class PlainRef {
  public:
+  // In the order of the run's table of what an operand is read from (the
+  // constants, the registers, the names at hand): see PlainRun::Silent.
   enum class Kind : std::uint32_t { kConstant, kRegister, kName, kOverflow };
+  static constexpr int kKindShift = 30;
   // Indices reach 2^29 - 1; a longer text does not compile.
   static constexpr std::uint32_t kMaxIndex = (std::uint32_t{1} << 29) - 1;
 
   constexpr PlainRef() = default;
+  // Precondition: index <= kMaxIndex.
   constexpr PlainRef(Kind kind, std::uint32_t index, bool negate)
-      : bits_(static_cast<std::uint32_t>(kind) << 30 | (negate ? kNegate : 0) | index) {}
+      : bits_(static_cast<std::uint32_t>(kind) << kKindShift | (negate ? kNegate : 0) | index) {
+    assert(index <= kMaxIndex);
+  }
 
-  constexpr Kind kind() const { return static_cast<Kind>(bits_ >> 30); }
+  constexpr Kind kind() const { return static_cast<Kind>(bits_ >> kKindShift); }
   constexpr std::uint32_t index() const { return bits_ & kMaxIndex; }
   constexpr bool negate() const { return (bits_ & kNegate) != 0; }
 
  private:
   static constexpr std::uint32_t kNegate = std::uint32_t{1} << 29;
+  static_assert((kMaxIndex | kNegate) + 1 == std::uint32_t{1} << kKindShift);
   std::uint32_t bits_ = 0;
 };
 
+// One instruction; the fields as the format above gives them.
 struct PlainInstruction {
   enum class Code : std::uint8_t {
-    kOperate,   // dst = a op b, the left operand read first
-    kRead,      // reads a (a number beyond the Real range raises there)
-    kMessages,  // the end of a flat reduction: the host's message hook runs
-    kWork,      // counts dst units of work
-    kValue,     // the calculation gives a
-    kLoneName,  // the calculation gives the value of the lone name a
+    kOperate,
+    kRead,
+    kMessages,
+    kWork,
+    kValue,
+    kLoneName,
   };
-  // The most work one instruction counts before it runs; more goes into a
-  // kWork before it.
+  // The most work one instruction counts before it runs.
   static constexpr std::uint32_t kMaxWork = 0xFFFF;
 
   Code code : 3 = Code::kOperate;
-  // kOperate: a, b is the register that the kOperate before wrote, whose
-  // value the run still holds at hand: read so, an operation that takes the
-  // one before's result need not wait for it to go through memory.
+  // Read so, an operation that takes the one before's result need not wait
+  // for it to go through memory.
   bool a_last : 1 = false;
   bool b_last : 1 = false;
-  // kOperate: the operation ends its flat reduction (the message hook
-  // runs after it), in place of a kMessages.
   bool ends_flat : 1 = false;
-  // kOperate: `work` holds the operation's own count too. So it is when
-  // neither operand can show the host anything (a name, or a number that
-  // raises), so that nothing happens between the two counts.
+  // So it is when neither operand can show the host anything (a name, or a
+  // number that raises), so that nothing happens between the two counts.
   bool counted : 1 = false;
-  // kOperate: neither operand is a number beyond the Real range, so that
-  // with the names at hand (see PlainRun) neither can show the host anything.
+  // With the names at hand (see PlainRun) neither operand can then show
+  // the host anything.
   bool no_overflow : 1 = false;
   char op = 0;
-  // Work counted before the instruction runs: the groups reached and the
-  // operations folded since the one before.
   std::uint16_t work = 0;
   PlainRef a{};
   PlainRef b{};
-  // kOperate: the register written. kWork: the work.
   std::uint32_t dst = 0;
 
   // Whether the message hook runs once this instruction has run: the end
@@ -290,7 +316,11 @@ class PlainRun {
     }
   }
 
+  // Indexed by PlainRef::Kind.
   using Silent = std::array<const double*, 3>;
+  static_assert(static_cast<int>(PlainRef::Kind::kConstant) == 0 &&
+                static_cast<int>(PlainRef::Kind::kRegister) == 1 &&
+                static_cast<int>(PlainRef::Kind::kName) == 2);
 
   // The value of `ref` when it holds `value`. A zero negated is -0, which
   // every operation takes as the zero it is.
