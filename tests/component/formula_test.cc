@@ -402,8 +402,8 @@ TEST_F(FormulaTest, CancelRequestedBeforeStopsBeforeAnythingIsRead) {
   ASSERT_TRUE(f.Compiled());
   const Result expected = Evaluate("7E38 + A", {{"A", 1}}, {.cancel = &cancel});
   ASSERT_EQ(expected.reports, (std::vector<Report>{{8, "Calculation cancelled"}}));
-  for (const Result& r :
-       {f.Evaluate(std::vector<double>{1}, true), f.Evaluate(Variables{{"A", 1}}, true)}) {
+  for (const Result& r : {f.Evaluate(std::vector<double>{1}, WithText::kYes),
+                          f.Evaluate(Variables{{"A", 1}}, WithText::kYes)}) {
     EXPECT_FALSE(r.exception);
     EXPECT_EQ(r.reports, expected.reports);
     EXPECT_TRUE(r.failed);
