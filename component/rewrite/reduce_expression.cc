@@ -14,9 +14,10 @@ Text TallixCore::ReduceExpression(Text S) {
   const Text working = WithoutTrailingPoint(std::move(S));
   if (ReadsAsNumber(working)) return working;
 
-  const Text starred = InsertImplicitMultiplication(working);
-  if (starred != working) Step(starred);
-  Text reduced = ReduceParentheses(starred);
+  // The implicit '*' only inserts: the text changed when it grew.
+  Text starred = InsertImplicitMultiplication(working);
+  if (starred.size() != working.size()) Step(starred);
+  Text reduced = ReduceParentheses(std::move(starred));
   const Text normalised = NormaliseOperators(reduced);
   if (normalised != reduced) Step(normalised);
   reduced = normalised;

@@ -54,9 +54,11 @@ struct KeptGroups {
 
 Text TallixCore::ReduceParentheses(Text S) {
   Text working = std::move(S);
-  const Text before_fold = working;
+  // Folding changes a text exactly when it shortens it: a run of two signs
+  // or more becomes one. So no copy is kept to compare with.
+  const std::size_t before_fold = working.size();
   FoldSigns(working);
-  if (working != before_fold) Step(working);
+  if (working.size() != before_fold) Step(working);
   if (working.find(U('(')) == Text::npos && working.find(U(')')) == Text::npos) {
     return working;
   }
