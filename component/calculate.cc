@@ -66,7 +66,7 @@ bool TallixCore::AskVariable(TextView name) { return AskVariable(ToBytes(name));
 bool TallixCore::AskVariable(std::string_view name) {
   VariableAccepted = false;
   if (!t_.OnGetVariable) return false;
-  CountWork(name.size() + 1);
+  CountWork(TextWork(name.size()));
   t_.OnGetVariable(std::string(name), t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
 }
@@ -74,7 +74,7 @@ bool TallixCore::AskVariable(std::string_view name) {
 bool TallixCore::AskVariable(const std::string& name) {
   VariableAccepted = false;
   if (!t_.OnGetVariable) return false;
-  CountWork(name.size() + 1);
+  CountWork(TextWork(name.size()));
   // Copied straight into the event's parameter: no string of our own.
   t_.OnGetVariable(name, t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
@@ -85,7 +85,7 @@ void TallixCore::Step(TextView text) {
   // Counted before it is built: a step of a long text is as long.
   const std::size_t size =
       step_inside_group_ ? step_prefix_.size() + text.size() + step_suffix_.size() : text.size();
-  CountWork(size + 1);
+  CountWork(TextWork(size));
   if (step_inside_group_) {
     Text whole(step_prefix_);
     whole.append(text);
@@ -165,9 +165,7 @@ std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative
     ReportUnrecognizedVariable(name);
     return std::nullopt;
   }
-  // As the text of the value reads back: a zero is "0" whatever its bytes.
-  const Real value = negative ? Negate(t_.LookupValue_) : t_.LookupValue_;
-  return value.IsZero() ? Real{} : value;
+  return LoneNameValue(t_.LookupValue_, negative);
 }
 
 }  // namespace detail

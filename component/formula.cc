@@ -17,6 +17,7 @@
 #include "component/numbers/load_store.h"
 #include "component/plain/lean_program.h"
 #include "component/plain/plain_program.h"
+#include "component/report.h"
 #include "component/rules/errors.h"
 #include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
@@ -55,23 +56,19 @@ template <typename Answer>
 class FormulaHost {
  public:
   FormulaHost(const Options& options, Result& result, Answer answer, const double* names_at_hand)
-      : max_work_(options.max_work),
-        cancel_(options.cancel),
+      : counts_(detail::CountsWork(options)),
+        work_(options.max_work, options.cancel != nullptr ? *options.cancel : kNeverCancelled),
         result_(result),
         answer_(std::move(answer)),
         names_at_hand_(names_at_hand) {}
 
-  bool CountsWork() const { return max_work_ != 0 || cancel_ != nullptr; }
+  bool CountsWork() const { return counts_; }
   const double* NamesAtHand() const { return names_at_hand_; }
-  void CountWork(std::size_t amount) {
-    CheckCancel();
-    work_ += amount;
-    if (max_work_ != 0 && work_ > max_work_) throw WorkLimitReached{};
-  }
+  void CountWork(std::size_t amount) { work_.Count(amount); }
 
   bool Ask(const PlainProgram& program, std::uint32_t name, double& value) {
     const std::string& text = program.names[name];
-    CountWork(text.size() + 1);
+    CountWork(TextWork(text.size()));
     if (answer_(name, text, value)) return true;
     Report(ErrorKind::kUnrecognizedVariable, text);
     return false;
@@ -81,7 +78,7 @@ class FormulaHost {
 
   void Messages() {
     ProcessMessages(hook_);
-    CheckCancel();
+    work_.CheckCancel();
   }
 
   void Finish(std::optional<Real> value) {
@@ -96,29 +93,19 @@ class FormulaHost {
   std::optional<Real> AskLoneName(const PlainProgram& program, std::uint32_t name, bool negative) {
     double value = 0;
     if (!Ask(program, name, value)) return std::nullopt;
-    // As the text of the value reads back: a zero is "0" whatever its bytes.
-    return FromRealDouble(negative ? -value : value);
+    return LoneNameValue(FromRealDouble(value), negative);
   }
 
  private:
-  void CheckCancel() const {
-    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
-  }
-
-  // As TallixCore::Report: counted, then delivered; every report stops.
+  // Made as TallixCore::Report makes it (report.cc); every report stops.
   void Report(ErrorKind kind, std::string_view name = {}) {
-    const ErrorInfo& row = ErrorRow(kind);
-    std::string text(row.text);
-    text.append(name);
-    if (row.counted) CountWork(text.size() + 1);
-    result_.reports.push_back(tallix::Report{row.number, std::move(text)});
+    result_.reports.push_back(MakeReport(kind, name, work_));
     stopped_ = true;
   }
 
-  std::uint64_t max_work_;
-  const std::atomic<bool>* cancel_;
+  bool counts_;
+  WorkCount work_;
   const ProcessMessagesHook& hook_ = ThreadMessagesHook();
-  std::uint64_t work_ = 0;
   Result& result_;
   Answer answer_;
   const double* names_at_hand_;
@@ -133,11 +120,9 @@ void RunProgram(const FormulaData& data, Result& result, Answer answer,
     FormulaHost<Answer> host(data.options, result, std::move(answer), names_at_hand);
     PlainRun<FormulaHost<Answer>>(data.program, host).Run();
   } catch (const WorkLimitReached&) {
-    const ErrorInfo& row = ErrorRow(ErrorKind::kWorkLimit);
-    result.reports.push_back(Report{row.number, std::string(row.text)});
+    result.reports.push_back(EndReport(ErrorKind::kWorkLimit));
   } catch (const CancelRequested&) {
-    const ErrorInfo& row = ErrorRow(ErrorKind::kCancelled);
-    result.reports.push_back(Report{row.number, std::string(row.text)});
+    result.reports.push_back(EndReport(ErrorKind::kCancelled));
   } catch (...) {
     result.exception = CurrentException();
   }
@@ -165,9 +150,9 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
   // Evaluate sees it when it first reads the text, which it leaves as given.
   const bool cancelled_before = cancel != nullptr && cancel->load(std::memory_order_relaxed);
   if (cancelled_before) {
-    const ErrorInfo& row = ErrorRow(ErrorKind::kCancelled);
-    result.reports.push_back(Report{row.number, std::string(row.text)});
-  } else if (data.program.constant && data.options.max_work == 0 && !ThreadMessagesHook()) {
+    result.reports.push_back(EndReport(ErrorKind::kCancelled));
+  } else if (GivesConstantAtOnce(data.program, data.options.max_work, false,
+                                 static_cast<bool>(ThreadMessagesHook()))) {
     result.value = *data.program.constant;
   } else {
     RunProgram(data, result, std::move(answer), names_at_hand);

@@ -14,6 +14,7 @@
 #include "component/rules/signs.h"
 #include "component/rules/stop_check.h"
 #include "component/rules/text.h"
+#include "component/rules/work_count.h"
 #include "platform/thread_message_hook.h"
 #include "tallix/tallix.h"
 
@@ -30,9 +31,6 @@ std::string StripBlanks(std::string_view S, char thousands_separator);
 // Whether every ')' closes a '(' before it and every '(' is closed.
 bool ParenthesesBalanced(std::string_view S);
 
-// Leaves the stages of a calculation once its work passes TTallix::MaxWork.
-struct WorkLimitReached {};
-
 // The stages of one calculation, working on the fields of one TTallix. Each
 // operation is a stage of the rewriting that Calculate performs; they report
 // errors through Report and stop when ErrorFlag is set.
@@ -40,8 +38,8 @@ class TallixCore {
  public:
   explicit TallixCore(TTallix& owner)
       : t_(owner),
-        cancel_(owner.cancel_source_ != nullptr ? owner.cancel_source_ : &owner.cancel_requested_) {
-  }
+        cancel_(owner.cancel_source_ != nullptr ? owner.cancel_source_ : &owner.cancel_requested_),
+        work_(owner.MaxWork, *cancel_) {}
 
   void Calculate();
 
@@ -130,19 +128,13 @@ class TallixCore {
   }
   void Step(TextView text);
 
-  // Adds `amount` to the work of this calculation; past TTallix::MaxWork it
-  // throws WorkLimitReached, which Calculate turns into error 7. Checks for
-  // a cancel first.
-  void CountWork(std::size_t amount) {
-    CheckCancel();
-    work_ += amount;
-    if (t_.MaxWork != 0 && work_ > t_.MaxWork) throw WorkLimitReached{};
-  }
+  // Adds `amount` to the work of this calculation (rules/work_count.h);
+  // past TTallix::MaxWork it throws WorkLimitReached, which Calculate turns
+  // into error 7. Checks for a cancel first.
+  void CountWork(std::size_t amount) { work_.Count(amount); }
   // Throws CancelRequested, which Calculate turns into error 8, when a
   // cancel has been asked for.
-  void CheckCancel() const {
-    if (cancel_->load(std::memory_order_relaxed)) throw CancelRequested{};
-  }
+  void CheckCancel() const { work_.CheckCancel(); }
   // Gives the message hook its turn, which may ask for a cancel.
   void ProcessMessagesTurn() {
     ProcessMessages(hook_);
@@ -153,8 +145,8 @@ class TallixCore {
   TTallix& t_;
   // The request that cancels this calculation.
   const std::atomic<bool>* cancel_;
+  WorkCount work_;
   const ProcessMessagesHook& hook_ = ThreadMessagesHook();
-  std::uint64_t work_ = 0;
   // The whole text around the group being reduced, for OnStep.
   TextView step_prefix_;
   TextView step_suffix_;

@@ -46,7 +46,8 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   // With no work bound, no cancel request and no message hook, nothing can
   // be shown or stop on the way: a program that computes nothing gives its
   // value at once. (No handler runs meanwhile that could set a bound.)
-  if (program.constant && t_.MaxWork == 0 && !cancel_->load(std::memory_order_relaxed) && !hook_) {
+  if (GivesConstantAtOnce(program, t_.MaxWork, work_.CancelRequestedNow(),
+                          static_cast<bool>(hook_))) {
     Finish(*program.constant);
     return;
   }

@@ -278,7 +278,7 @@ class Compiler {
     } catch (const Exception&) {
       return false;
     }
-    ++pending_work_;  // the operation's own count
+    pending_work_ += kStepWork;  // the operation's own count
     BecomeResult(left, false, notes_.ValueIndex(result));
     return true;
   }
@@ -335,7 +335,7 @@ class Compiler {
   }
 
   void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroupHead& group) {
-    ++pending_work_;  // the group reached
+    pending_work_ += kStepWork;  // the group reached
     const std::size_t start = group.start;
     if (end - start == 1) {
       // Nothing to calculate: a number stays as it is, after its first

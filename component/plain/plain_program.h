@@ -17,6 +17,7 @@
 #include "component/rules/operands.h"
 #include "component/rules/operator_table.h"
 #include "component/rules/text.h"
+#include "component/rules/work_count.h"
 #include "tallix/exceptions.h"
 #include "tallix/real.h"
 
@@ -147,6 +148,14 @@ struct PlainProgram {
   // gives the message hook its turns and counts work.
   std::optional<Real> constant;
 };
+
+// Whether a run of `program` may give its constant value without running:
+// with no work bound, no cancel request and no message hook nothing can be
+// shown or stop on the way.
+inline bool GivesConstantAtOnce(const PlainProgram& program, std::uint64_t max_work,
+                                bool cancel_requested, bool has_hook) {
+  return program.constant && max_work == 0 && !cancel_requested && !has_hook;
+}
 
 // Compiles `text` (without blanks and thousands separators) into
 // `program`, reusing its storage; false when the text is not plain, and
@@ -281,7 +290,7 @@ class PlainRun {
                   })) {
             return AfterError(k);
           }
-          if (kCounts) host_.CountWork(1);
+          if (kCounts) host_.CountWork(kStepWork);
         }
         double result = 0;
         const OpStatus status = ComputeValues(a, CodeOf(in.op), b, result);
@@ -380,7 +389,7 @@ class PlainRun {
         failed = true;
         return false;
       }
-      host_.CountWork(1);
+      host_.CountWork(kStepWork);
       if (end - start == 1) {
         if (t[start].kind == PlainToken::Kind::kNumber && t[start].overflows) throw EOverflow();
         return true;

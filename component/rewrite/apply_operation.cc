@@ -46,7 +46,7 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
 
 bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (StoppedByError()) return false;
-  CountWork(1);
+  CountWork(kStepWork);
   const OpStatus status = Compute(left, CodeOf(op), right, result);
   if (status == OpStatus::kOk) return true;
   ReportOperationFailure(status);

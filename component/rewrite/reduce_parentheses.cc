@@ -72,7 +72,7 @@ Text TallixCore::ReduceParentheses(Text S) {
 
 bool TallixCore::ReduceWrittenGroup(Text& out, std::vector<std::size_t>& open, const Text& working,
                                     std::size_t i) {
-  CountWork(1);
+  CountWork(kStepWork);
   const std::size_t start = open.back();
   open.pop_back();
   Text value;
@@ -126,7 +126,7 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
 }
 
 void TallixCore::ReduceKeptGroup(FrozenText& text, std::size_t start) {
-  CountWork(1);
+  CountWork(kStepWork);
   if (text.IsEmptyFrom(start)) {
     text.Append(U('0'));
     return;

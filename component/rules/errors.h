@@ -9,9 +9,10 @@
 #include "tallix/tallix.h"
 
 // Every error the calculation reports, one table: its number, its text and
-// the order in which reporting it writes the component's fields. Reports go
-// through TallixCore::Report (rules/report.cc) and nowhere else; the help
-// text and tallix::ErrorDescriptions read the same rows.
+// the order in which reporting it writes the component's fields. A report is
+// made from its row in report.cc (MakeReport, EndReport) and nowhere else:
+// TallixCore::Report delivers it to TTallix, a Formula's run into its
+// Result; the help text and tallix::ErrorDescriptions read the same rows.
 namespace tallix::detail {
 
 // The reports, one per place in the rules that finds an error.

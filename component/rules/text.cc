@@ -71,4 +71,9 @@ Real Negate(Real r) {
   return Real::FromWord(r.Word() ^ Real::kSignBit);
 }
 
+Real LoneNameValue(Real value, bool negative) {
+  if (value.IsZero()) return Real{};
+  return negative ? Negate(value) : value;
+}
+
 }  // namespace tallix::detail

@@ -149,6 +149,11 @@ Text ReplaceFirst(TextView S, TextView NewText, TextView OldText);
 // Real negation (a zero stays zero).
 Real Negate(Real r);
 
+// The value of a text that is a lone name, `value` being the host's, with
+// its sign: as the text of the value reads back, a zero is "0" (+0)
+// whatever its bytes.
+Real LoneNameValue(Real value, bool negative);
+
 }  // namespace tallix::detail
 
 #endif  // TALLIX_COMPONENT_RULES_TEXT_H_
