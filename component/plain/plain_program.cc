@@ -65,7 +65,21 @@ struct CompileWorkspace {
   // which a cancelled calculation would otherwise wait for.
   static constexpr std::size_t kFreedAside = std::size_t{64} << 20;
 
-  void Trim() {
+  // Called after every text, which almost always leaves all in place:
+  // within kKept items a vector, the workspace holds at most
+  // 2,048 * (8 + 8 + 4) bytes = 40 KB and keeps all without adding it up.
+  [[gnu::always_inline]] void Trim() {
+    if (tokens.capacity() <= kKept && groups.capacity() <= kKept &&
+        free_registers.capacity() + value_table.capacity() + constant_use.capacity() <= kKept) {
+      return;
+    }
+    Release();
+  }
+  static constexpr std::size_t kKept = 2048;
+  static_assert(kKept * (sizeof(PlainToken) + sizeof(PlainGroupHead) + sizeof(std::uint32_t)) <=
+                kKeptBytesPerThread);
+
+  [[gnu::noinline]] void Release() {
     const std::size_t bytes =
         tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroupHead) +
         (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
