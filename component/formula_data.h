@@ -16,8 +16,7 @@ namespace tallix::detail {
 struct FormulaData {
   // As given (translated for comma_decimal), for Evaluate; empty once the
   // text compiled (but with a steps observer or a cancel flag), which holds
-  // it once: the
-  // program's text.
+  // it once: the program's text.
   std::string text;
   // Without blanks: Result::expression of a program run. Empty when it is
   // the program's text, then a '.' if `trailing_point`.
