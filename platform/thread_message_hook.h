@@ -1,6 +1,8 @@
 #ifndef TALLIX_PLATFORM_THREAD_MESSAGE_HOOK_H_
 #define TALLIX_PLATFORM_THREAD_MESSAGE_HOOK_H_
 
+#include <atomic>
+
 #include "tallix/message_hook.h"
 
 namespace tallix::detail {
@@ -10,9 +12,18 @@ namespace tallix::detail {
 // once instead of at every turn. Valid while the thread lives.
 const ProcessMessagesHook& ThreadMessagesHook();
 
-// Whether the calling thread has a hook set; without a thread-local lookup
-// while no thread has one.
-bool ThreadHasMessagesHook();
+// How many threads have a hook set (message_hook.cc).
+extern std::atomic<int> threads_with_messages_hook;
+
+// Whether the calling thread has a hook set.
+bool CallingThreadHasMessagesHook();
+
+// Whether the calling thread has a hook set; without a call or a
+// thread-local lookup while no thread has one.
+inline bool ThreadHasMessagesHook() {
+  return threads_with_messages_hook.load(std::memory_order_relaxed) != 0 &&
+         CallingThreadHasMessagesHook();
+}
 
 // ProcessMessages with the hook found before.
 inline void ProcessMessages(const ProcessMessagesHook& hook) {

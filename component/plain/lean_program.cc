@@ -48,7 +48,11 @@ class LeanMaker {
       }
     }
     lean_.frame = next_;
-    return !lean_.steps.empty() && lean_.steps.back().code == LeanStep::Code(Op::kValue, {}, {});
+    if (lean_.steps.empty() || lean_.steps.back().code != LeanStep::Code(Op::kValue, {}, {})) {
+      return false;
+    }
+    lean_.gives_last = lean_.steps.size() > 1 && lean_.steps.back().a_place == Place::kLast;
+    return true;
   }
 
  private:
@@ -186,6 +190,9 @@ double LeanRun::Run() {
   constexpr Place kK = Place::kConstant;
   constexpr Place kF = Place::kFrame;
   constexpr Place kL = Place::kLast;
+  // The step whose result is the value, when the last step only gives it.
+  const LeanStep* const gives =
+      lean.gives_last ? lean.steps.data() + lean.steps.size() - 2 : nullptr;
   for (const LeanStep* s = lean.steps.data();; ++s) {
     double r = 0;
     switch (s->code) {
@@ -236,6 +243,7 @@ double LeanRun::Run() {
       default:
         return kDeclines;
     }
+    if (s == gives) return r;
     frame[s->dst] = r;
     last = r;
   }

@@ -67,6 +67,9 @@ struct LeanProgram {
   // frame[first] = -frame[second], before the first step.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> negated_names;
   std::uint32_t frame = 0;  // slots in all
+  // Whether the last step gives the result of the one before, which a run
+  // may then give at once.
+  bool gives_last = false;
 };
 
 // Decodes `program` into `lean`; false when it holds what only the plain run
