@@ -19,7 +19,7 @@
 namespace tallix::bench {
 namespace {
 
-constexpr std::size_t kRows = 1 << 16;
+constexpr std::size_t kRows = 1 << 20;
 
 struct ColumnsCase {
   std::string name;

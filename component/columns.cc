@@ -114,6 +114,12 @@ class HookAside {
 // Rows between two turns of the calling thread's message hook.
 constexpr std::size_t kHookRows = 1024;
 
+// The fewest rows worth a thread of their own.
+constexpr std::size_t kRowsPerThread = 16384;
+
+// Blocks a thread takes at once: 1,024 rows.
+constexpr std::size_t kBlocksTaken = 16;
+
 void CheckSizes(std::span<const Column> columns, std::size_t rows, std::size_t statuses) {
   if (statuses != 0 && statuses != rows) {
     throw std::invalid_argument("Formula::Columns: statuses must be empty or one per row");
@@ -169,7 +175,10 @@ class ColumnsRun {
   // Runs on `threads` threads, this one among them, which alone gives the
   // message hook its turns.
   std::size_t Run(unsigned threads, const HookAside& hook) {
-    threads = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), blocks_));
+    // A thread costs about what a few thousand rows do to start: each
+    // takes at least kRowsPerThread.
+    const std::size_t most = std::max<std::size_t>(1, values_.size() / kRowsPerThread);
+    threads = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), most));
     std::vector<std::thread> others;
     std::vector<std::exception_ptr> errors(threads);
     for (unsigned t = 1; t < threads; ++t) {
@@ -201,15 +210,20 @@ class ColumnsRun {
     std::vector<double> row(columns_.size());
     std::size_t failed = 0;
     std::size_t since_turn = 0;
-    for (std::size_t b = next_++; b < blocks_; b = next_++) {
-      if (hook != nullptr && since_turn >= kHookRows) {
-        hook->Turn();
-        since_turn = 0;
+    // Blocks are taken kBlocksTaken at a time: one shared counter for every
+    // block would cost the threads more than a short formula's block does.
+    for (std::size_t first = next_.fetch_add(kBlocksTaken); first < blocks_;
+         first = next_.fetch_add(kBlocksTaken)) {
+      for (std::size_t b = first; b < std::min(blocks_, first + kBlocksTaken); ++b) {
+        if (hook != nullptr && since_turn >= kHookRows) {
+          hook->Turn();
+          since_turn = 0;
+        }
+        const std::size_t begin = b * kBlockRows;
+        const std::size_t end = std::min(values_.size(), begin + kBlockRows);
+        failed += Block(begin, end, frame.data(), row);
+        since_turn += end - begin;
       }
-      const std::size_t begin = b * kBlockRows;
-      const std::size_t end = std::min(values_.size(), begin + kBlockRows);
-      failed += Block(begin, end, frame.data(), row);
-      since_turn += end - begin;
     }
     failed_ += failed;
   }

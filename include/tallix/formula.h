@@ -211,10 +211,11 @@ class TALLIX_EXPORT Formula {
   // for Names()[i] (a name without a column is refused, as by position):
   // values[r] and statuses[r] are what Value gives for those values, bit for
   // bit. `statuses` may be empty, for a host that wants the values alone.
-  // The rows go in blocks on `options.threads` threads; the formula's work
-  // bound holds for each row, its cancel flag is read before each block
-  // (the rows not calculated when it is seen give kCancelled), and the
-  // calling thread's message hook runs once a block, not once a row.
+  // The rows go in blocks of 64 on up to `options.threads` threads (at
+  // least 16,384 rows a thread); the formula's work bound holds for each
+  // row, its cancel flag is read before each block (the rows calculated
+  // after it is seen are what Value gives with it set: kCancelled), and the
+  // calling thread's message hook runs every 1,024 rows, not once a row.
   // Returns how many rows failed. Throws std::invalid_argument when a column
   // of values or flags has not values.size() rows, or `statuses` is neither
   // empty nor as long as `values`; std::bad_alloc.

@@ -130,7 +130,8 @@ TEST_F(ColumnsTest, SizesThatDoNotMatchAreRefused) {
 
 TEST_F(ColumnsTest, RowsAreTheSameOnAnyNumberOfThreadsAndEitherPath) {
   const Formula f("(A+0.5)*3/7-A^2+1/A");
-  std::vector<double> a(10000);
+  // Enough rows for three threads of at least 16,384 rows each.
+  std::vector<double> a(60000);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(i) * 0.75 - 100;
   const std::array column = {Column(a)};
   std::vector<Real> one(a.size());
