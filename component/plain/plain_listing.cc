@@ -1,16 +1,17 @@
 // A compiled program written out, an instruction a line.
 #include "component/plain/plain_listing.h"
 
-#include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace tallix::detail {
 namespace {
 
+// 17 significant digits name every double; a whole number shows as itself.
 std::string Number(double value) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
+  const int length = std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 std::string Operand(const PlainProgram& p, PlainRef ref, bool at_hand) {
