@@ -127,9 +127,16 @@ void RunReal(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& [a, b] = operands[i++ & (kCount - 1)];
-    // As a word: a six-byte Real kept in memory would be written in two
-    // parts and read back at once, a stall that is the benchmark's, not the
-    // operation's.
+    // As a word. Store forwarding: a value put together in memory by
+    // narrow stores and read back by one wide load waits until the stores
+    // have gone to the cache (a store-forwarding stall, some 10 cycles),
+    // where a value read as it was written is forwarded at once. A six-byte
+    // Real kept here would be written in two parts and read back whole, a
+    // stall that is the benchmark's, not the operation's; this benchmark is
+    // where it shows. The component avoids it in three places, each of which
+    // points here: Real's two fields (tallix/real.h), ApplyOperator's result
+    // (tallix_core.h) and ScanShortDecimal's (numbers/scan_number.cc), which
+    // go out through a reference rather than as an optional built in pieces.
     std::uint64_t z =
         (kUseDirect ? kDirect(a, b) : StoreReal(kExtended(LoadReal(a), LoadReal(b)))).Word();
     benchmark::DoNotOptimize(z);

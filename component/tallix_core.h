@@ -79,8 +79,7 @@ class TallixCore {
   Text ApplyOperation(TextView left, Unit op, TextView right, Real& value);
   // The computing step of ApplyOperation on the two values read; false
   // when the flag was set or an error was reported. (Values go out through
-  // a reference: an optional<Real> is built in pieces and read back whole,
-  // a store-forwarding stall on every operation.)
+  // a reference: store forwarding, bench/ext_f80_bench.cc.)
   bool ApplyOperator(Real left, Unit op, Real right, Real& result);
 
   // Runs the program of a plain text, as Calculate would calculate the

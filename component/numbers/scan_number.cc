@@ -62,8 +62,8 @@ ScanResult Failure(std::size_t index) { return ScanResult{static_cast<int>(index
 // The common shape at once: digits with at most one '.', no blank, sign or
 // exponent, at most 19 digits, so that the integer of the digits is below
 // 2^64 and reads as the accumulator would fold it. Empty when the text has
-// another shape. (The result goes out through a reference: a returned
-// optional is built in pieces and read back whole, a store-forwarding stall.)
+// another shape. (The result goes out through a reference: store forwarding,
+// bench/ext_f80_bench.cc.)
 bool ScanShortDecimal(std::string_view s, ScanResult& result) {
   if (s.empty() || s.size() > 20) return false;
   std::uint64_t integer = 0;

@@ -111,10 +111,9 @@ class TALLIX_EXPORT Real {
 
  private:
   // Bytes 0 to 3 and bytes 4 and 5, the lower byte first. Two fields rather
-  // than six bytes or three halves let a Real travel as one register: a Real
-  // returned from a function is put together from its fields, where three
-  // halves were put together in memory and read back whole, which waits for
-  // the narrow stores (a stall at every value a host hands over).
+  // than six bytes or three halves let a Real travel as one register, put
+  // together from its fields rather than in memory (store forwarding, in
+  // the benchmark of the Real operations).
   std::uint32_t low_ = 0;
   std::uint16_t high_ = 0;
 };
