@@ -39,7 +39,7 @@ class PyFormula {
 
   explicit PyFormula(const std::vector<py::object>& a)
       : text_(TextFromPython(a[0], "text")),
-        precision_(a[1] ? PrecisionFromPython(a[1]) : 12),
+        precision_(a[1] ? PrecisionFromPython(a[1]) : kDefaultPrecision),
         decimal_(a[2] ? SeparatorFromPython(a[2], "decimal") : '.'),
         thousands_(a[3] ? SeparatorFromPython(a[3], "thousands", ' ') : ','),
         comma_decimal_(a[4] ? CommaDecimalFromPython(a[4], thousands_) : false),

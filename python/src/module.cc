@@ -11,6 +11,7 @@
 #include "python/src/conversions.h"
 #include "python/src/exceptions.h"
 #include "python/src/memory.h"
+#include "tallix/evaluate.h"
 #include "tallix/numbers.h"
 #include "tallix/typed_numbers.h"
 #include "tallix/version.h"
@@ -57,6 +58,7 @@ PYBIND11_MODULE(_tallix, m) {
   py::options options;
   options.disable_function_signatures();
   m.attr("__version__") = TALLIX_VERSION_STRING;
+  m.attr("DEFAULT_PRECISION") = tallix::kDefaultPrecision;
   RegisterExceptions(m);
   RegisterEvaluate(m);
   RegisterFormula(m);

@@ -18,6 +18,7 @@ translate_comma_decimal     numbers typed as 1.234,5 made into the calculator's
 
 try:
     from tallix._tallix import (
+        DEFAULT_PRECISION,
         ColumnsResult,
         EDivByZero,
         EOverflow,
@@ -49,6 +50,7 @@ from tallix import _tallix
 _evaluate = _tallix._evaluate
 
 __all__ = [
+    "DEFAULT_PRECISION",
     "ColumnsResult",
     "EDivByZero",
     "EOverflow",
@@ -87,7 +89,7 @@ class Status(enum.IntEnum):
     OTHER_EXCEPTION = 19
 
 
-def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",",
+def evaluate(text, variables=None, *, precision=DEFAULT_PRECISION, decimal=".", thousands=",",
              comma_decimal=False, max_work=0, steps=False, **values):
     """Calculate `text` and return its whole outcome as an EvaluateResult.
 
@@ -133,7 +135,7 @@ def evaluate(text, variables=None, *, precision=12, decimal=".", thousands=",",
                      values)
 
 
-def compile(text, *, precision=12, decimal=".", thousands=",", comma_decimal=False, max_work=0):
+def compile(text, *, precision=DEFAULT_PRECISION, decimal=".", thousands=",", comma_decimal=False, max_work=0):
     """Compile `text` once into a Formula, to be calculated many times with values
     for its names. Each calculation gives what tallix.evaluate(text, values, ...)
     gives with the same options, bit for bit.

@@ -7,6 +7,7 @@ from typing import overload
 from tallix._tallix import ColumnsResult as ColumnsResult
 from tallix._tallix import EDivByZero as EDivByZero
 from tallix._tallix import EOverflow as EOverflow
+from tallix._tallix import DEFAULT_PRECISION as DEFAULT_PRECISION
 from tallix._tallix import Error as Error
 from tallix._tallix import EvaluateResult as EvaluateResult
 from tallix._tallix import Formula as Formula
@@ -38,7 +39,7 @@ def evaluate(
     text: str,
     variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[str], _Number | None] | None = None,
     *,
-    precision: int = 12,
+    precision: int = ...,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
     comma_decimal: bool = False,
@@ -51,7 +52,7 @@ def evaluate(
     text: bytes,
     variables: Mapping[str, _Number | None] | Mapping[bytes, _Number | None] | Callable[[bytes], _Number | None] | None = None,
     *,
-    precision: int = 12,
+    precision: int = ...,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
     comma_decimal: bool = False,
@@ -64,7 +65,7 @@ def evaluate(
 def compile(
     text: str,
     *,
-    precision: int = 12,
+    precision: int = ...,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
     comma_decimal: bool = False,
@@ -74,7 +75,7 @@ def compile(
 def compile(
     text: bytes,
     *,
-    precision: int = 12,
+    precision: int = ...,
     decimal: str | bytes = ".",
     thousands: str | bytes = ",",
     comma_decimal: bool = False,

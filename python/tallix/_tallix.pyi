@@ -4,6 +4,7 @@ from collections.abc import Callable, Iterable, Mapping
 from typing import Any, Generic, Protocol, SupportsFloat, TypeVar, overload
 
 __version__: str
+DEFAULT_PRECISION: int
 
 _T = TypeVar("_T", str, bytes)
 # A value for the calculator: a float (or anything with __float__) or the 6

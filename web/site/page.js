@@ -247,7 +247,7 @@ function button1Click() {
   worker.postMessage({
     text,
     variables,
-    options: { precision: 12, decimal, thousands, steps: withSteps },
+    options: { decimal, thousands, steps: withSteps },
   });
 }
 

@@ -11,6 +11,10 @@ import createTallixModule from './tallix_wasm.js';
 
 const wasm = await createTallixModule();
 
+// The significant digits of a result's text unless asked otherwise: the
+// calculator's own default.
+export const DEFAULT_PRECISION = wasm.DEFAULT_PRECISION;
+
 // A calculator exception (EOverflow, EDivByZero) that left the calculation;
 // `result` holds the outcome so far.
 export class TallixError extends Error {
@@ -127,7 +131,7 @@ function workBound(maxWork) {
 export function evaluate(
   text,
   variables = null,
-  { precision = 12, decimal = '.', thousands = ',', max_work = 0, steps = false } = {},
+  { precision = DEFAULT_PRECISION, decimal = '.', thousands = ',', max_work = 0, steps = false } = {},
 ) {
   const kept = [];
   const raw = wasm.evaluate(
@@ -190,7 +194,7 @@ export class Formula {
   #handle;
   #names;
 
-  constructor(text, { precision = 12, decimal = '.', thousands = ',', max_work = 0 } = {}) {
+  constructor(text, { precision = DEFAULT_PRECISION, decimal = '.', thousands = ',', max_work = 0 } = {}) {
     this.#handle = new wasm.Formula(
       single(text, 'text'),
       digits(precision),

@@ -144,6 +144,7 @@ val ResultToJs(const Result& e) {
 }
 
 EMSCRIPTEN_BINDINGS(tallix) {
+  emscripten::constant("DEFAULT_PRECISION", tallix::kDefaultPrecision);
   emscripten::function("separatorError", &SeparatorErrorJs);
   emscripten::function("evaluate", &EvaluateJs);
   emscripten::function("translateCommaDecimal", &TranslateCommaDecimalJs);
