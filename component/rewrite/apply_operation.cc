@@ -16,6 +16,7 @@ OperationParts SplitOperation(const MarkedText& operation) {
   return {marked.substr(0, p), marked[p], marked.substr(p + 1)};
 }
 
+// <operation> = operand op operand, read, computed, written back as a value
 Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text, Real& value) {
   value = Real{};
   if (StoppedByError()) return {};
@@ -44,6 +45,7 @@ Text TallixCore::ApplyOperation(TextView left_text, Unit op, TextView right_text
   return WriteValue(result, kValuePrecision);
 }
 
+// <computed> = one operation's value, counted as one step of work
 bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   if (StoppedByError()) return false;
   CountWork(kStepWork);
@@ -53,6 +55,7 @@ bool TallixCore::ApplyOperator(Real left, Unit op, Real right, Real& result) {
   return false;
 }
 
+// <failed> = error 1 (the flag set first) or error 5
 void TallixCore::ReportOperationFailure(OpStatus status) { Report(OperationError(status)); }
 
 }  // namespace tallix::detail

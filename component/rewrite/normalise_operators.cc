@@ -22,6 +22,7 @@ bool HasInvalidPair(TextView text) {
 
 }  // namespace
 
+// <normalised> = sign pairs folded, an invalid pair refused, a factorial computed
 Text TallixCore::NormaliseOperators(Text S) {
   const Text& input = S;
   if (ReadsAsNumber(input)) return S;

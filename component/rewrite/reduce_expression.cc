@@ -9,6 +9,7 @@
 // without blanks to the text of its value.
 namespace tallix::detail {
 
+// <expression> = <number> | implicit '*', <groups>, <normalised>, then a lone name or <flat>
 Text TallixCore::ReduceExpression(Text S) {
   t_.ErrorFlag_ = false;
   const Text working = WithoutTrailingPoint(std::move(S));

@@ -24,6 +24,7 @@ struct FlatView {
 
 }  // namespace
 
+// <operand> = number | name (after its signs) asked of the host
 bool TallixCore::ResolveOperand(Text& operand, bool is_right) {
   if (operand.empty() || ReadsAsNumber(operand)) return true;
   const LeadingSigns signs = ReadLeadingSigns(operand, SignsEnd::kAnywhere);
@@ -41,6 +42,7 @@ bool TallixCore::ResolveOperand(Text& operand, bool is_right) {
   return true;
 }
 
+// <flat> = the leftmost operation of the highest level present, again, until none is left
 Text TallixCore::ReduceFlat(Text& S) {
   if (!HasPendingOperation(S)) return S;
   Real last;

@@ -8,6 +8,7 @@
 // value of its inside.
 namespace tallix::detail {
 
+// <folded> = each run of signs as the one sign it comes to
 void TallixCore::FoldSigns(Text& S) { S = FoldSignRuns(S); }
 
 namespace {
@@ -52,6 +53,7 @@ struct KeptGroups {
 
 }  // namespace
 
+// <groups> = each group, innermost first, replaced by its value, or kept
 Text TallixCore::ReduceParentheses(Text S) {
   Text working = std::move(S);
   // Folding changes a text exactly when it shortens it: a run of two signs
@@ -70,6 +72,7 @@ Text TallixCore::ReduceParentheses(Text S) {
   return ReduceGroupsAroundKeptText(pass.out, std::move(pass.open), TextView(working).substr(i));
 }
 
+// <group> = "(" <expression> ")" replaced by its value, or kept
 bool TallixCore::ReduceWrittenGroup(Text& out, std::vector<std::size_t>& open, const Text& working,
                                     std::size_t i) {
   CountWork(kStepWork);
@@ -104,6 +107,7 @@ bool TallixCore::ReduceWrittenGroup(Text& out, std::vector<std::size_t>& open, c
   return !kept;
 }
 
+// <operand> of a kept text, resolved as ResolveOperand resolves it
 bool TallixCore::ResolveKeptOperand(const FrozenText& text, FrozenText::Span span, bool is_right) {
   // A number is read without copying it out: every group around a failed
   // one reads the same operand again.
