@@ -400,9 +400,10 @@ class PlainRun {
       for (int level = kHighestLevel; level >= kLowestLevel && i == 0; --level) {
         i = group.FirstOperator(level);
       }
-      ResolveOperands(
+      // Nothing to clear: a calculation gives Value only at its end.
+      FirstOperationAfterError(
           U(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },
-          [&] { return ResolveAfterError(t[i], index); });
+          [&] { return ResolveAfterError(t[i], index); }, [] {});
       return false;
     };
     PlainGroupPass<PlainGroup, decltype(reduce)> pass(tokens, groups, reduce);

@@ -147,11 +147,11 @@ void TallixCore::ReduceKeptGroup(FrozenText& text, std::size_t start) {
     }
   } else if (first.pending) {
     if (!first.found) ProcessMessagesTurn();  // the scan ran to the end
-    if (first.found &&
-        ResolveOperands(
-            first.op, [&] { return ResolveKeptOperand(text, text.LeftOperand(first), false); },
-            [&] { return ResolveKeptOperand(text, text.RightOperand(first), true); })) {
-      StoppedByError();
+    if (first.found) {
+      FirstOperationAfterError(
+          first.op, [&] { return ResolveKeptOperand(text, text.LeftOperand(first), false); },
+          [&] { return ResolveKeptOperand(text, text.RightOperand(first), true); },
+          [&] { StoppedByError(); });
     }
   }
   text.CombineLeadingSignsFrom(start);

@@ -15,12 +15,19 @@ namespace tallix::detail {
 // calculation. `left` and `right` are callables returning bool.
 //
 // After an error, a group's reduction still finds its first operation and
-// resolves its operands this way (the host is asked for its names); then
-// the operation computes nothing and Value becomes 0
-// (TallixCore::StoppedByError).
+// resolves its operands this way (FirstOperationAfterError).
 template <typename Left, typename Right>
 bool ResolveOperands(Unit op, Left&& left, Right&& right) {
   return left() && (IsPostfixOperator(op) || right());
+}
+
+// The first operation of a group once an error has stopped the calculation,
+// on every path: its operands are resolved as above, then it computes
+// nothing; `stopped()` runs when both were resolved (the rewriting clears
+// Value there, TallixCore::StoppedByError).
+template <typename Left, typename Right, typename Stopped>
+void FirstOperationAfterError(Unit op, Left&& left, Right&& right, Stopped&& stopped) {
+  if (ResolveOperands(op, left, right)) stopped();
 }
 
 // An operation written as one text: the operator is the first one from its
