@@ -35,6 +35,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -393,28 +394,172 @@ tallix::Variables Table(const std::vector<std::string>& names, std::span<const T
 
 }  // namespace
 
-// Many rows as columns, each as Value gives it for its values.
+namespace {
+
+// The values of the many rows: the table's, and sums that fall on a tie
+// or near one, which the lanes decide or leave to the scalar path.
+constexpr double kRowValues[] = {0x1p-40,        1 + 0x1p-39, 3 * 0x1p-41, 1.5,
+                                 -(1 + 0x1p-38), 0x1.8p-40,   1e-3,        4096.25};
+constexpr std::size_t kRowValueCount = kValueCount + sizeof kRowValues / sizeof kRowValues[0];
+
+// Values the lanes finish for most formulas: for the rows that threads
+// share, so that few of them take the slower scalar path.
+constexpr double kOrdinaryValues[] = {100, -2.5, 0.1,     0,           7,           -1e-5, 2,
+                                      0.5, 33,   0x1p-40, 1 + 0x1p-39, 3 * 0x1p-41, 1.5};
+constexpr std::size_t kOrdinaryCount = sizeof kOrdinaryValues / sizeof kOrdinaryValues[0];
+
+double RowValueAt(std::size_t k, bool ordinary) {
+  if (ordinary) return kOrdinaryValues[k % kOrdinaryCount];
+  k %= kRowValueCount;
+  return k < kValueCount ? kValues[k] : kRowValues[k - kValueCount];
+}
+
+// How a name's column holds the many rows.
+enum class Layout {
+  kDoubles,
+  kStrided,
+  kBackwards,
+  kReals,
+  kRealsStrided,
+  kStoredBytes,
+  kEveryRow
+};
+constexpr std::size_t kLayouts = 7;
+
+// Refused names repeat every kRefusedPeriod rows, the values every
+// kRowValueCount: rows kRowPeriod apart have the same values and the same
+// fresh Evaluate's outcome.
+constexpr std::size_t kRefusedPeriod = 13;
+constexpr std::size_t kRowPeriod =
+    std::lcm(std::lcm(kRowValueCount, kOrdinaryCount), kRefusedPeriod);
+
+}  // namespace
+
+// Many rows as columns, in blocks and on threads, each row as a fresh
+// Evaluate gives it for its values. `more` chooses (bits 4-5) the rows: a
+// block, several with a tail, more than the hook's 1,024, and below a block
+// or (bits 6-7 and 2 too, with threads, rarely) enough for threads to share
+// the blocks; bit 6 the
+// columns' layouts mixed (strides, backwards, Reals, stored bytes, one value
+// for every row), else contiguous doubles; bit 7 names refused in some rows.
 void CheckManyRows(std::string_view text, const tallix::Formula& f, std::size_t count,
-                   unsigned control) {
-  constexpr std::size_t kRows = 1100;  // more than a block of 1024
-  std::vector<std::vector<double>> columns(count, std::vector<double>(kRows));
+                   unsigned control, unsigned more, const tallix::Options& options,
+                   tallix::ColumnOptions column_options) {
+  constexpr std::size_t kShapes[] = {64, 3 * 64 + 17, 1100, 63};
+  std::size_t rows = kShapes[(more >> 4) & 3];
+  // Rarely: a run of these costs what a few hundred short ones do.
+  const bool threaded = (more & 0xf4) == 0xf4 && column_options.threads > 1;
+  // A whole-number power runs its products in every lane: a large one only
+  // over a few blocks, for the speed of the fuzzing.
+  if (text.find('^') != std::string_view::npos) rows = std::min<std::size_t>(rows, 3 * 64 + 17);
+  if (threaded && text.find('^') == std::string_view::npos) {
+    rows = 2 * 16384 + 77;  // a thread needs 16,384 rows of its own
+    column_options.threads = 3;
+  }
+  const bool mixed = (more & 0x40) != 0;
+  const bool refused = (more & 0x80) != 0;
+  const bool real_out = (control & 8) != 0;
+  std::vector<Layout> layouts(count);
+  std::vector<std::vector<double>> given(count, std::vector<double>(rows));
+  std::vector<std::vector<std::uint8_t>> known(count);
   for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t r = 0; r < kRows; ++r) {
-      columns[i][r] = kValues[(control + 7 * i + r) % kValueCount];
+    layouts[i] = mixed ? static_cast<Layout>((control + i) % kLayouts) : Layout::kDoubles;
+    for (std::size_t r = 0; r < rows; ++r) {
+      given[i][r] = RowValueAt(
+          control + 7 * i + (layouts[i] == Layout::kEveryRow ? 0 : r * (i + 1)), threaded);
+    }
+    if (refused && i % 2 == count % 2) {
+      known[i].resize(rows);
+      for (std::size_t r = 0; r < rows; ++r) known[i][r] = (r + 3 * i) % kRefusedPeriod != 5;
     }
   }
-  std::vector<tallix::Column> view(columns.begin(), columns.end());
-  std::vector<double> values(kRows);
-  std::vector<tallix::Status> statuses(kRows);
-  f.Columns(view, values, statuses);
-  std::vector<double> row(count);
-  for (std::size_t r = 0; r < kRows; ++r) {
-    for (std::size_t i = 0; i < count; ++i) row[i] = columns[i][r];
-    const tallix::ValueResult one = f.Value(std::span<const double>(row));
-    if (std::memcmp(&one.value, &values[r], sizeof one.value) != 0 || one.status != statuses[r]) {
-      Fail(text, "Columns of many rows", "row " + std::to_string(r));
+  // Storage as each layout reads it.
+  std::vector<std::vector<double>> spread(count);
+  std::vector<std::vector<Real>> reals(count);
+  std::vector<std::vector<std::uint8_t>> bytes(count);
+  std::vector<tallix::Column> columns;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::optional<tallix::Column> c;
+    switch (layouts[i]) {
+      case Layout::kDoubles:
+        c = tallix::Column(std::span<const double>(given[i]));
+        break;
+      case Layout::kStrided:
+        spread[i].assign(2 * rows, -1.0);
+        for (std::size_t r = 0; r < rows; ++r) spread[i][2 * r] = given[i][r];
+        c = tallix::Column::Strided(spread[i].data(), rows, 2 * sizeof(double));
+        break;
+      case Layout::kBackwards:
+        spread[i].assign(given[i].rbegin(), given[i].rend());
+        c = tallix::Column::Strided(&spread[i][rows - 1], rows,
+                                    -static_cast<std::ptrdiff_t>(sizeof(double)));
+        break;
+      case Layout::kReals:
+      case Layout::kRealsStrided: {
+        const std::size_t step = layouts[i] == Layout::kReals ? 1 : 3;
+        reals[i].resize(step * rows);
+        for (std::size_t r = 0; r < rows; ++r) reals[i][step * r] = RealOrLargest(given[i][r]);
+        c = step == 1 ? tallix::Column(std::span<const Real>(reals[i]))
+                      : tallix::Column::Strided(reals[i].data(), rows,
+                                                static_cast<std::ptrdiff_t>(step * sizeof(Real)));
+        break;
+      }
+      case Layout::kStoredBytes:
+        // Seven bytes apart: unaligned.
+        bytes[i].resize(7 * rows);
+        for (std::size_t r = 0; r < rows; ++r) {
+          const auto stored = RealOrLargest(given[i][r]).Bytes();
+          std::copy(stored.begin(), stored.end(), bytes[i].begin() + 7 * r);
+        }
+        c = tallix::Column::StoredBytes(bytes[i].data(), rows, 7);
+        break;
+      case Layout::kEveryRow:
+        c = tallix::Column(given[i][0]);
+        break;
+    }
+    if (!known[i].empty()) c = c->WithKnown(std::span<const std::uint8_t>(known[i]));
+    columns.push_back(*c);
+  }
+  std::vector<double> values(rows);
+  std::vector<Real> real_values(real_out ? rows : 0);
+  std::vector<tallix::Status> statuses(rows);
+  const std::size_t failed = real_out ? f.Columns(columns, real_values, statuses, column_options)
+                                      : f.Columns(columns, values, statuses, column_options);
+
+  const std::vector<std::string>& names = f.Names();
+  const auto is_real = [&](std::size_t i) {
+    return layouts[i] == Layout::kReals || layouts[i] == Layout::kRealsStrided ||
+           layouts[i] == Layout::kStoredBytes;
+  };
+  std::vector<std::optional<Result>> outcomes(kRowPeriod);
+  std::size_t expected_failed = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    std::optional<Result>& outcome = outcomes[r % kRowPeriod];
+    if (!outcome) {
+      const tallix::Variables lookup([&](std::string_view name) -> std::optional<Real> {
+        const std::optional<std::size_t> i = PositionOf(names, name);
+        if (!i || *i >= count || (!known[*i].empty() && known[*i][r] == 0)) return std::nullopt;
+        return is_real(*i) ? RealOrLargest(given[*i][r]) : tallix::RealFromDouble(given[*i][r]);
+      });
+      outcome = tallix::Evaluate(text, lookup, options);
+    }
+    const Result& expected = *outcome;
+    const tallix::Status status = tallix::StatusOf(expected);
+    expected_failed += status != tallix::Status::kOk;
+    const bool same_value = real_out ? real_values[r] == expected.value : [&] {
+      const double value = expected.value.ToDouble();
+      return std::memcmp(&value, &values[r], sizeof value) == 0;
+    }();
+    if (!same_value || statuses[r] != status) {
+      Fail(text, "Columns of many rows",
+           "row " + std::to_string(r) + " of " + std::to_string(rows) + ": status " +
+               std::to_string(static_cast<int>(statuses[r])) + ", value " +
+               tallix::FormatNumber(real_out ? real_values[r] : tallix::RealFromDouble(values[r]),
+                                    18, '.') +
+               "\nexpected: " + Describe(expected));
     }
   }
+  if (failed != expected_failed) Fail(text, "Columns of many rows", "the count of failed rows");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -507,6 +652,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckC(text, options, names, by_double, by_real, rows, column_options, values, statuses);
   }
   CheckNamesComplete(text, f, options, count != 0 ? rows.doubles[0][0] : 1.0);
-  if ((more & 8) != 0 && f.Compiled() && text.size() < 64) CheckManyRows(text, f, count, control);
+  if ((more & 8) != 0 && f.Compiled() && text.size() < 64) {
+    CheckManyRows(text, f, count, control, more, options, column_options);
+  }
   return 0;
 }
