@@ -24,7 +24,13 @@
 //                     operator, a blank...: bits 0-2 of byte 0 choose)
 //   byte 2, bit 0     a cancel flag, not raised; bit 1 raised before
 //           bit 2     a message hook, whose turns are counted
-//           bit 3     columns of more rows than a block (short compiled texts)
+//           bit 3     columns of many rows (short compiled texts), in blocks:
+//           bits 4-5  a block, several with a tail, 1,100, or one row short
+//                     of a block (with bits 2, 6, 7 and threads: 32,845 rows
+//                     that two threads share, rarely, being slow)
+//           bit 6     the columns' layouts mixed, not contiguous doubles
+//           bit 7     names refused in some of the rows
+//   byte 0, bit 3     also: the many rows' values as Reals
 #include <algorithm>
 #include <array>
 #include <atomic>
