@@ -10,6 +10,7 @@
 
 #include "component/numbers/real_arithmetic.h"
 #include "component/rules/arithmetic.h"
+#include "component/rules/negate.h"
 #include "component/rules/operator_table.h"
 
 namespace tallix::detail {
@@ -180,7 +181,7 @@ double LeanRun::Run() {
   constexpr double kDeclines = std::numeric_limits<double>::quiet_NaN();
   const LeanProgram& lean = lean_;
   double* const frame = frame_;
-  for (const auto& [slot, name] : lean.negated_names) frame[slot] = -frame[name];
+  for (const auto& [slot, name] : lean.negated_names) frame[slot] = FlipSign(frame[name]);
   const double* const k = lean.constants.data();
   double last = 0;
   // An operand of a step that does not take its places from its code.
@@ -236,7 +237,7 @@ double LeanRun::Run() {
         break;
       }
       case LeanStep::Code(Op::kNegate, {}, {}):
-        r = -read(s->a_place, s->a, last);
+        r = FlipSign(read(s->a_place, s->a, last));
         break;
       case LeanStep::Code(Op::kValue, {}, {}):
         return read(s->a_place, s->a, last);

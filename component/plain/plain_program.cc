@@ -42,7 +42,7 @@ void TakeGroupSigns(PlainToken& t, const PlainGroupHead& open, PlainCompileNotes
     // A computed value shows its own sign as its number's; only a zero,
     // written "0", shows it apart. A value known only when the program
     // runs keeps the sign apart: negating it then gives the same bits.
-    if (negative) t.begin = notes.ValueIndex(-values[t.begin]);
+    if (negative) t.begin = notes.ValueIndex(Negate(values[t.begin]));
     t.own_minus = false;
   }
   t.sign = open.sign;
@@ -252,7 +252,7 @@ class Compiler {
     if (t.overflows) return PlainRef(PlainRef::Kind::kOverflow, 0, false);
     if (t.in_register) return PlainRef(PlainRef::Kind::kRegister, t.begin, negate);
     if (!negate) return PlainRef(PlainRef::Kind::kConstant, t.begin, false);
-    return Constant(Negated(p_.constants[t.begin]));
+    return Constant(Negate(p_.constants[t.begin]));
   }
 
   // Whether the operand `t` is a constant; its value as an operation reads it.
@@ -261,10 +261,8 @@ class Compiler {
   }
   double ConstantValue(const PlainToken& t, bool with_sign_after_operator) const {
     const double value = p_.constants[t.begin];
-    return t.Negative(with_sign_after_operator) ? Negated(value) : value;
+    return t.Negative(with_sign_after_operator) ? Negate(value) : value;
   }
-  // -value; a zero stays +0, as a zero Real stays the zero it is.
-  static double Negated(double value) { return value != 0 ? -value : value; }
 
   std::uint32_t NewRegister() {
     if (!free_.empty()) {

@@ -331,9 +331,10 @@ class PlainRun {
                 static_cast<int>(PlainRef::Kind::kRegister) == 1 &&
                 static_cast<int>(PlainRef::Kind::kName) == 2);
 
-  // The value of `ref` when it holds `value`. A zero negated is -0, which
-  // every operation takes as the zero it is.
-  static double Signed(double value, PlainRef ref) { return ref.negate() ? -value : value; }
+  // The value of `ref` when it holds `value` (FlipSign: no branch on a zero).
+  static double Signed(double value, PlainRef ref) {
+    return ref.negate() ? FlipSign(value) : value;
+  }
 
   // The value of a constant, a register or a name at hand.
   [[gnu::always_inline]] static double ReadSilent(const Silent& silent, PlainRef ref) {

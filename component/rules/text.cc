@@ -66,11 +66,6 @@ Text ReplaceFirst(TextView S, TextView NewText, TextView OldText) {
   return out;
 }
 
-Real Negate(Real r) {
-  if (r.IsZero()) return r;
-  return Real::FromWord(r.Word() ^ Real::kSignBit);
-}
-
 Real LoneNameValue(Real value, bool negative) {
   if (value.IsZero()) return Real{};
   return negative ? Negate(value) : value;

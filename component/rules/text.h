@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "component/rules/negate.h"
 #include "component/rules/operator_table.h"
 #include "tallix/real.h"
 
@@ -145,9 +146,6 @@ Text WriteValue(Real v, int precision);
 // S with the first occurrence of OldText replaced by NewText; S itself when
 // OldText is empty, absent or longer.
 Text ReplaceFirst(TextView S, TextView NewText, TextView OldText);
-
-// Real negation (a zero stays zero).
-Real Negate(Real r);
 
 // The value of a text that is a lone name, `value` being the host's, with
 // its sign: as the text of the value reads back, a zero is "0" (+0)
