@@ -36,15 +36,49 @@ void BecomeResult(PlainToken& left, bool in_register, std::uint32_t reg_or_value
 // sign, and the sign before the '(' stands before it.
 void TakeGroupSigns(PlainToken& t, const PlainGroupHead& open, PlainCompileNotes& notes,
                     const std::vector<double>& values) {
-  const bool negative = t.Negative(false);
-  t.own_minus = negative;
-  if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register && values[t.begin] != 0) {
-    // A computed value shows its own sign as its number's; only a zero,
-    // written "0", shows it apart. A value known only when the program
-    // runs keeps the sign apart: negating it then gives the same bits.
-    if (negative) t.begin = notes.ValueIndex(Negate(values[t.begin]));
-    t.own_minus = false;
-  }
+  // The leading signs of a token. The token is a number or a name, which
+  // carries them.
+  struct TokenSigns {
+    PlainToken& t;
+    PlainCompileNotes& notes;
+    const std::vector<double>& values;
+    static bool Carrier(Unit& u) {
+      u = static_cast<Unit>('0');
+      return true;
+    }
+    // The typed sign, unless an operator before the token takes it, then
+    // the own sign.
+    int next = 0;
+    bool NextSign(Unit& u) {
+      if (next == 0) {
+        ++next;
+        if (t.sign != 0 && !t.sign_after_operator) {
+          u = static_cast<Unit>(t.sign);
+          return true;
+        }
+      }
+      if (next == 1) {
+        ++next;
+        if (t.own_minus) {
+          u = kOwnMinus;
+          return true;
+        }
+      }
+      return false;
+    }
+    void SetOwnSign(bool minus) {
+      t.own_minus = minus;
+      if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register &&
+          values[t.begin] != 0) {
+        // A computed value shows its own sign as its number's; only a zero,
+        // written "0", shows it apart. A value known only when the program
+        // runs keeps the sign apart: negating it then gives the same bits.
+        if (minus) t.begin = notes.ValueIndex(Negate(values[t.begin]));
+        t.own_minus = false;
+      }
+    }
+  } view{t, notes, values};
+  CombineLeadingSignsIn(view);
   t.sign = open.sign;
   t.sign_after_operator = open.sign_after_operator;
   t.op = open.op;

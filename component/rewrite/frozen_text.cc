@@ -247,24 +247,37 @@ void FrozenText::Put(std::size_t position, Unit u) {
 }
 
 void FrozenText::CombineLeadingSignsFrom(std::size_t from) {
-  // Signs alone, or before an operator, stay as they are; otherwise all but
-  // one go, so walking them costs what they take.
-  const std::size_t carrier = non_signs_.FirstFrom(from);
-  if (carrier == kNone || !CanCarrySigns(units_[carrier])) return;
-  std::vector<std::size_t> signs;
-  Text sign_units;
-  for (std::size_t i = NextLive(from); i != carrier; i = NextLive(i + 1)) {
-    signs.push_back(i);
-    sign_units.push_back(units_[i]);
-  }
-  if (signs.empty()) return;
-  const bool negative = SignsNegative(sign_units);
-  for (std::size_t k = 0; k + 1 < signs.size(); ++k) Erase(signs[k]);
-  if (negative) {
-    Put(signs.back(), kOwnMinus);
-  } else {
-    Erase(signs.back());
-  }
+  // The live units from `from` to the first that is no sign. Signs alone, or
+  // before an operator, are not walked; otherwise all but one go, so walking
+  // them costs what they take.
+  struct FrozenSigns {
+    FrozenText& text;
+    std::size_t from;
+    std::size_t carrier = kNone;
+    std::vector<std::size_t> signs{};
+    bool Carrier(Unit& u) {
+      carrier = text.non_signs_.FirstFrom(from);
+      if (carrier == kNone) return false;
+      u = text.units_[carrier];
+      return true;
+    }
+    bool NextSign(Unit& u) {
+      const std::size_t i = text.NextLive(signs.empty() ? from : signs.back() + 1);
+      if (i == carrier) return false;
+      signs.push_back(i);
+      u = text.units_[i];
+      return true;
+    }
+    void SetOwnSign(bool minus) {
+      for (std::size_t k = 0; k + 1 < signs.size(); ++k) text.Erase(signs[k]);
+      if (minus) {
+        text.Put(signs.back(), kOwnMinus);
+      } else {
+        text.Erase(signs.back());
+      }
+    }
+  } view{*this, from};
+  CombineLeadingSignsIn(view);
 }
 
 Text FrozenText::LiveFrom(std::size_t from) const {

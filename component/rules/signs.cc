@@ -19,12 +19,28 @@ LeadingSigns ReadLeadingSigns(TextView text, SignsEnd end) {
 }
 
 Text CombineLeadingSigns(Text value) {
-  std::size_t signs = 0;
-  while (signs < value.size() && IsLeadingSign(value[signs])) ++signs;
-  if (signs == 0 || signs == value.size() || !CanCarrySigns(value[signs])) return value;
-  const bool negative = SignsNegative(TextView(value).substr(0, signs));
-  value.erase(0, signs);
-  if (negative) value.insert(value.begin(), kOwnMinus);
+  // The leading signs of a text are its first units.
+  struct TextSigns {
+    Text& text;
+    std::size_t signs = 0;
+    std::size_t next = 0;
+    bool Carrier(Unit& u) {
+      while (signs < text.size() && IsLeadingSign(text[signs])) ++signs;
+      if (signs == text.size()) return false;
+      u = text[signs];
+      return true;
+    }
+    bool NextSign(Unit& u) {
+      if (next == signs) return false;
+      u = text[next++];
+      return true;
+    }
+    void SetOwnSign(bool minus) {
+      text.erase(0, signs);
+      if (minus) text.insert(text.begin(), kOwnMinus);
+    }
+  } view{value};
+  CombineLeadingSignsIn(view);
   return value;
 }
 

@@ -78,18 +78,31 @@ LeadingSigns ReadLeadingSigns(TextView text, SignsEnd end = SignsEnd::kBeforeSom
 // can, an operator cannot ('(+*2)' holds no value whose sign could be kept).
 constexpr bool CanCarrySigns(Unit u) { return !IsOperatorUnit(u); }
 
-// Returns whether a run of leading signs (typed ones and own ones) makes
-// the value it leads negative: an odd number of them are minus signs.
-template <typename Units>
-constexpr bool SignsNegative(const Units& signs) {
+// A group's leading signs becoming its value's own sign: the one rule behind
+// CombineLeadingSigns, whatever holds the value. The signs combine into one
+// own sign (an odd number of minus signs) or none; signs alone, or signs
+// before an operator, hold no value and stay as they are. `view` answers:
+//   bool Carrier(Unit& u)         the unit after the leading signs, false
+//                                 when there is none
+//   bool NextSign(Unit& u)        the next leading sign, in order; false
+//                                 after the last
+//   void SetOwnSign(bool minus)   the leading signs replaced by one own
+//                                 minus sign, or by none
+template <typename View>
+void CombineLeadingSignsIn(View& view) {
+  Unit carrier{};
+  if (!view.Carrier(carrier) || !CanCarrySigns(carrier)) return;
+  bool any = false;
   bool negative = false;
-  for (const auto u : signs) negative ^= static_cast<Unit>(u) != '+';
-  return negative;
+  for (Unit u{}; view.NextSign(u);) {
+    any = true;
+    negative ^= u != '+';
+  }
+  if (any) view.SetOwnSign(negative);
 }
 
-// Returns a group's value text with its leading signs combined into one own
-// sign (odd number of minus signs) or none. A text of signs alone, or of
-// signs followed by an operator, holds no value: it is returned as it is.
+// Returns a group's value text with its leading signs combined
+// (CombineLeadingSignsIn).
 Text CombineLeadingSigns(Text value);
 
 // The rules tell a unit's index in the text apart only as 0 (the first unit
