@@ -42,6 +42,7 @@ class TallixCore::PlainHost {
   TallixCore& core_;
 };
 
+// <run> = the program run on the host's values, or its constant given at once
 void TallixCore::RunPlain(const PlainProgram& program) {
   // With no work bound, no cancel request and no message hook, nothing can
   // be shown or stop on the way: a program that computes nothing gives its
@@ -55,6 +56,7 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   PlainRun<PlainHost>(program, host).Run();
 }
 
+// <kept program> = the last text's program, compiled again only for a changed text
 const PlainProgram* TallixCore::CompiledProgram(char thousands, bool unchanged) {
   if (unchanged) {
     const CompiledText& kept = *t_.compiled_;

@@ -163,6 +163,7 @@ class LeanMaker {
 
 }  // namespace
 
+// <lean program> = a program decoded for a run that nothing sees on its way
 bool MakeLean(const PlainProgram& program, LeanProgram& lean) {
   return LeanMaker(program, lean).Make();
 }
@@ -177,6 +178,7 @@ double* LeanRun::Larger() {
   return own_.get();
 }
 
+// <lean run> = each step on the frame's values, NaN when the run declines
 double LeanRun::Run() {
   constexpr double kDeclines = std::numeric_limits<double>::quiet_NaN();
   const LeanProgram& lean = lean_;

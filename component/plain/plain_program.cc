@@ -331,6 +331,7 @@ class Compiler {
 
   // One operation of the flat reduction, folded when it can be; its
   // result goes into `left`. Inlined into the reduction, as Emit is.
+  // <operation> = folded when both operands are constants, else one instruction
   void Operate(PlainToken& left, const PlainToken& right) {
     if (IsConstant(left) && IsConstant(right) && Fold(left, right)) return;
     const PlainRef a = Operand(left, false);
@@ -356,6 +357,7 @@ class Compiler {
   // The flat reduction of tokens[0, n), its value left in tokens[0]: the
   // operators level by level, left to right. tokens[i].op stands between
   // tokens[i - 1] and tokens[i].
+  // <flat> = the operators of each level present, from the highest, left to right
   void ReduceFlat(PlainToken* tokens, std::size_t n) {
     flat_begin_ = p_.code.size();
     LevelSet levels;
@@ -380,6 +382,7 @@ class Compiler {
     }
   }
 
+  // <group> = its inside reduced flat, its leading signs its own sign
   void ReduceGroup(PlainToken* tokens, std::size_t end, const PlainGroupHead& group) {
     pending_work_ += kStepWork;  // the group reached
     const std::size_t start = group.start;
@@ -439,6 +442,7 @@ std::uint64_t FinishedRunWork(const PlainProgram& program) {
   return work;
 }
 
+// <program> = the tokens compiled as read; a text with a run of signs, again with its runs folded
 bool CompilePlain(std::string_view text, PlainProgram& program) {
   const auto clear = [&program] {
     program.code.clear();

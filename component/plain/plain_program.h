@@ -237,6 +237,7 @@ class PlainRun {
  public:
   PlainRun(const PlainProgram& program, Host& host) : p_(program), host_(host) {}
 
+  // <run> = each instruction in order, counted and stopped as the host asks
   void Run() {
     if (host_.CountsWork()) {
       RunCounting<true, false>(nullptr);

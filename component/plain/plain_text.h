@@ -229,6 +229,7 @@ bool ReadPlainNumber(std::string_view text, std::size_t& i, PlainToken& operand,
 // name's token holds its index among the names in `begin`, in place of
 // where it starts, and a number's the index of its value. Reports nothing
 // and never throws.
+// <tokens> = each operand with the operator and sign before it, each '(' and ')', read once
 template <typename Sink>
 bool ReadPlainTokens(std::string_view text, Sink&& sink, PlainCompileNotes* notes) {
   // Token indices are 32 bits wide; a text has at most a token a character.
