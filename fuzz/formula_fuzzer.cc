@@ -30,7 +30,8 @@
 //                     that two threads share, rarely, being slow)
 //           bit 6     the columns' layouts mixed, not contiguous doubles
 //           bit 7     names refused in some of the rows
-//   byte 0, bit 3     also: the many rows' values as Reals
+//   byte 0, bit 3     also: the many rows' values as Reals; bit 2 without
+//                     statuses; bit 1 threads 0 (the hardware's)
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -529,8 +530,14 @@ void CheckManyRows(std::string_view text, const tallix::Formula& f, std::size_t 
   std::vector<double> values(rows);
   std::vector<Real> real_values(real_out ? rows : 0);
   std::vector<tallix::Status> statuses(rows);
-  const std::size_t failed = real_out ? f.Columns(columns, real_values, statuses, column_options)
-                                      : f.Columns(columns, values, statuses, column_options);
+  // Without statuses (byte 0, bit 2), only the values and the count are
+  // given; threads 0 asks for the hardware's (bit 1).
+  const bool with_statuses = (control & 4) == 0;
+  if ((control & 2) != 0 && column_options.threads == 1) column_options.threads = 0;
+  const std::span<tallix::Status> asked =
+      with_statuses ? std::span<tallix::Status>(statuses) : std::span<tallix::Status>();
+  const std::size_t failed = real_out ? f.Columns(columns, real_values, asked, column_options)
+                                      : f.Columns(columns, values, asked, column_options);
 
   const std::vector<std::string>& names = f.Names();
   const auto is_real = [&](std::size_t i) {
@@ -556,7 +563,7 @@ void CheckManyRows(std::string_view text, const tallix::Formula& f, std::size_t 
       const double value = expected.value.ToDouble();
       return std::memcmp(&value, &values[r], sizeof value) == 0;
     }();
-    if (!same_value || statuses[r] != status) {
+    if (!same_value || (with_statuses && statuses[r] != status)) {
       Fail(text, "Columns of many rows",
            "row " + std::to_string(r) + " of " + std::to_string(rows) + ": status " +
                std::to_string(static_cast<int>(statuses[r])) + ", value " +
@@ -566,6 +573,29 @@ void CheckManyRows(std::string_view text, const tallix::Formula& f, std::size_t 
     }
   }
   if (failed != expected_failed) Fail(text, "Columns of many rows", "the count of failed rows");
+
+  // No rows: nothing read, nothing failed; a column or statuses of other
+  // rows than the output's: refused.
+  std::vector<tallix::Column> empty(count, tallix::Column(std::span<const double>()));
+  if (f.Columns(empty, std::span<double>(), {}) != 0) Fail(text, "Columns of no rows", "failed");
+  if (count != 0) {
+    std::vector<tallix::Column> short_one = columns;
+    short_one.back() = tallix::Column(std::span<const double>(given.back()).first(rows - 1));
+    bool refused_size = false;
+    try {
+      f.Columns(short_one, values, statuses);
+    } catch (const std::invalid_argument&) {
+      refused_size = true;
+    }
+    if (!refused_size) Fail(text, "Columns", "a column of fewer rows taken");
+  }
+  bool refused_statuses = false;
+  try {
+    f.Columns(columns, values, std::span<tallix::Status>(statuses).first(rows - 1));
+  } catch (const std::invalid_argument&) {
+    refused_statuses = true;
+  }
+  if (!refused_statuses) Fail(text, "Columns", "statuses of fewer rows taken");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
