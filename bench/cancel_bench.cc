@@ -1,8 +1,9 @@
 // How soon Calculate returns after Cancel on the longest line the command
 // line takes (256 MiB), for a cancel sent early (while the text is still
-// being read) and later (compiling, or the rewriting's first passes). The
-// time reported is from Cancel to the return of Calculate, and each run
-// checks that it ended in error 8 with the instance usable afterwards.
+// being read) and later (compiling, or the rewriting's first passes and its
+// flat reduction). The time reported is from Cancel to the return of
+// Calculate, and each run checks that it ended in error 8 with the instance
+// usable afterwards.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -75,6 +76,8 @@ void BM_CancelLatency(benchmark::State& state) {
 BENCHMARK(BM_CancelLatency)
     ->ArgNames({"text", "delay_ms"})
     ->ArgsProduct({{0, 1, 2}, {20, 300, 1500}})
+    // The rewritten text in its flat reduction, many working copies held.
+    ->Args({2, 4000})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "component/plain/compiled_text.h"
+#include "component/rules/free_aside.h"
 #include "component/tallix_core.h"
 
 // Calculate: the host's call, from Expression to Value, on the compiled path
@@ -122,7 +125,9 @@ void TallixCore::CalculateSteps() {
   };
   bool unchanged = holds();
   if (!unchanged && HoldsBlanks(t_.Expression, thousands)) {
-    t_.Expression = StripBlanks(t_.Expression, thousands);
+    std::string stripped = StripBlanks(t_.Expression, thousands);
+    const std::size_t bytes = t_.Expression.capacity();
+    FreeAside(std::exchange(t_.Expression, std::move(stripped)), bytes);
     unchanged = holds();  // the same text with its blanks assigned again
   }
   t_.ErrorFlag_ = false;

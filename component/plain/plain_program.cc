@@ -5,9 +5,9 @@
 #include "component/plain/plain_program.h"
 
 #include <cassert>
-#include <thread>
 #include <utility>
 
+#include "component/rules/free_aside.h"
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
 #include "component/rules/stop_check.h"
@@ -94,11 +94,6 @@ struct CompileWorkspace {
   std::vector<std::uint32_t> value_table;  // PlainCompileNotes
   std::vector<std::uint32_t> constant_use;
 
-  // What a long text needed is given back; past kFreedAside bytes on a
-  // thread of its own, as unmapping them takes about 0.1 s a gigabyte,
-  // which a cancelled calculation would otherwise wait for.
-  static constexpr std::size_t kFreedAside = std::size_t{64} << 20;
-
   // Called after every text, which almost always leaves all in place:
   // within kKept items a vector, the workspace holds at most
   // 2,048 * (8 + 8 + 4) bytes = 40 KB and keeps all without adding it up.
@@ -113,20 +108,14 @@ struct CompileWorkspace {
   static_assert(kKept * (sizeof(PlainToken) + sizeof(PlainGroupHead) + sizeof(std::uint32_t)) <=
                 kKeptBytesPerThread);
 
+  // What a long text needed is given back, past kFreeAsideBytes aside.
   [[gnu::noinline]] void Release() {
     const std::size_t bytes =
         tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroupHead) +
         (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
             sizeof(std::uint32_t);
     if (bytes <= kKeptBytesPerThread) return;
-    CompileWorkspace gone;
-    std::swap(*this, gone);
-    if (bytes <= kFreedAside) return;
-    try {
-      std::thread([gone = std::move(gone)] {}).detach();
-    } catch (...) {
-      // No thread: freed here as the lambda goes.
-    }
+    FreeAside(std::exchange(*this, CompileWorkspace{}), bytes);
   }
 };
 

@@ -116,6 +116,23 @@ FrozenText::FrozenText(const Text& text, std::size_t capacity)
   }
 }
 
+std::size_t FrozenText::Bytes() const {
+  std::size_t bytes = (units_.capacity() + marked_.capacity()) * sizeof(Unit) +
+                      (scanner_.capacity() + run_.capacity()) * sizeof(ExponentScanner) +
+                      (chained_.capacity() + comparison_sign_.capacity()) / 8;
+  for (const PositionSet* set :
+       {&live_, &chain_ends_, &non_signs_, &non_digits_, &non_number_, &hex_letters_, &dollars_}) {
+    bytes += set->Bytes();
+  }
+  for (const auto* sets : {&chained_operators_, &chained_exponent_signs_}) {
+    for (const PositionSet& set : *sets) bytes += set.Bytes();
+  }
+  for (const auto* sets : {&by_char_, &by_level_}) {
+    for (const PositionSet& set : *sets) bytes += set.Bytes();
+  }
+  return bytes;
+}
+
 std::size_t FrozenText::NextLive(std::size_t position) const {
   return position >= End() ? kNone : live_.FirstFrom(position);
 }
@@ -517,7 +534,7 @@ bool FrozenText::ReadsAsNumber(Span span) const {
   }
   if (lead.size() == 4) return false;
   lead.push_back(units_[body]);
-  std::string sign = NumberTextOf(lead);
+  NumberText sign = NumberTextOf(lead);
   sign.pop_back();
   if (sign.size() > 1 || sign == "~") return false;
   if (units_[body] == ' ') return tallix::detail::ReadsAsNumber(UnitsIn(span));

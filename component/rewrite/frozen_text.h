@@ -41,6 +41,9 @@ class FrozenText {
   // at first.
   FrozenText(const Text& text, std::size_t capacity);
 
+  // The bytes it holds.
+  std::size_t Bytes() const;
+
   // One past the last position.
   std::size_t End() const { return units_.size(); }
   void Append(Unit u);

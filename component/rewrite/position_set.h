@@ -21,6 +21,10 @@ class PositionSet {
   void Grow(std::size_t size);
   // Positions below this fit.
   std::size_t Size() const { return bits_.size() * kWordBits; }
+  // The bytes it holds.
+  std::size_t Bytes() const {
+    return bits_.capacity() * sizeof(std::uint64_t) + tree_.capacity() * sizeof(std::uint32_t);
+  }
 
   // Adds `position` (delta +1), which must not be a member, or removes it
   // (delta -1), which must be one.

@@ -21,7 +21,7 @@ ScanResult ReadNumberByPrefixes(Units& units) {
   Text prefix;
   for (std::size_t length = 16;; length *= 2) {
     while (!units.Done() && prefix.size() < length) prefix.push_back(units.Take());
-    const std::string text = NumberTextOf(prefix);
+    const NumberText text = NumberTextOf(prefix);
     const ScanResult scan = ScanNumber(text);
     if (units.Done()) return scan;
     if (scan.code != 0 && static_cast<std::size_t>(scan.code) <= text.size()) {

@@ -19,9 +19,15 @@ Text TallixCore::ReduceExpression(Text S) {
   Text starred = InsertImplicitMultiplication(working);
   if (starred.size() != working.size()) Step(starred);
   Text reduced = ReduceParentheses(std::move(starred));
-  const Text normalised = NormaliseOperators(reduced);
-  if (normalised != reduced) Step(normalised);
-  reduced = normalised;
+  if (t_.OnStep) {
+    Text normalised = NormaliseOperators(reduced);
+    if (normalised != reduced) Step(normalised);
+    reduced = std::move(normalised);
+  } else {
+    // No copy to compare with: a long text's would take a second or so,
+    // with no stop check inside.
+    reduced = NormaliseOperators(std::move(reduced));
+  }
 
   if (!HasPendingOperation(reduced) && !reduced.empty() && !ReadsAsNumber(reduced)) {
     const LeadingSigns signs = ReadLeadingSigns(reduced);

@@ -1,4 +1,5 @@
 #include "component/rewrite/frozen_text.h"
+#include "component/rules/free_aside.h"
 #include "component/rules/group_pass.h"
 #include "component/rules/operands.h"
 #include "component/rules/signs.h"
@@ -124,6 +125,14 @@ Text TallixCore::ReduceGroupsAroundKeptText(const Text& out, std::vector<std::si
   // flat reduction at the operands of its first operation and it stays as
   // it is too; only a group that calculates is read out and replaced.
   FrozenText text(out, out.size() + rest.size() + 1);
+  // Freed aside however the pass ends: a long text's is gigabytes.
+  struct FreedAside {
+    FrozenText& text;
+    ~FreedAside() {
+      const std::size_t bytes = text.Bytes();
+      FreeAside(std::move(text), bytes);
+    }
+  } freed{text};
   KeptGroups pass{*this, text, std::move(open)};
   PassOverGroups(rest, 0, pass);
   return text.Live();

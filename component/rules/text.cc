@@ -24,8 +24,8 @@ std::string ToBytes(TextView text) {
   return bytes;
 }
 
-std::string NumberTextOf(TextView text) {
-  std::string out;
+NumberText NumberTextOf(TextView text) {
+  NumberText out;
   out.reserve(text.size() + 1);
   const LeadingSigns signs = ReadLeadingSigns(text);
   if (signs.has_own) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "component/rules/free_aside.h"
 #include "component/rules/negate.h"
 #include "component/rules/operator_table.h"
 #include "tallix/real.h"
@@ -100,8 +101,11 @@ struct UnitTraits {
   static constexpr int_type not_eof(int_type c) noexcept { return c == eof() ? 0 : c; }
 };
 
-using Text = std::basic_string<Unit, UnitTraits>;
+// A long text's copies are freed aside, not waited for.
+using Text = std::basic_string<Unit, UnitTraits, AsideAllocator<Unit>>;
 using TextView = std::basic_string_view<Unit, UnitTraits>;
+// A number's text as the parser reads it, as long as the text it comes from.
+using NumberText = std::basic_string<char, std::char_traits<char>, AsideAllocator<char>>;
 
 // The sign of a value that the calculation wrote back into the text. It reads
 // as '-' of that value and is shown as '-', but it is never an operator and is
@@ -132,7 +136,7 @@ std::string ToBytes(TextView text);
 // The plain text that the number reader is to read for a unit text: leading
 // signs combined, marks shown as their signs, an own sign elsewhere kept as a
 // byte that no number contains.
-std::string NumberTextOf(TextView text);
+NumberText NumberTextOf(TextView text);
 
 // Reads the whole of `text` as a number as ParseOperand does, an own sign
 // counting as '-' of the number it leads. Throws EOverflow as ParseOperand.
