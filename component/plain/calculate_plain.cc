@@ -1,8 +1,12 @@
 // The calculation of a plain text: its program (plain_program.h) run with
 // the component's handlers answering, and the program of the last text kept
 // for the next Calculate.
+#include <string>
+#include <utility>
+
 #include "component/plain/compiled_text.h"
 #include "component/plain/plain_program.h"
+#include "component/rules/free_aside.h"
 #include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 #include "tallix/message_hook.h"
@@ -79,7 +83,10 @@ const PlainProgram* TallixCore::CompiledProgram(char thousands, bool unchanged) 
     // the key, so that the text is held once.
     if (!kept.plain) kept.text.swap(kept.program.text);
     kept.text.assign(expression);
-    if (!kept.plain) std::string().swap(kept.program.text);
+    if (!kept.plain) {
+      const std::size_t bytes = kept.program.text.capacity();
+      FreeAside(std::exchange(kept.program.text, std::string()), bytes);
+    }
   }
   return kept.plain ? &kept.program : nullptr;
 }
