@@ -222,6 +222,67 @@ class PlainCompileNotes {
 bool ReadPlainNumber(std::string_view text, std::size_t& i, PlainToken& operand,
                      PlainCompileNotes* notes);
 
+// Reads the '+' or '-' before an operand at text[i], if any, into `operand`,
+// moving i past it; false when the operator before it takes no signed
+// operand.
+inline bool ReadPlainSign(std::string_view text, std::size_t& i, char previous_operator,
+                          PlainToken& operand) {
+  if (i == text.size() || (text[i] != '+' && text[i] != '-')) return true;
+  if (previous_operator != 0 &&
+      !TakesSignedOperand(static_cast<unsigned char>(previous_operator))) {
+    return false;
+  }
+  operand.sign = text[i];
+  operand.sign_after_operator = previous_operator != 0;
+  ++i;
+  return true;
+}
+
+// Reads the number or name at text[i] (i < text.size()) into `operand`,
+// moving i past it; false when none starts there. With `notes`, `begin`
+// holds the name's or the value's index, as ReadPlainTokens says.
+inline bool ReadPlainOperand(std::string_view text, std::size_t& i, PlainToken& operand,
+                             PlainCompileNotes* notes) {
+  const std::size_t n = text.size();
+  const std::size_t begin = i;
+  const char c = text[i];
+  if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
+    operand.kind = PlainToken::Kind::kNumber;
+    operand.begin = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
+                                     : static_cast<std::uint32_t>(begin);
+    i += whole.reach;
+  } else if ((c >= '0' && c <= '9') || c == '.') {
+    if (!ReadPlainNumber(text, i, operand, notes)) return false;
+  } else if (IsNameStart(c)) {
+    while (i < n && IsNameChar(text[i])) ++i;
+    operand.kind = PlainToken::Kind::kName;
+    operand.begin = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
+                                     : static_cast<std::uint32_t>(begin);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads what follows an operand and its ')'s at text[i] (0 < i <
+// text.size()): a binary operator, moving i past it, or the implicit '*'
+// beside a group, which takes no character; false for anything else.
+inline bool ReadPlainOperator(std::string_view text, std::size_t& i, char& op, bool& implicit) {
+  const char next = text[i];
+  if (IsBinaryOperator(static_cast<unsigned char>(next))) {
+    op = next;
+    implicit = false;
+    ++i;
+  } else if (ImpliesMultiplication(static_cast<unsigned char>(text[i - 1]),
+                                   static_cast<unsigned char>(next))) {
+    op = kImpliedOperator;
+    implicit = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Splits `text` into tokens, handing each to `sink(const PlainToken&)` as
 // it is read, so that a compiler holds only the tokens it still needs;
 // false when the text is not plain or holds neither an operator nor a
@@ -251,16 +312,7 @@ bool ReadPlainTokens(std::string_view text, Sink&& sink, PlainCompileNotes* note
     operand.implicit = implicit_next;
     operator_next = 0;
     implicit_next = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-      if (previous_operator != 0 &&
-          !TakesSignedOperand(static_cast<unsigned char>(previous_operator))) {
-        return false;
-      }
-      operand.sign = text[i];
-      operand.sign_after_operator = previous_operator != 0;
-      ++i;
-    }
-    if (i == n) return false;
+    if (!ReadPlainSign(text, i, previous_operator, operand) || i == n) return false;
     const char c = text[i];
     if (c == '(') {
       operand.kind = Kind::kOpen;
@@ -271,22 +323,7 @@ bool ReadPlainTokens(std::string_view text, Sink&& sink, PlainCompileNotes* note
       previous_operator = 0;
       continue;
     }
-    const std::size_t begin = i;
-    if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
-      operand.kind = Kind::kNumber;
-      operand.begin = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
-                                       : static_cast<std::uint32_t>(begin);
-      i += whole.reach;
-    } else if ((c >= '0' && c <= '9') || c == '.') {
-      if (!ReadPlainNumber(text, i, operand, notes)) return false;
-    } else if (IsNameStart(c)) {
-      while (i < n && IsNameChar(text[i])) ++i;
-      operand.kind = Kind::kName;
-      operand.begin = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
-                                       : static_cast<std::uint32_t>(begin);
-    } else {
-      return false;
-    }
+    if (!ReadPlainOperand(text, i, operand, notes)) return false;
     sink(operand);
 
     // What may follow an operand: closing groups, then an operator, the
@@ -300,18 +337,7 @@ bool ReadPlainTokens(std::string_view text, Sink&& sink, PlainCompileNotes* note
       ++i;
     }
     if (i == n) break;
-    const char next = text[i];
-    if (IsBinaryOperator(static_cast<unsigned char>(next))) {
-      operator_next = next;
-      implicit_next = false;
-      ++i;
-    } else if (ImpliesMultiplication(static_cast<unsigned char>(text[i - 1]),
-                                     static_cast<unsigned char>(next))) {
-      operator_next = kImpliedOperator;
-      implicit_next = true;
-    } else {
-      return false;
-    }
+    if (!ReadPlainOperator(text, i, operator_next, implicit_next)) return false;
     structured = true;
     previous_operator = operator_next;
   }
