@@ -19,7 +19,7 @@ namespace {
 
 // Puts what an operation leaves in place of its span into its left
 // operand's token: the span starts after a sign that only the operator
-// before it takes. While compiling, `begin` holds a register's number, a
+// before it takes. While compiling, `place` holds a register's number, a
 // value's index among the values, and a name's index among the names.
 void BecomeResult(PlainToken& left, bool in_register, std::uint32_t reg_or_value) {
   left.kind = PlainToken::Kind::kNumber;
@@ -27,7 +27,7 @@ void BecomeResult(PlainToken& left, bool in_register, std::uint32_t reg_or_value
   left.overflows = false;
   left.own_minus = false;
   left.in_register = in_register;
-  left.begin = reg_or_value;
+  left.place = reg_or_value;
   if (!left.sign_after_operator) left.sign = 0;
 }
 
@@ -69,11 +69,11 @@ void TakeGroupSigns(PlainToken& t, const PlainGroupHead& open, PlainCompileNotes
     void SetOwnSign(bool minus) {
       t.own_minus = minus;
       if (t.kind == PlainToken::Kind::kNumber && t.computed && !t.in_register &&
-          values[t.begin] != 0) {
+          values[t.place] != 0) {
         // A computed value shows its own sign as its number's; only a zero,
         // written "0", shows it apart. A value known only when the program
         // runs keeps the sign apart: negating it then gives the same bits.
-        if (minus) t.begin = notes.ValueIndex(Negate(values[t.begin]));
+        if (minus) t.place = notes.ValueIndex(Negate(values[t.place]));
         t.own_minus = false;
       }
     }
@@ -270,12 +270,12 @@ class Compiler {
   [[gnu::always_inline]] PlainRef Operand(const PlainToken& t, bool with_sign_after_operator) {
     const bool negate = t.Negative(with_sign_after_operator);
     if (t.kind == PlainToken::Kind::kName) {
-      return PlainRef(PlainRef::Kind::kName, t.begin, negate);
+      return PlainRef(PlainRef::Kind::kName, t.place, negate);
     }
     if (t.overflows) return PlainRef(PlainRef::Kind::kOverflow, 0, false);
-    if (t.in_register) return PlainRef(PlainRef::Kind::kRegister, t.begin, negate);
-    if (!negate) return PlainRef(PlainRef::Kind::kConstant, t.begin, false);
-    return Constant(Negate(p_.constants[t.begin]));
+    if (t.in_register) return PlainRef(PlainRef::Kind::kRegister, t.place, negate);
+    if (!negate) return PlainRef(PlainRef::Kind::kConstant, t.place, false);
+    return Constant(Negate(p_.constants[t.place]));
   }
 
   // Whether the operand `t` is a constant; its value as an operation reads it.
@@ -283,7 +283,7 @@ class Compiler {
     return t.kind == PlainToken::Kind::kNumber && !t.overflows && !t.in_register;
   }
   double ConstantValue(const PlainToken& t, bool with_sign_after_operator) const {
-    const double value = p_.constants[t.begin];
+    const double value = p_.constants[t.place];
     return t.Negative(with_sign_after_operator) ? Negate(value) : value;
   }
 

@@ -16,7 +16,7 @@
 namespace tallix::detail {
 
 std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
-  const std::string_view rest = text.substr(t.begin);
+  const std::string_view rest = text.substr(t.place);
   if (t.kind == PlainToken::Kind::kNumber) return rest.substr(0, NumberReach(rest));
   std::size_t length = 0;
   while (length < rest.size() && IsNameChar(rest[length])) ++length;
@@ -70,10 +70,10 @@ bool ReadPlainNumber(std::string_view text, std::size_t& i, PlainToken& operand,
   const ScanResult scan = ScanNumber(text.substr(i, length));
   if (scan.code != 0) return false;
   operand.kind = PlainToken::Kind::kNumber;
-  operand.begin = static_cast<std::uint32_t>(i);
+  operand.place = static_cast<std::uint32_t>(i);
   try {
     const double value = ToRealDouble(StoreReal(scan.value));
-    if (notes != nullptr) operand.begin = notes->ValueIndex(value);
+    if (notes != nullptr) operand.place = notes->ValueIndex(value);
   } catch (const EOverflow&) {
     operand.overflows = true;
   }

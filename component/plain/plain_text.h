@@ -63,7 +63,7 @@ struct PlainToken {
   bool computed : 1 = false;
   bool overflows : 1 = false;
   // kNumber computed while compiling (plain_program.h): the value is known
-  // only when the program runs, in the register `begin`.
+  // only when the program runs, in the register `place`.
   bool in_register : 1 = false;
   // Operands and kOpen: the operator before them, 0 for the first of a
   // text or group. Each operator of a flat text thus stands with its right
@@ -71,11 +71,12 @@ struct PlainToken {
   char op = 0;
   // Operands and kOpen: the '+' or '-' typed before them, or 0.
   char sign = 0;
-  // kName, and kNumber read from the text: where it starts in the text
-  // (it runs as far as a name or a number does). While compiling, a name's
-  // index among the names instead, and a number's (that does not overflow)
-  // index among the values (PlainCompileNotes), or its register.
-  std::uint32_t begin = 0;
+  // kName and kNumber: where the operand is found, one of three places.
+  // Read without notes: where it starts in the text (it runs as far as a
+  // name or a number does). While compiling: a name's index among the
+  // names, a number's (that does not overflow) index among the values
+  // (PlainCompileNotes), or, `in_register`, its register.
+  std::uint32_t place = 0;
 
   // Whether the operand reads as negative: taken with the operator before
   // it (`with_sign_after_operator`) or by one after it.
@@ -239,7 +240,7 @@ inline bool ReadPlainSign(std::string_view text, std::size_t& i, char previous_o
 }
 
 // Reads the number or name at text[i] (i < text.size()) into `operand`,
-// moving i past it; false when none starts there. With `notes`, `begin`
+// moving i past it; false when none starts there. With `notes`, `place`
 // holds the name's or the value's index, as ReadPlainTokens says.
 inline bool ReadPlainOperand(std::string_view text, std::size_t& i, PlainToken& operand,
                              PlainCompileNotes* notes) {
@@ -248,7 +249,7 @@ inline bool ReadPlainOperand(std::string_view text, std::size_t& i, PlainToken& 
   const char c = text[i];
   if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
     operand.kind = PlainToken::Kind::kNumber;
-    operand.begin = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
+    operand.place = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
                                      : static_cast<std::uint32_t>(begin);
     i += whole.reach;
   } else if ((c >= '0' && c <= '9') || c == '.') {
@@ -256,7 +257,7 @@ inline bool ReadPlainOperand(std::string_view text, std::size_t& i, PlainToken& 
   } else if (IsNameStart(c)) {
     while (i < n && IsNameChar(text[i])) ++i;
     operand.kind = PlainToken::Kind::kName;
-    operand.begin = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
+    operand.place = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
                                      : static_cast<std::uint32_t>(begin);
   } else {
     return false;
@@ -287,7 +288,7 @@ inline bool ReadPlainOperator(std::string_view text, std::size_t& i, char& op, b
 // it is read, so that a compiler holds only the tokens it still needs;
 // false when the text is not plain or holds neither an operator nor a
 // group, which may be found after some tokens went out. With `notes`, a
-// name's token holds its index among the names in `begin`, in place of
+// name's token holds its index among the names in `place`, in place of
 // where it starts, and a number's the index of its value. Reports nothing
 // and never throws.
 // <tokens> = each operand with the operator and sign before it, each '(' and ')', read once

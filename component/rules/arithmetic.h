@@ -53,41 +53,41 @@ constexpr Real RealOne() { return Real::FromBytes({0x81, 0, 0, 0, 0, 0}); }
   // Two doubles that are Reals compare as the extended comparison compares
   // the Reals, every zero equal to every zero.
   switch (op) {
-    case CodeOf(Computes::kAdd):
+    case OperatorCodeFor(Computes::kAdd):
       result = RealDoubleAdd(left, right);
       break;
-    case CodeOf(Computes::kSubtract):
+    case OperatorCodeFor(Computes::kSubtract):
       result = RealDoubleSub(left, right);
       break;
-    case CodeOf(Computes::kMultiply):
+    case OperatorCodeFor(Computes::kMultiply):
       result = RealDoubleMul(left, right);
       break;
-    case CodeOf(Computes::kEqual):
+    case OperatorCodeFor(Computes::kEqual):
       result = left == right ? 1 : 0;
       break;
-    case CodeOf(Computes::kLess):
+    case OperatorCodeFor(Computes::kLess):
       result = left < right ? 1 : 0;
       break;
-    case CodeOf(Computes::kGreater):
+    case OperatorCodeFor(Computes::kGreater):
       result = right < left ? 1 : 0;
       break;
-    case CodeOf(Computes::kDivide):
+    case OperatorCodeFor(Computes::kDivide):
       if (right == 0) return OpStatus::kDivideByZero;
       result = RealDoubleDiv(left, right);
       break;
-    case CodeOf(Computes::kPower): {
+    case OperatorCodeFor(Computes::kPower): {
       Real power;
       const OpStatus status = Power(FromRealDouble(left), FromRealDouble(right), power);
       result = ToRealDouble(power);
       return status;
     }
-    case CodeOf(Computes::kFactorial): {
+    case OperatorCodeFor(Computes::kFactorial): {
       Real product;
       const OpStatus status = Factorial(FromRealDouble(left), product);
       result = ToRealDouble(product);
       return status;
     }
-    case CodeOf(Computes::kRemainder):
+    case OperatorCodeFor(Computes::kRemainder):
       result = ToRealDouble(Remainder(FromRealDouble(left), FromRealDouble(right)));
       break;
     default:

@@ -137,7 +137,7 @@ constexpr std::size_t OperatorIndex(auto c) {
 
 // Returns the code of the operator that computes `c`, for a switch over
 // what an operator computes.
-constexpr unsigned CodeOf(Computes c) {
+constexpr unsigned OperatorCodeFor(Computes c) {
   for (const OperatorInfo& op : kOperators) {
     if (op.computes == c) return static_cast<unsigned char>(op.symbol);
   }
