@@ -137,7 +137,8 @@ class Compiler {
     // At most an instruction for each operator and group, and one more,
     // fewer than a character each: the room is reserved, and only what the
     // instructions take is touched.
-    p_.code.reserve(text.size() + 1);
+    [[maybe_unused]] const std::size_t at_most = text.size() + 1;
+    p_.code.reserve(at_most);
     // The tokens are reduced as they are read: a group's go when its ')'
     // comes, so that only those of the open groups are held.
     std::vector<PlainToken>& tokens = ws_.tokens;

@@ -323,7 +323,9 @@ TEST(HostileInputTest, MemoryStaysFlatOverAMillionLines) {
 }
 
 // On threads too: a run holds a few batches for each thread, whatever the
-// number of lines.
+// number of lines. Under AddressSanitizer each thread's allocator cache
+// grows with the lines it has seen, apart from the program's own memory, so
+// only the answers are checked there.
 TEST(HostileInputTest, MemoryStaysFlatOverAMillionLinesOnThreads) {
   const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
   const std::string few_lines = LinesFile(100'000);
@@ -334,6 +336,9 @@ TEST(HostileInputTest, MemoryStaysFlatOverAMillionLinesOnThreads) {
   std::remove(many_lines.c_str());
   ASSERT_EQ(many.exit_code, 0) << many.err;
   EXPECT_EQ(many.out.size(), 2'000'000u);
+#ifdef TALLIX_TEST_UNDER_ASAN
+  return;
+#endif
   EXPECT_LT(many.max_rss_kb - few.max_rss_kb, 4 * 1024)
       << "peak memory: " << few.max_rss_kb << " KB for 10^5 lines, " << many.max_rss_kb
       << " KB for 10^6";
