@@ -100,9 +100,13 @@ void TallixCore::Step(TextView text) {
 }
 
 void TallixCore::Calculate() {
+  // A short text's loops count nothing (StopCheck::kUncheckedText).
   StopCheck stop(*cancel_);
-  const ScopedStopCheck during(stop);
+  const ScopedStopCheck during(t_.Expression.size() > StopCheck::kUncheckedText ? &stop : nullptr);
   try {
+    // As the first loop over the text would: a cancel asked before the
+    // call stops a text before anything of it is read.
+    if (!t_.Expression.empty()) stop.Read();
     CalculateSteps();
   } catch (const WorkLimitReached&) {
     // Stopped from deep inside a step; nothing of the step is kept.

@@ -26,6 +26,12 @@ class StopCheck {
   // A block of bytes that a loop copies or compares at once (memcpy,
   // memcmp, a counting loop) between two counts: about 100 us of it.
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // The longest text whose calculation goes unchecked between its steps
+  // (each step reads the request): however it is rewritten, the whole
+  // calculation of 256 characters takes about 0.1 ms at worst (factorials,
+  // names growing with depth), far inside an interval, and its loops count
+  // nothing.
+  static constexpr std::size_t kUncheckedText = 256;
 
   explicit StopCheck(const std::atomic<bool>& request) : request_(request) {}
 
@@ -59,11 +65,13 @@ inline thread_local StopCheck* current = nullptr;
 inline StopCheck* ThreadStopCheck() { return stop_check_internal::current; }
 
 // Makes `check` the thread's stop check while it lives, and the one before
-// it again afterwards (a handler may calculate on another instance).
+// it again afterwards (a handler may calculate on another instance); null
+// for none, so that a short calculation inside a long one counts nothing on
+// the long one's.
 class ScopedStopCheck {
  public:
-  explicit ScopedStopCheck(StopCheck& check) : previous_(stop_check_internal::current) {
-    stop_check_internal::current = &check;
+  explicit ScopedStopCheck(StopCheck* check) : previous_(stop_check_internal::current) {
+    stop_check_internal::current = check;
   }
   ~ScopedStopCheck() { stop_check_internal::current = previous_; }
   ScopedStopCheck(const ScopedStopCheck&) = delete;

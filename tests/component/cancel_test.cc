@@ -235,7 +235,7 @@ TEST_P(LongLoopTest, ReadsTheRequest) {
   }
   const std::atomic<bool> request{true};
   detail::StopCheck check(request);
-  const detail::ScopedStopCheck during(check);
+  const detail::ScopedStopCheck during(&check);
   EXPECT_THROW(GetParam().stage(text), detail::CancelRequested);
 }
 
