@@ -1,13 +1,16 @@
 // One formula calculated again and again with A changing between the calls:
 // Calculate again on one TTallix with Expression unchanged, and a Formula
-// evaluated with A by position, beside the same text evaluated once (a fresh
-// TTallix each time) in the same run, and the Formula's value-only call
-// beside the arithmetic alone: the same Real operations in the same order
-// in straight-line code. Each case's value is checked before it is timed.
+// evaluated with A by position or by a lookup, beside the same text
+// evaluated once (a fresh TTallix each time) in the same run, and the
+// Formula's value-only call beside the arithmetic alone: the same Real
+// operations in the same order in straight-line code. Each case's value is
+// checked before it is timed.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.h"
@@ -54,6 +57,26 @@ void FormulaByPosition(benchmark::State& state, const Case& c) {
   for (auto _ : state) {
     values[0] = kAs[++turn & 1];
     benchmark::DoNotOptimize(formula.Evaluate(values).value);
+  }
+  state.counters["chars"] = static_cast<double>(c.text.size());
+}
+
+// A answered by a lookup: the plain program's run, which asks for it.
+void FormulaByName(benchmark::State& state, const Case& c) {
+  const Formula formula(c.text);
+  double a = kAs[0];
+  const Variables variables([&a](std::string_view name) -> std::optional<double> {
+    if (name != "A") return std::nullopt;
+    return a;
+  });
+  const Result check = formula.Evaluate(variables);
+  if (!formula.Compiled() || check.failed || !Matches(check.ToDouble(), c.expected)) {
+    return FailCheck(state, "wrong value");
+  }
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    a = kAs[++turn & 1];
+    benchmark::DoNotOptimize(formula.Evaluate(variables).value);
   }
   state.counters["chars"] = static_cast<double>(c.text.size());
 }
@@ -151,6 +174,7 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     benchmark::RegisterBenchmark(("BM_CalculateAgain/" + c.name).c_str(), CalculateAgain, c);
     benchmark::RegisterBenchmark(("BM_FormulaByPosition/" + c.name).c_str(), FormulaByPosition, c);
+    benchmark::RegisterBenchmark(("BM_FormulaByName/" + c.name).c_str(), FormulaByName, c);
     benchmark::RegisterBenchmark(("BM_FormulaValue/" + c.name).c_str(), FormulaValue, c);
     if (c.group == "sum" || c.group == "nested") {
       benchmark::RegisterBenchmark(("BM_ArithmeticAlone/" + c.name).c_str(), ArithmeticAlone, c);
