@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,7 @@
 #include "component/plain/plain_program.h"
 #include "component/report.h"
 #include "component/rules/errors.h"
+#include "component/rules/stop_check.h"
 #include "component/rules/trailing_point.h"
 #include "component/tallix_core.h"
 #include "platform/thread_message_hook.h"
@@ -118,7 +121,7 @@ void RunProgram(const FormulaData& data, Result& result, Answer answer,
                 const double* names_at_hand) {
   try {
     FormulaHost<Answer> host(data.options, result, std::move(answer), names_at_hand);
-    PlainRun<FormulaHost<Answer>>(data.program, host).Run();
+    PlainRun<FormulaHost<Answer>>(data.Plain(), host).Run();
   } catch (const WorkLimitReached&) {
     result.reports.push_back(EndReport(ErrorKind::kWorkLimit));
   } catch (const CancelRequested&) {
@@ -133,8 +136,8 @@ void RunProgram(const FormulaData& data, Result& result, Answer answer,
 std::string ExpressionOf(const FormulaData& data) {
   if (!data.expression_in_program) return data.expression;
   std::string expression;
-  expression.reserve(data.program.text.size() + 1);
-  expression = data.program.text;
+  expression.reserve(data.ProgramText().size() + 1);
+  expression = data.ProgramText();
   if (data.trailing_point) expression.push_back('.');
   return expression;
 }
@@ -151,9 +154,9 @@ Result RunFormula(const FormulaData& data, bool with_text, Answer answer,
   const bool cancelled_before = cancel != nullptr && cancel->load(std::memory_order_relaxed);
   if (cancelled_before) {
     result.reports.push_back(EndReport(ErrorKind::kCancelled));
-  } else if (GivesConstantAtOnce(data.program, data.options.max_work, false,
+  } else if (GivesConstantAtOnce(data.constant, data.options.max_work, false,
                                  static_cast<bool>(ThreadMessagesHook()))) {
-    result.value = *data.program.constant;
+    result.value = *data.constant;
   } else {
     RunProgram(data, result, std::move(answer), names_at_hand);
   }
@@ -191,7 +194,7 @@ Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T>
     value = store(values[i]);
     return true;
   };
-  const std::size_t count = data.program.names.size();
+  const std::size_t count = data.names.size();
   if (count == 0 || CountsWork(data.options) || values.size() < count) {
     return RunFormula(data, with_text, answer);
   }
@@ -221,7 +224,7 @@ std::optional<double> LeanValue(const FormulaData& data, std::span<const T> valu
   if (!data.silent_runs || values.size() < count || ThreadHasMessagesHook()) {
     return std::nullopt;
   }
-  if (data.program.constant) return data.program.constant->ToDouble();
+  if (data.constant) return data.constant->ToDouble();
   LeanRun run(*data.lean);
   double* const names = run.Names();
   for (std::size_t i = 0; i < count; ++i) {
@@ -237,10 +240,33 @@ std::optional<double> LeanValue(const FormulaData& data, std::span<const T> valu
   return std::nullopt;
 }
 
+// Kept as long as the formula: no room beyond what it holds.
+void ShrinkToFit(PlainProgram& program) {
+  program.code.shrink_to_fit();
+  program.constants.shrink_to_fit();
+}
+
 double RealDoubleOf(Real value) { return ToRealDouble(value); }
 double RealDoubleOf(double value) { return StoreRealDoubleOrNaN(value); }
 
 }  // namespace
+
+const PlainProgram& FormulaData::Plain() const {
+  if (plain_kept) return plain;
+  std::call_once(plain_once, [this] {
+    // The text without blanks that compiled, as the formula keeps it; a
+    // call made inside a calculation's handler is not that calculation's
+    // to stop.
+    std::string stripped = expression_in_program ? program_text : expression;
+    if (expression_in_program && trailing_point) stripped.push_back('.');
+    const ScopedNoStopCheck aside;
+    [[maybe_unused]] const bool compiled_again = CompilePlain(stripped, plain);
+    assert(compiled_again);
+    ShrinkToFit(plain);
+  });
+  return plain;
+}
+
 }  // namespace detail
 
 Formula::Formula(std::string_view text, const Options& options) {
@@ -261,28 +287,36 @@ Formula::Formula(std::string_view text, const Options& options) {
     return;
   }
   const std::string stripped = detail::StripBlanks(data->text, *data->options.thousands_separator);
-  data->compiled = detail::CompilePlain(stripped, data->program);
+  detail::PlainProgram program;
+  data->compiled = detail::CompilePlain(stripped, program);
   if (data->compiled) {
-    // Kept as long as the formula: no room beyond what it holds.
-    data->program.code.shrink_to_fit();
-    data->program.constants.shrink_to_fit();
     // Folding sign runs shortens the text: the program's text is the text
     // without blanks itself, less a trailing '.', exactly when it is as long.
     const std::string_view unpointed = detail::WithoutTrailingPoint(stripped);
     data->trailing_point = unpointed.size() != stripped.size();
-    data->expression_in_program = data->program.text.size() == unpointed.size();
+    data->expression_in_program = program.text.size() == unpointed.size();
     if (!data->expression_in_program) data->expression = stripped;
     // A steps observer sees Evaluate rewrite the text as given, and a run
     // cancelled before it starts leaves it as given.
     if (!data->options.steps && data->options.cancel == nullptr) std::string().swap(data->text);
-    data->names = data->program.names;
-    if (detail::LeanProgram lean; detail::MakeLean(data->program, lean)) {
+    data->names = program.names;
+    data->constant = program.constant;
+    if (detail::LeanProgram lean; detail::MakeLean(program, lean)) {
+      lean.steps.shrink_to_fit();
+      lean.constants.shrink_to_fit();
+      lean.negated_names.shrink_to_fit();
       data->lean = std::move(lean);
       data->silent_runs = !detail::CountsWork(data->options);
-      data->finished_work = detail::FinishedRunWork(data->program);
+      data->finished_work = detail::FinishedRunWork(program);
+    }
+    data->plain_kept = !data->silent_runs;
+    if (data->plain_kept) {
+      detail::ShrinkToFit(program);
+      data->plain = std::move(program);
+    } else {
+      data->program_text = std::move(program.text);
     }
   } else {
-    data->program = {};
     detail::RewritingNames names = detail::NamesOfRewriting(stripped);
     data->names = std::move(names.names);
     data->names_complete = names.complete;

@@ -149,12 +149,17 @@ struct PlainProgram {
   std::optional<Real> constant;
 };
 
-// Whether a run of `program` may give its constant value without running:
-// with no work bound, no cancel request and no message hook nothing can be
-// shown or stop on the way.
+// Whether a run of a program whose constant value is `constant`
+// (PlainProgram::constant) may give it without running: with no work
+// bound, no cancel request and no message hook nothing can be shown or
+// stop on the way.
+inline bool GivesConstantAtOnce(const std::optional<Real>& constant, std::uint64_t max_work,
+                                bool cancel_requested, bool has_hook) {
+  return constant && max_work == 0 && !cancel_requested && !has_hook;
+}
 inline bool GivesConstantAtOnce(const PlainProgram& program, std::uint64_t max_work,
                                 bool cancel_requested, bool has_hook) {
-  return program.constant && max_work == 0 && !cancel_requested && !has_hook;
+  return GivesConstantAtOnce(program.constant, max_work, cancel_requested, has_hook);
 }
 
 // Compiles `text` (without blanks and thousands separators) into

@@ -81,6 +81,22 @@ class ScopedStopCheck {
   StopCheck* previous_;
 };
 
+// Leaves the thread without a stop check while it lives (work done for a
+// handler, not for the calculation that called it), and puts back the one
+// before it afterwards.
+class ScopedNoStopCheck {
+ public:
+  ScopedNoStopCheck() : previous_(stop_check_internal::current) {
+    stop_check_internal::current = nullptr;
+  }
+  ~ScopedNoStopCheck() { stop_check_internal::current = previous_; }
+  ScopedNoStopCheck(const ScopedNoStopCheck&) = delete;
+  ScopedNoStopCheck& operator=(const ScopedNoStopCheck&) = delete;
+
+ private:
+  StopCheck* previous_;
+};
+
 // Counts `units` on the thread's stop check, if any.
 inline void CountStop(std::size_t units) {
   if (StopCheck* stop = ThreadStopCheck()) stop->Count(units);

@@ -461,5 +461,36 @@ TEST_F(FormulaTest, ManyThreadsEvaluateOneFormula) {
   }
 }
 
+// The calls that the lean run does not make (a lookup, a decline, a
+// missing value) need the plain program, which the first of them compiles:
+// threads that all make their first such call at once each get what
+// Evaluate gives.
+TEST_F(FormulaTest, ManyThreadsFirstNeedThePlainProgramAtOnce) {
+  const std::string text = "(A+0.5)*3/(7-A)-A^2";
+  const Formula f(text);
+  std::atomic<int> waiting = 8;
+  std::vector<std::vector<Result>> got(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    threads.emplace_back([&f, &got, &waiting, t] {
+      --waiting;
+      while (waiting.load() != 0) std::this_thread::yield();
+      const double a = static_cast<double>(t % 2 == 0 ? 7 : t);
+      got[t].push_back(t % 4 < 2 ? f.Evaluate(std::vector<double>{a})
+                                 : f.Evaluate(Variables{{"A", a}}));
+      got[t].push_back(f.Evaluate(std::vector<double>{}));
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    const double a = static_cast<double>(t % 2 == 0 ? 7 : t);
+    const Result expected = Evaluate(text, {{"A", a}});
+    EXPECT_EQ(got[t][0].value, expected.value) << t;
+    EXPECT_EQ(got[t][0].reports, expected.reports) << t;
+    EXPECT_EQ(got[t][0].exception.has_value(), expected.exception.has_value()) << t;
+    EXPECT_EQ(got[t][1].reports, Evaluate(text).reports) << t;
+  }
+}
+
 }  // namespace
 }  // namespace tallix
