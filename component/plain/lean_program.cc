@@ -103,7 +103,7 @@ class LeanMaker {
     if (!a) return false;
     const std::optional<Operand> b = Resolve(in.b);
     if (!b) return false;
-    const std::uint32_t dst = lean_.names + in.dst;
+    const std::uint32_t dst = lean_.names + in.result_register();
     switch (in.op) {
       case '+':
         Emit(Op::kAdd, AtHand(*a), AtHand(*b), dst);

@@ -35,14 +35,14 @@ std::string Line(const PlainProgram& p, const PlainInstruction& in) {
   using Code = PlainInstruction::Code;
   switch (in.code) {
     case Code::kOperate:
-      return "r" + std::to_string(in.dst) + " = " + Operand(p, in.a, in.a_last) + in.op +
-             Operand(p, in.b, in.b_last);
+      return "r" + std::to_string(in.result_register()) + " = " + Operand(p, in.a, in.a_last) +
+             in.op + Operand(p, in.b, in.b_last);
     case Code::kRead:
       return "read " + Operand(p, in.a, false);
     case Code::kMessages:
       return "messages";
     case Code::kWork:
-      return "work " + std::to_string(in.dst);
+      return "work " + std::to_string(in.work_units());
     case Code::kValue:
       return "value " + Operand(p, in.a, false);
     case Code::kLoneName:

@@ -184,36 +184,31 @@ class Compiler {
   // is: called for every operation written, a call costs more than the
   // work.
   [[gnu::always_inline]] void Emit(PlainInstruction::Code code, PlainRef a = {}, char op = 0,
-                                   PlainRef b = {}, std::uint32_t dst = 0, bool counted = false) {
+                                   PlainRef b = {}, std::uint32_t result_register = 0,
+                                   bool counted = false) {
     if (pending_work_ + counted > PlainInstruction::kMaxWork) {
-      PlainInstruction& work = p_.code.emplace_back();
-      work.code = PlainInstruction::Code::kWork;
-      work.dst = static_cast<std::uint32_t>(pending_work_);
+      p_.code.push_back(PlainInstruction::Work(static_cast<std::uint32_t>(pending_work_)));
       pending_work_ = 0;
     }
     const bool operate = code == PlainInstruction::Code::kOperate;
     const auto is_last = [&](PlainRef r) {
-      return operate && r.kind() == PlainRef::Kind::kRegister && r.index() == last_dst_;
+      return operate && r.kind() == PlainRef::Kind::kRegister && r.index() == last_register_;
     };
-    p_.code.emplace_back() =
-        PlainInstruction{.code = code,
-                         .a_last = is_last(a),
-                         .b_last = is_last(b),
-                         .counted = counted,
-                         .no_overflow = a.kind() != PlainRef::Kind::kOverflow &&
-                                        b.kind() != PlainRef::Kind::kOverflow,
-                         .op = op,
-                         .work = static_cast<std::uint16_t>(pending_work_ + counted),
-                         .a = a,
-                         .b = b,
-                         .dst = dst};
-    if (operate) last_dst_ = dst;
+    p_.code.emplace_back() = PlainInstruction(
+        code,
+        {.a_last = is_last(a),
+         .b_last = is_last(b),
+         .counted = counted,
+         .no_overflow =
+             a.kind() != PlainRef::Kind::kOverflow && b.kind() != PlainRef::Kind::kOverflow},
+        op, static_cast<std::uint16_t>(pending_work_ + counted), a, b, result_register);
+    if (operate) last_register_ = result_register;
     pending_work_ = 0;
   }
 
   // The end of a flat reduction: the operation just written ends it, or,
   // when work was counted since or no operation was written, a kMessages.
-  void EndFlat() {
+  [[gnu::always_inline]] void EndFlat() {
     if (pending_work_ == 0 && p_.code.size() > flat_begin_ &&
         p_.code.back().code == PlainInstruction::Code::kOperate) {
       p_.code.back().ends_flat = true;
@@ -328,20 +323,20 @@ class Compiler {
     const PlainRef b = Operand(right, true);
     // The result takes the register of an operand, b's first, without a
     // trip through the free list; a's is freed when b's is taken.
-    std::uint32_t dst = 0;
+    std::uint32_t result = 0;
     if (b.kind() == PlainRef::Kind::kRegister) {
       Release(a);
-      dst = b.index();
+      result = b.index();
     } else if (a.kind() == PlainRef::Kind::kRegister) {
-      dst = a.index();
+      result = a.index();
     } else {
-      dst = NewRegister();
+      result = NewRegister();
     }
     const auto silent = [](PlainRef r) {
       return r.kind() == PlainRef::Kind::kConstant || r.kind() == PlainRef::Kind::kRegister;
     };
-    Emit(PlainInstruction::Code::kOperate, a, right.op, b, dst, silent(a) && silent(b));
-    BecomeResult(left, true, dst);
+    Emit(PlainInstruction::Code::kOperate, a, right.op, b, result, silent(a) && silent(b));
+    BecomeResult(left, true, result);
   }
 
   // The flat reduction of tokens[0, n), its value left in tokens[0]: the
@@ -399,7 +394,7 @@ class Compiler {
   bool reads_ = false;          // a kRead written
   std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
   // The register that the last kOperate written writes; none at first.
-  std::uint32_t last_dst_ = PlainRef::kMaxIndex + 1;
+  std::uint32_t last_register_ = PlainRef::kMaxIndex + 1;
 };
 
 }  // namespace
@@ -418,7 +413,7 @@ std::uint64_t FinishedRunWork(const PlainProgram& program) {
         if (!in.counted) work += asked(in.a) + asked(in.b) + 1;
         break;
       case PlainInstruction::Code::kWork:
-        work += in.dst;
+        work += in.work_units();
         break;
       case PlainInstruction::Code::kLoneName:
         work += asked(in.a);

@@ -54,13 +54,16 @@ inline constexpr std::size_t kKeptBytesPerThread = std::size_t{64} << 10;
 //   work         16  work counted before the instruction runs (at most
 //                    kMaxWork; more goes into a kWork before it)
 //   a, b      2x32  operands (PlainRef): kind 2 bits, negate 1, index 29
-//   dst          32  kOperate: the register written; kWork: the work
+//   (word)       32  one word, read by the name of its use:
+//                      kOperate: result_register(), the register written
+//                      kWork: work_units(), the work the instruction counts
 //
 //   code       operands  does
-//   kOperate   a, b      dst = a op b, the left operand read first
+//   kOperate   a, b      result_register() = a op b, the left operand read
+//                        first
 //   kRead      a         reads a (a number beyond the Real range raises)
 //   kMessages  -         the end of a flat reduction: the message hook runs
-//   kWork      -         counts dst units of work
+//   kWork      -         counts work_units() units of work
 //   kValue     a         the calculation gives a
 //   kLoneName  a         the calculation gives the value of the lone name a
 //
@@ -93,7 +96,9 @@ class PlainRef {
   std::uint32_t bits_ = 0;
 };
 
-// One instruction; the fields as the format above gives them.
+// One instruction; the fields as the format above gives them. The word
+// that a kOperate writes its result to and a kWork counts is private, read
+// and written only by the name of the use its code gives it.
 struct PlainInstruction {
   enum class Code : std::uint8_t {
     kOperate,
@@ -122,11 +127,59 @@ struct PlainInstruction {
   std::uint16_t work = 0;
   PlainRef a{};
   PlainRef b{};
-  std::uint32_t dst = 0;
+
+  // The flags of an instruction, as the format gives them.
+  struct Flags {
+    bool a_last = false;
+    bool b_last = false;
+    bool ends_flat = false;
+    bool counted = false;
+    bool no_overflow = false;
+  };
+
+  constexpr PlainInstruction() = default;
+  // An instruction of any code but kWork; a kOperate writes its result to
+  // `result_register`, any other code takes 0.
+  constexpr PlainInstruction(Code code, Flags flags, char op, std::uint16_t work, PlainRef a,
+                             PlainRef b, std::uint32_t result_register)
+      : code(code),
+        a_last(flags.a_last),
+        b_last(flags.b_last),
+        ends_flat(flags.ends_flat),
+        counted(flags.counted),
+        no_overflow(flags.no_overflow),
+        op(op),
+        work(work),
+        a(a),
+        b(b),
+        word_(result_register) {
+    assert(code != Code::kWork && (code == Code::kOperate || result_register == 0));
+  }
+  // A kWork counting `units` of work.
+  static constexpr PlainInstruction Work(std::uint32_t units) {
+    PlainInstruction in;
+    in.code = Code::kWork;
+    in.word_ = units;
+    return in;
+  }
+
+  // kOperate: the register the operation's result is written to.
+  std::uint32_t result_register() const {
+    assert(code == Code::kOperate);
+    return word_;
+  }
+  // kWork: the units of work it counts.
+  std::uint32_t work_units() const {
+    assert(code == Code::kWork);
+    return word_;
+  }
 
   // Whether the message hook runs once this instruction has run: the end
   // of a flat reduction.
   bool EndsFlat() const { return code == Code::kMessages || ends_flat; }
+
+ private:
+  std::uint32_t word_ = 0;
 };
 
 // 16 bytes an instruction: a compiled text stays within a few bytes a
@@ -304,7 +357,7 @@ class PlainRun {
           host_.OperationFailed(status);
           return AfterError(k);
         }
-        registers[in.dst] = result;
+        registers[in.result_register()] = result;
         last = result;
         if (in.ends_flat) host_.Messages();
         continue;
@@ -319,7 +372,7 @@ class PlainRun {
           host_.Messages();
           break;
         case PlainInstruction::Code::kWork:
-          if (kCounts) host_.CountWork(in.dst);
+          if (kCounts) host_.CountWork(in.work_units());
           break;
         case PlainInstruction::Code::kValue:
           host_.Finish(FromRealDouble(Read<kNamesAtHand>(silent, in.a)));
