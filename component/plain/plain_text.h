@@ -241,9 +241,10 @@ inline bool ReadPlainSign(std::string_view text, std::size_t& i, char previous_o
 
 // Reads the number or name at text[i] (i < text.size()) into `operand`,
 // moving i past it; false when none starts there. With `notes`, `place`
-// holds the name's or the value's index, as ReadPlainTokens says.
-inline bool ReadPlainOperand(std::string_view text, std::size_t& i, PlainToken& operand,
-                             PlainCompileNotes* notes) {
+// holds the name's or the value's index, as ReadPlainTokens says. Inlined
+// into the reading: on a short operand the call costs more than the work.
+[[gnu::always_inline]] inline bool ReadPlainOperand(std::string_view text, std::size_t& i,
+                                                    PlainToken& operand, PlainCompileNotes* notes) {
   const std::size_t n = text.size();
   const std::size_t begin = i;
   const char c = text[i];

@@ -22,8 +22,9 @@ namespace tallix::detail {
 //   void Keep(const Item&)         any other item, a ')' with none open too
 //   bool Close(std::size_t i)      the ')' at i closes the innermost group:
 //                                  reduce it; false ends the pass after it
+// Inlined: a pass that takes its items one at a time calls it for each.
 template <typename Item, typename Pass>
-bool PassOverGroupItem(const Item& item, std::size_t i, Pass& pass) {
+[[gnu::always_inline]] inline bool PassOverGroupItem(const Item& item, std::size_t i, Pass& pass) {
   if (pass.Opens(item)) {
     pass.Open(item);
   } else if (pass.Closes(item) && pass.AnyOpen()) {
