@@ -110,25 +110,24 @@ void TallixColumns(benchmark::State& state, const ColumnsCase* c, ColumnOptions 
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
 }
 
-// The mix's whole powers are written out as products there, as Tallix
-// computes them.
-template <typename Floor>
-void DoubleLoop(benchmark::State& state, const ColumnsCase* c, Floor floor) {
-  Inputs in(*c);
-  std::vector<double> tallix(kRows);
-  if (!CheckColumns(in, {}, tallix)) return FailCheck(state, "wrong value");
+// Times `evaluate_row` (one row's values of the names -> the row's value)
+// over every row, once its output has been checked against `expected`,
+// Columns' output on the same rows.
+template <typename EvaluateRow>
+void TimeRows(benchmark::State& state, const Inputs& in, const std::vector<double>& expected,
+              EvaluateRow evaluate_row) {
   std::vector<double> out(kRows);
   const std::size_t names = in.rows.size();
   const auto run = [&] {
     std::array<double, 4> v{};
     for (std::size_t r = 0; r < kRows; ++r) {
       for (std::size_t i = 0; i < names; ++i) v[i] = in.rows[i][r];
-      out[r] = floor(v.data());
+      out[r] = evaluate_row(v.data());
     }
   };
   run();
   for (std::size_t r = 0; r < kRows; ++r) {
-    if (!Matches(out[r], tallix[r])) return FailCheck(state, "wrong value");
+    if (!Matches(out[r], expected[r])) return FailCheck(state, "wrong value");
   }
   for (auto _ : state) {
     run();
@@ -137,30 +136,23 @@ void DoubleLoop(benchmark::State& state, const ColumnsCase* c, Floor floor) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
 }
 
+// The mix's whole powers are written out as products there, as Tallix
+// computes them.
+template <typename Floor>
+void DoubleLoop(benchmark::State& state, const ColumnsCase* c, Floor floor) {
+  Inputs in(*c);
+  std::vector<double> tallix(kRows);
+  if (!CheckColumns(in, {}, tallix)) return FailCheck(state, "wrong value");
+  TimeRows(state, in, tallix, floor);
+}
+
 void FparserRows(benchmark::State& state, const ColumnsCase* c) {
   Inputs in(*c);
   std::vector<double> tallix(kRows);
   if (!CheckColumns(in, {}, tallix)) return FailCheck(state, "wrong value");
   FunctionParser parser;
   if (parser.Parse(c->text, c->names) >= 0) return FailCheck(state, "fparser refused the text");
-  std::vector<double> out(kRows);
-  const std::size_t names = in.rows.size();
-  const auto run = [&] {
-    std::array<double, 4> v{};
-    for (std::size_t r = 0; r < kRows; ++r) {
-      for (std::size_t i = 0; i < names; ++i) v[i] = in.rows[i][r];
-      out[r] = parser.Eval(v.data());
-    }
-  };
-  run();
-  for (std::size_t r = 0; r < kRows; ++r) {
-    if (!Matches(out[r], tallix[r])) return FailCheck(state, "wrong value");
-  }
-  for (auto _ : state) {
-    run();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
+  TimeRows(state, in, tallix, [&parser](const double* v) { return parser.Eval(v); });
 }
 
 }  // namespace
