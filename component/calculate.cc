@@ -139,7 +139,9 @@ void TallixCore::CalculateSteps() {
   if (compile) {
     // A handler cannot calculate on this instance meanwhile (Calculate
     // refuses), so the kept program stays as it is while it runs.
-    if (const PlainProgram* program = CompiledProgram(thousands, unchanged)) {
+    const PlainProgram* const program =
+        unchanged ? (kept->plain ? &kept->program : nullptr) : CompiledProgram(thousands);
+    if (program != nullptr) {
       // A plain text is balanced and not empty, which its tokens show.
       RunPlain(*program);
       return;

@@ -85,10 +85,10 @@ class TallixCore {
   // Runs the program of a plain text, as Calculate would calculate the
   // text from its step on.
   void RunPlain(const PlainProgram& program);
-  // The program of Expression (without blanks), kept from the last call
-  // when `unchanged` (the kept key holds Expression and `thousands`) or
-  // compiled now; null when the text is not plain.
-  const PlainProgram* CompiledProgram(char thousands, bool unchanged);
+  // The program of Expression (without blanks), which the kept key does not
+  // hold, compiled now and kept with `thousands` as its key; null when the
+  // text is not plain.
+  const PlainProgram* CompiledProgram(char thousands);
   // Reports a failed operation: error 1 with the flag set first, or 5.
   void ReportOperationFailure(OpStatus status);
   // The end of Calculate: `value` is what the text reduced to, none when it

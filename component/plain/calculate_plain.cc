@@ -18,8 +18,11 @@ class TallixCore::PlainHost {
  public:
   explicit PlainHost(TallixCore& core) : core_(core) {}
 
-  // A handler may set MaxWork while the calculation runs: always counted.
+  // A handler may set MaxWork while the calculation runs: always counted,
+  // in blocks between two things a handler or the caller sees.
+  static constexpr bool kCountsInBlocks = true;
   static bool CountsWork() { return true; }
+  bool HasMessages() const { return static_cast<bool>(core_.hook_); }
   void CountWork(std::size_t amount) { core_.CountWork(amount); }
   // Every name is asked of the handler.
   static const double* NamesAtHand() { return nullptr; }
@@ -60,12 +63,8 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   PlainRun<PlainHost>(program, host).Run();
 }
 
-// <kept program> = the last text's program, compiled again only for a changed text
-const PlainProgram* TallixCore::CompiledProgram(char thousands, bool unchanged) {
-  if (unchanged) {
-    const CompiledText& kept = *t_.compiled_;
-    return kept.plain ? &kept.program : nullptr;
-  }
+// <kept program> = the program of a changed text, kept for the next call
+const PlainProgram* TallixCore::CompiledProgram(char thousands) {
   if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
   CompiledText& kept = *t_.compiled_;
   const std::string_view expression = t_.Expression;

@@ -290,6 +290,10 @@ std::uint64_t FinishedRunWork(const PlainProgram& program);
 //   Messages()              runs the message hook
 //   Finish(value)           ends the calculation with a value, or none
 //   AskLoneName(program, i, negative)   the value of a lone name, or none
+// and, for a host whose bound its handlers may change while the run goes
+// (so that it always counts), optionally
+//   kCountsInBlocks         true: the run counts in blocks (RunInBlocks)
+//   HasMessages()           whether Messages() would run a message hook
 template <typename Host>
 class PlainRun {
  public:
@@ -297,7 +301,10 @@ class PlainRun {
 
   // <run> = each instruction in order, counted and stopped as the host asks
   void Run() {
-    if (host_.CountsWork()) {
+    if constexpr (requires { Host::kCountsInBlocks; }) {
+      static_assert(Host::kCountsInBlocks);
+      RunInBlocks();
+    } else if (host_.CountsWork()) {
       RunCounting<true, false>(nullptr);
     } else if (const double* names = host_.NamesAtHand()) {
       RunCounting<false, true>(names);
@@ -389,6 +396,125 @@ class PlainRun {
   static_assert(static_cast<int>(PlainRef::Kind::kConstant) == 0 &&
                 static_cast<int>(PlainRef::Kind::kRegister) == 1 &&
                 static_cast<int>(PlainRef::Kind::kName) == 2);
+
+  // What RunCounting<true, false> does, but the work between two things the
+  // host can see (a name asked, a report, a message hook's turn, what an
+  // operation raises, the value given) is counted at once, before the
+  // second: no handler runs in between, so the bound cannot change there
+  // and a count past it stops the run with the same events before it.
+  // Without a message hook, a flat reduction's end shows nothing either: a
+  // cancel request is seen at the next count, at most kBlockSteps
+  // instructions on.
+  void RunInBlocks() {
+    std::array<double, 8> small;
+    std::vector<double> large;
+    double* registers = small.data();
+    if (p_.registers > small.size()) {
+      large.resize(p_.registers);
+      registers = large.data();
+    }
+    const Silent silent = {p_.constants.data(), registers, nullptr};
+    const PlainInstruction* const code = p_.code.data();
+    const std::size_t n = p_.code.size();
+    double last = 0;
+    std::size_t block_left = kBlockSteps;
+    try {
+      for (std::size_t k = 0; k < n; ++k) {
+        const PlainInstruction& in = code[k];
+        pending_ += in.work;
+        if (in.code == PlainInstruction::Code::kOperate) [[likely]] {
+          double a = 0;
+          double b = 0;
+          if (in.counted) {
+            a = in.a_last ? Signed(last, in.a) : ReadSilent(silent, in.a);
+            b = in.b_last ? Signed(last, in.b) : ReadSilent(silent, in.b);
+          } else {
+            if (!ResolveOperands(
+                    U(in.op),
+                    [&] {
+                      a = in.a_last ? Signed(last, in.a) : ReadInBlocks(silent, in.a);
+                      return accepted_;
+                    },
+                    [&] {
+                      b = in.b_last ? Signed(last, in.b) : ReadInBlocks(silent, in.b);
+                      return accepted_;
+                    })) {
+              return AfterError(k);  // refused after a count: nothing pending
+            }
+            pending_ += kStepWork;
+          }
+          double result = 0;
+          const OpStatus status = ComputeValues(a, CodeOf(in.op), b, result);
+          if (status != OpStatus::kOk) [[unlikely]] {
+            CountPending();
+            host_.OperationFailed(status);
+            return AfterError(k);
+          }
+          registers[in.dst] = result;
+          last = result;
+          if (in.ends_flat && host_.HasMessages()) [[unlikely]] {
+            CountPending();
+            host_.Messages();
+          }
+          if (--block_left == 0) [[unlikely]] {
+            block_left = kBlockSteps;
+            CountPending();
+          }
+          continue;
+        }
+        switch (in.code) {
+          case PlainInstruction::Code::kOperate:
+            break;
+          case PlainInstruction::Code::kRead:
+            ReadInBlocks(silent, in.a);
+            break;
+          case PlainInstruction::Code::kMessages:
+            CountPending();
+            host_.Messages();
+            break;
+          case PlainInstruction::Code::kWork:
+            pending_ += in.dst;
+            break;
+          case PlainInstruction::Code::kValue: {
+            const double value = ReadInBlocks(silent, in.a);
+            CountPending();
+            host_.Finish(FromRealDouble(value));
+            return;
+          }
+          case PlainInstruction::Code::kLoneName:
+            CountPending();
+            host_.Finish(host_.AskLoneName(p_, in.a.index(), in.a.negate()));
+            return;
+        }
+      }
+    } catch (...) {
+      // What an operation raised comes after the work before it; a count
+      // that throws leaves nothing pending.
+      if (pending_ != 0) CountPending();
+      throw;
+    }
+  }
+
+  // Instructions between two counts of a run in blocks, so that a cancel
+  // request is seen and a bound passed stops the run within them.
+  static constexpr std::size_t kBlockSteps = 4096;
+
+  // Counts the work pending in a run in blocks.
+  void CountPending() {
+    const std::uint64_t amount = pending_;
+    pending_ = 0;
+    host_.CountWork(amount);
+  }
+
+  // Read in a run in blocks: the work pending is counted before a name is
+  // asked or a number beyond the Real range raises.
+  [[gnu::always_inline]] double ReadInBlocks(const Silent& silent, PlainRef ref) {
+    if (ref.kind() == PlainRef::Kind::kConstant || ref.kind() == PlainRef::Kind::kRegister) {
+      return ReadSilent(silent, ref);
+    }
+    CountPending();
+    return ReadRare(ref);
+  }
 
   // The value of `ref` when it holds `value` (FlipSign: no branch on a zero).
   static double Signed(double value, PlainRef ref) {
@@ -483,7 +609,8 @@ class PlainRun {
 
   const PlainProgram& p_;
   Host& host_;
-  bool accepted_ = true;  // false once the host refused a name
+  bool accepted_ = true;       // false once the host refused a name
+  std::uint64_t pending_ = 0;  // work not yet counted, in a run in blocks
 };
 
 }  // namespace tallix::detail

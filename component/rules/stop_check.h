@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 // Not a rule: the stop that a long text's loops give a cancel request. Every
@@ -113,16 +114,17 @@ void ForEachBlock(View text, F f) {
   }
 }
 
-// Whether `a` and `b` are the same text, compared block by block.
+// Whether `a` and `b` are the same text, compared block by block; a text of
+// one block (almost every one) is one comparison after one reading.
 inline bool EqualInBlocks(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  bool equal = true;
-  std::size_t at = 0;
-  ForEachBlock(a, [&](std::string_view block) {
-    equal = equal && block == b.substr(at, block.size());
-    at += block.size();
-  });
-  return equal;
+  StopCheck* const stop = ThreadStopCheck();
+  for (std::size_t at = 0; at < a.size(); at += StopCheck::kBlock) {
+    if (stop != nullptr) stop->Read();
+    const std::size_t n = a.size() - at < StopCheck::kBlock ? a.size() - at : StopCheck::kBlock;
+    if (std::memcmp(a.data() + at, b.data() + at, n) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace tallix::detail

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "component/tallix_core.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
@@ -112,6 +113,64 @@ TEST_F(CalculateAgainTest, ObserverAttachedLaterSeesEveryStep) {
   a_ = 1;
   EXPECT_EQ(Calculate(), 32);
 }
+
+// A handler that bounds the work on its first ask, after every count the
+// calculation made so far: the run of a kept program stops at the step the
+// rewriting stops at, with the same events before it, for every bound.
+struct BoundSetByHandler {
+  const char* text;
+  std::size_t steps;  // the bounds tried: 1 to this
+};
+
+class BoundSetByHandlerTest : public ::testing::TestWithParam<BoundSetByHandler> {
+ protected:
+  // The asks, reports and value of one calculation of `text` whose handler
+  // sets MaxWork to `bound` on its first ask; the program kept from a call
+  // before, or the text rewritten.
+  static std::vector<std::string> Events(const char* text, std::uint64_t bound, bool kept) {
+    TTallix calc(nullptr);
+    std::vector<std::string> events;
+    bool first = true;
+    calc.OnGetVariable = [&](std::string name, Real& value, bool& accepted) {
+      events.push_back("get " + name);
+      if (first) calc.MaxWork = bound;
+      first = false;
+      accepted = name == "A";
+      if (accepted) value = RealFromDouble(3);
+    };
+    calc.OnError = [&](int number, std::string) { events.push_back(std::to_string(number)); };
+    calc.Expression = text;
+    detail::SetPlainPathEnabled(kept);
+    if (kept) {
+      calc.Calculate();  // compiles the text and keeps its program
+      calc.MaxWork = 0;
+      events.clear();
+      first = true;
+    }
+    calc.Calculate();
+    detail::SetPlainPathEnabled(true);
+    events.push_back("= " + FormatNumber(calc.Value(), 18, '.'));
+    return events;
+  }
+};
+
+TEST_P(BoundSetByHandlerTest, StopsWhereTheRewritingStops) {
+  const BoundSetByHandler& c = GetParam();
+  for (std::uint64_t bound = 1; bound <= c.steps; ++bound) {
+    EXPECT_EQ(Events(c.text, bound, true), Events(c.text, bound, false)) << "bound " << bound;
+  }
+}
+
+const BoundSetByHandler kBoundsSetByHandler[] = {
+    {"A*2+1", 6},
+    // Constants between the names: the work of folded operations too.
+    {"2*3+A*4-5*6+A/2-7", 14},
+    // A failed group, then the groups after it ask again.
+    {"(A/0)+(A+1)*A-(B*2)", 40},
+    {"A^2^A+((A-1)*(A+2))", 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, BoundSetByHandlerTest, ::testing::ValuesIn(kBoundsSetByHandler));
 
 }  // namespace
 }  // namespace tallix
