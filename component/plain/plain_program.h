@@ -450,7 +450,7 @@ class PlainRun {
             host_.OperationFailed(status);
             return AfterError(k);
           }
-          registers[in.dst] = result;
+          registers[in.result_register()] = result;
           last = result;
           if (in.ends_flat && host_.HasMessages()) [[unlikely]] {
             CountPending();
@@ -473,7 +473,7 @@ class PlainRun {
             host_.Messages();
             break;
           case PlainInstruction::Code::kWork:
-            pending_ += in.dst;
+            pending_ += in.work_units();
             break;
           case PlainInstruction::Code::kValue: {
             const double value = ReadInBlocks(silent, in.a);
