@@ -53,6 +53,13 @@ namespace {
 
 // Whether `text` holds a blank or `thousands`.
 bool HoldsBlanks(std::string_view text, char thousands) {
+  // A short text is looked at character by character: two calls of memchr
+  // cost more than a dozen characters.
+  if (text.size() <= 12) {
+    bool any = false;
+    for (const char c : text) any |= (c == ' ') | (c == thousands);
+    return any;
+  }
   bool found = false;
   // Two searches for one character each (memchr): faster than one for either.
   ForEachBlock(text, [&](std::string_view block) {
