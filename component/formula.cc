@@ -182,16 +182,23 @@ Result LeanResult(const FormulaData& data, Real value, bool with_text) {
   return result;
 }
 
-// A run with values[i] for names[i], each given as a run reads it by
-// `store`, or by `store_or_nan` with NaN where `store` throws. When every
-// name has its value, none raises and nothing counts work, asking for a
-// name can show nothing: the run reads the values as it reads constants.
-template <typename T, typename StoreOrNaN, typename Store>
-Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T> values,
-                     StoreOrNaN store_or_nan, Store store) {
-  const auto answer = [values, store](std::uint32_t i, const std::string&, double& value) {
+// A value by position as a run reads it: a Real as its double, a double
+// stored as a Real, raising where storing raises (StoredRealDouble), or NaN
+// there (RealDoubleOrNaN).
+double StoredRealDouble(Real value) { return ToRealDouble(value); }
+double StoredRealDouble(double value) { return StoreRealDouble(value); }
+double RealDoubleOrNaN(Real value) { return ToRealDouble(value); }
+double RealDoubleOrNaN(double value) { return StoreRealDoubleOrNaN(value); }
+
+// A run with values[i] for names[i], each given as a run reads it
+// (StoredRealDouble). When every name has its value, none raises and
+// nothing counts work, asking for a name can show nothing: the run reads
+// the values as it reads constants.
+template <typename T>
+Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T> values) {
+  const auto answer = [values](std::uint32_t i, const std::string&, double& value) {
     if (i >= values.size()) return false;
-    value = store(values[i]);
+    value = StoredRealDouble(values[i]);
     return true;
   };
   const std::size_t count = data.names.size();
@@ -206,20 +213,20 @@ Result RunByPosition(const FormulaData& data, bool with_text, std::span<const T>
     at_hand = large.data();
   }
   for (std::size_t i = 0; i < count; ++i) {
-    at_hand[i] = store_or_nan(values[i]);
+    at_hand[i] = RealDoubleOrNaN(values[i]);
     if (at_hand[i] != at_hand[i]) return RunFormula(data, with_text, answer);
   }
   return RunFormula(data, with_text, answer, at_hand);
 }
 
 // The value of a run with values[i] for names[i], each read by
-// `store_or_nan`, when nothing can be seen on its way: every name has its
+// RealDoubleOrNaN, when nothing can be seen on its way: every name has its
 // value and none is beyond the Real range, nothing counts work, and the
 // thread has no message hook. nullopt where the lean run declines, or
 // cannot run: the plain run then shows what happens.
-template <typename T, typename StoreOrNaN>
-std::optional<double> LeanValue(const FormulaData& data, std::span<const T> values,
-                                StoreOrNaN store_or_nan) {
+template <typename T>
+[[gnu::always_inline]] inline std::optional<double> LeanValue(const FormulaData& data,
+                                                              std::span<const T> values) {
   const std::size_t count = data.names.size();
   if (!data.silent_runs || values.size() < count || ThreadHasMessagesHook()) {
     return std::nullopt;
@@ -228,7 +235,7 @@ std::optional<double> LeanValue(const FormulaData& data, std::span<const T> valu
   LeanRun run(*data.lean);
   double* const names = run.Names();
   for (std::size_t i = 0; i < count; ++i) {
-    names[i] = store_or_nan(values[i]);
+    names[i] = RealDoubleOrNaN(values[i]);
     if (names[i] != names[i]) return std::nullopt;
   }
   try {
@@ -246,8 +253,33 @@ void ShrinkToFit(PlainProgram& program) {
   program.constants.shrink_to_fit();
 }
 
-double RealDoubleOf(Real value) { return ToRealDouble(value); }
-double RealDoubleOf(double value) { return StoreRealDoubleOrNaN(value); }
+// Formula::Evaluate with values[i] for names[i]: the lean run's value
+// where nothing can be seen on its way (unless `lean_declined`: it was
+// tried), else the program run by position, else (a steps observer, a text
+// that does not compile) Evaluate with a lookup of the names' values.
+// Inlined into each Evaluate, as the bodies it replaces were: a call costs
+// a short text a tenth of its time.
+template <typename T>
+[[gnu::always_inline]] inline Result EvaluateByPosition(const Formula& formula,
+                                                        const FormulaData& data,
+                                                        std::span<const T> values, WithText text,
+                                                        bool lean_declined = false) {
+  const bool with_text = text == WithText::kYes;
+  if (!data.options.steps) {
+    if (const std::optional<double> value =
+            lean_declined ? std::nullopt : LeanValue(data, values)) {
+      return LeanResult(data, FromRealDouble(*value), with_text);
+    }
+    if (data.compiled) return RunByPosition(data, with_text, values);
+  }
+  const std::vector<std::string>& names = data.names;
+  return formula.Evaluate(Variables([&names, values](std::string_view name) -> std::optional<T> {
+                            const std::optional<std::size_t> i = PositionOf(names, name);
+                            if (!i || *i >= values.size()) return std::nullopt;
+                            return values[*i];
+                          }),
+                          text);
+}
 
 }  // namespace
 
@@ -356,46 +388,11 @@ Result Formula::Evaluate(const Variables& variables, WithText text) const {
 }
 
 Result Formula::Evaluate(std::span<const Real> values, WithText text) const {
-  const bool with_text = text == WithText::kYes;
-  if (const std::optional<double> value =
-          data_->options.steps ? std::nullopt : detail::LeanValue(*data_, values, [](Real r) {
-            return detail::RealDoubleOf(r);
-          })) {
-    return detail::LeanResult(*data_, detail::FromRealDouble(*value), with_text);
-  }
-  if (data_->compiled && !data_->options.steps) {
-    const auto store = [](Real value) { return detail::ToRealDouble(value); };
-    return detail::RunByPosition(*data_, with_text, values, store, store);
-  }
-  const std::vector<std::string>& names = data_->names;
-  return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<Real> {
-                    const std::optional<std::size_t> i = detail::PositionOf(names, name);
-                    if (!i || *i >= values.size()) return std::nullopt;
-                    return values[*i];
-                  }),
-                  text);
+  return detail::EvaluateByPosition(*this, *data_, values, text);
 }
 
 Result Formula::Evaluate(std::span<const double> values, WithText text) const {
-  const bool with_text = text == WithText::kYes;
-  if (const std::optional<double> value =
-          data_->options.steps ? std::nullopt : detail::LeanValue(*data_, values, [](double d) {
-            return detail::RealDoubleOf(d);
-          })) {
-    return detail::LeanResult(*data_, detail::FromRealDouble(*value), with_text);
-  }
-  if (data_->compiled && !data_->options.steps) {
-    return detail::RunByPosition(
-        *data_, with_text, values, [](double value) { return detail::StoreRealDoubleOrNaN(value); },
-        [](double value) { return detail::StoreRealDouble(value); });
-  }
-  const std::vector<std::string>& names = data_->names;
-  return Evaluate(Variables([&names, values](std::string_view name) -> std::optional<double> {
-                    const std::optional<std::size_t> i = detail::PositionOf(names, name);
-                    if (!i || *i >= values.size()) return std::nullopt;
-                    return values[*i];
-                  }),
-                  text);
+  return detail::EvaluateByPosition(*this, *data_, values, text);
 }
 
 Status StatusOf(const Result& result) {
@@ -416,22 +413,34 @@ ValueResult ValueOf(const Result& result) {
   return ValueResult{result.value.ToDouble(), StatusOf(result)};
 }
 
+// Out of line: the call after a decline would make each Value pay for its
+// room.
+template <typename T>
+[[gnu::noinline]] ValueResult ValueOfDeclined(const Formula& formula,
+                                              const detail::FormulaData& data,
+                                              std::span<const T> values) {
+  return ValueOf(detail::EvaluateByPosition(formula, data, values, WithText::kNo, true));
+}
+
+// Formula::Value with values[i] for names[i]: the lean run's value, else
+// what Evaluate gives, without trying the lean run again.
+template <typename T>
+ValueResult ValueByPosition(const Formula& formula, const detail::FormulaData& data,
+                            std::span<const T> values) {
+  if (const std::optional<double> value = detail::LeanValue(data, values)) {
+    return ValueResult{*value, Status::kOk};
+  }
+  return ValueOfDeclined(formula, data, values);
+}
+
 }  // namespace
 
 ValueResult Formula::Value(std::span<const Real> values) const {
-  if (const std::optional<double> value =
-          detail::LeanValue(*data_, values, [](Real r) { return detail::RealDoubleOf(r); })) {
-    return ValueResult{*value, Status::kOk};
-  }
-  return ValueOf(Evaluate(values));
+  return ValueByPosition(*this, *data_, values);
 }
 
 ValueResult Formula::Value(std::span<const double> values) const {
-  if (const std::optional<double> value =
-          detail::LeanValue(*data_, values, [](double d) { return detail::RealDoubleOf(d); })) {
-    return ValueResult{*value, Status::kOk};
-  }
-  return ValueOf(Evaluate(values));
+  return ValueByPosition(*this, *data_, values);
 }
 
 Real ValueResult::ToReal() const { return detail::FromRealDouble(value); }
