@@ -149,7 +149,8 @@ class Compiler {
     };
     PlainGroupPass<PlainGroupHead, decltype(reduce)> pass(tokens, ws_.groups, reduce);
     if (!ReadPlainTokens(
-            text, [&pass](const PlainToken& t) { pass.Take(t); }, &notes_)) {
+            text, [&pass](const PlainToken& t) __attribute__((always_inline)) { pass.Take(t); },
+            &notes_)) {
       return false;
     }
     const std::size_t end = tokens.size();

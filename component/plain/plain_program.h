@@ -238,7 +238,9 @@ class PlainGroupPass {
     groups_.assign(1, Group{});  // the whole text, then each open group
   }
 
-  void Take(const PlainToken& t) { PassOverGroupItem(t, 0, *this); }
+  // Inlined into the reading, which hands over every token (so is the
+  // compiler's sink that calls it); Close, which reduces a group, is not.
+  [[gnu::always_inline]] void Take(const PlainToken& t) { PassOverGroupItem(t, 0, *this); }
 
   static bool Opens(const PlainToken& t) { return t.kind == PlainToken::Kind::kOpen; }
   static bool Closes(const PlainToken& t) { return t.kind == PlainToken::Kind::kClose; }
@@ -252,7 +254,7 @@ class PlainGroupPass {
     if (t.op != 0) groups_.back().Note(t.op, tokens_.size());
     tokens_.push_back(t);
   }
-  bool Close(std::size_t) {
+  [[gnu::noinline]] bool Close(std::size_t) {
     const Group group = groups_.back();
     groups_.pop_back();
     if (reduce_(tokens_.data(), tokens_.size(), group)) {
