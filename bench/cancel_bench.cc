@@ -2,10 +2,11 @@
 // line takes (256 MiB), for a cancel sent early (while the text is still
 // being read) and later (compiling, or the rewriting's first passes and its
 // flat reduction). The time reported is from Cancel to the return of
-// Calculate, and each run checks that it ended in error 8 with the instance
-// usable afterwards.
+// Calculate (worst_ms: the slowest run), and each run checks that it ended
+// in error 8 with the instance usable afterwards.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -44,6 +45,7 @@ void BM_CancelLatency(benchmark::State& state) {
   tallix::TTallix calc(nullptr);
   int last_error = 0;
   calc.OnError = [&last_error](int number, std::string) { last_error = number; };
+  double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
     calc.Expression = text;
@@ -62,7 +64,9 @@ void BM_CancelLatency(benchmark::State& state) {
       FailCheck(state, "not cancelled");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(returned - sent).count());
+    const double latency = std::chrono::duration<double>(returned - sent).count();
+    state.SetIterationTime(latency);
+    worst = std::max(worst, latency);
     calc.Expression = "1+2";
     calc.Calculate();
     if (calc.ErrorFlag() || calc.Value().ToDouble() != 3) {
@@ -70,6 +74,7 @@ void BM_CancelLatency(benchmark::State& state) {
       return;
     }
   }
+  state.counters["worst_ms"] = worst * 1e3;
 }
 
 // Args: the text (0 plain, 1 with blanks, 2 rewritten), the delay in ms.
@@ -78,6 +83,12 @@ BENCHMARK(BM_CancelLatency)
     ->ArgsProduct({{0, 1, 2}, {20, 300, 1500}})
     // The rewritten text in its flat reduction, many working copies held.
     ->Args({2, 4000})
+    // The plain sum while the compiler's table of values grows (tens of
+    // milliseconds to fill at that size): the time is the mean, worst_ms
+    // the worst of the runs.
+    ->Args({0, 1400})
+    ->Args({0, 1600})
+    ->Args({0, 1800})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

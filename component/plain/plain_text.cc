@@ -1,6 +1,8 @@
 #include "component/plain/plain_text.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 
 #include "component/numbers/load_store.h"
 #include "component/numbers/real_arithmetic.h"
@@ -54,9 +56,20 @@ std::uint32_t PlainCompileNotes::AddValue(double value, std::size_t slot) {
 void PlainCompileNotes::Rehash() {
   std::size_t size = 64;
   while (size < 4 * values_.size()) size *= 2;
-  value_table_.assign(size, 0);
+  // The table of a long text's values takes tens of milliseconds to fill:
+  // zeroed a block at a time and filled a value at a time, it reads the
+  // request as every other long loop does.
+  StopCheck* const stop = ThreadStopCheck();
+  constexpr std::size_t kBlockSlots = StopCheck::kBlock / sizeof(std::uint32_t);
+  value_table_.clear();
+  value_table_.reserve(size);
+  while (value_table_.size() < size) {
+    if (stop != nullptr) stop->Read();
+    value_table_.resize(std::min(size, value_table_.size() + kBlockSlots));
+  }
   const std::size_t mask = size - 1;
   for (std::uint32_t i = 0; i < values_.size(); ++i) {
+    if (stop != nullptr) stop->Count();
     std::size_t slot = Slot(std::bit_cast<std::uint64_t>(values_[i]), mask);
     while (value_table_[slot] != 0) slot = (slot + 1) & mask;
     value_table_[slot] = i + 1;

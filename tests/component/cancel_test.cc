@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <ostream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "component/plain/plain_program.h"
+#include "component/plain/plain_text.h"
 #include "component/rules/exponent_signs.h"
 #include "component/rules/implicit_multiplication.h"
 #include "component/rules/pending_operation.h"
@@ -260,6 +263,18 @@ INSTANTIATE_TEST_SUITE_P(
          }},
         {"PendingOperation",
          [](const std::string& t) { detail::HasPendingOperation(detail::ToText(t)); }},
+        // The compiler's table of values, grown while nothing else counts:
+        // its zeroing and refilling count on their own.
+        {"ValueTable",
+         [](const std::string&) {
+           std::vector<std::string> names;
+           std::vector<double> values;
+           std::vector<std::uint32_t> table;
+           detail::PlainCompileNotes notes(names, values, table);
+           for (std::size_t i = 0; i < 8 * detail::StopCheck::kInterval; ++i) {
+             notes.ValueIndex(static_cast<double>(i));
+           }
+         }},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
