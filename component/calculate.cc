@@ -146,9 +146,11 @@ void TallixCore::CalculateSteps() {
   if (compile) {
     // A handler cannot calculate on this instance meanwhile (Calculate
     // refuses), so the kept program stays as it is while it runs.
-    const PlainProgram* const program =
-        unchanged ? (kept->plain ? &kept->program : nullptr) : CompiledProgram(thousands);
-    if (program != nullptr) {
+    if (unchanged && kept->plain) {
+      RunKept(*t_.compiled_);
+      return;
+    }
+    if (const PlainProgram* const program = unchanged ? nullptr : CompiledProgram(thousands)) {
       // A plain text is balanced and not empty, which its tokens show.
       RunPlain(*program);
       return;

@@ -24,6 +24,7 @@ namespace tallix::detail {
 class FrozenText;
 struct FrozenSpan;
 struct PlainProgram;
+struct CompiledText;
 
 // Removes every blank and every thousands separator.
 std::string StripBlanks(std::string_view S, char thousands_separator);
@@ -85,6 +86,9 @@ class TallixCore {
   // Runs the program of a plain text, as Calculate would calculate the
   // text from its step on.
   void RunPlain(const PlainProgram& program);
+  // RunPlain for the kept program of an unchanged text, decoded (call_program.h)
+  // the first time.
+  void RunKept(CompiledText& kept);
   // The program of Expression (without blanks), which the kept key does not
   // hold, compiled now and kept with `thousands` as its key; null when the
   // text is not plain.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "component/plain/call_program.h"
 #include "component/plain/compiled_text.h"
 #include "component/plain/plain_program.h"
 #include "component/rules/free_aside.h"
@@ -63,6 +64,26 @@ void TallixCore::RunPlain(const PlainProgram& program) {
   PlainRun<PlainHost>(program, host).Run();
 }
 
+// <run again> = the kept program decoded for a call run, the second time on
+void TallixCore::RunKept(CompiledText& kept) {
+  const PlainProgram& program = kept.program;
+  if (GivesConstantAtOnce(program, t_.MaxWork, work_.CancelRequestedNow(),
+                          static_cast<bool>(hook_))) {
+    Finish(*program.constant);
+    return;
+  }
+  if (!kept.decoded) {
+    kept.decoded = true;
+    kept.call_made = MakeCallProgram(program, kept.call);
+  }
+  PlainHost host(*this);
+  if (kept.call_made) {
+    CallRun<PlainHost>(program, kept.call, host).Run();
+  } else {
+    PlainRun<PlainHost>(program, host).Run();
+  }
+}
+
 // <kept program> = the program of a changed text, kept for the next call
 const PlainProgram* TallixCore::CompiledProgram(char thousands) {
   if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
@@ -70,6 +91,11 @@ const PlainProgram* TallixCore::CompiledProgram(char thousands) {
   const std::string_view expression = t_.Expression;
   kept.thousands_separator = thousands;
   kept.plain = CompilePlain(expression, kept.program);
+  kept.decoded = false;
+  kept.call_made = false;
+  if (kept.call.steps.capacity() * sizeof(CallStep) > kKeptBytesPerThread) {
+    kept.call.steps = {};  // what a long text took is not held for a short one
+  }
   // Folding sign runs shortens the text: the program's text is Expression
   // itself, less a trailing '.', exactly when it is as long.
   const std::string_view unpointed = WithoutTrailingPoint(expression);
@@ -101,6 +127,8 @@ std::unique_ptr<CompiledText> CompiledText::Take() {
   taken->key_in_program = false;
   taken->thousands_separator = 0;
   taken->plain = false;
+  taken->decoded = false;
+  taken->call_made = false;
   return taken;
 }
 
@@ -108,7 +136,8 @@ void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +
-      p.constants.capacity() * sizeof(double) + p.names.capacity() * sizeof(std::string);
+      p.constants.capacity() * sizeof(double) + p.names.capacity() * sizeof(std::string) +
+      gone->call.steps.capacity() * sizeof(CallStep);
   if (bytes <= kKeptBytesPerThread) left_behind = std::move(gone);
 }
 

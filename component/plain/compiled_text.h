@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "component/plain/call_program.h"
 #include "component/plain/plain_program.h"
 #include "component/rules/stop_check.h"
 
@@ -25,6 +26,11 @@ struct CompiledText {
   // False: the text is not plain, and is rewritten.
   bool plain = false;
   PlainProgram program;
+  // The program decoded for Calculate again, once the same text comes a
+  // second time (`decoded`), when it can be (`call_made`).
+  bool decoded = false;
+  bool call_made = false;
+  CallProgram call;
 
   // Whether `expression` is the text of the key.
   bool Holds(std::string_view expression) const {

@@ -548,6 +548,7 @@ class PlainRun {
     return Signed(value, ref);
   }
 
+ public:
   // The rest of the calculation once an error has stopped the operation
   // code[k]: the group that holds it keeps its inside, and every group
   // after it resolves the operands of its first operation, as the
@@ -599,6 +600,7 @@ class PlainRun {
         p_.text, [&pass](const PlainToken& t) { pass.Take(t); }, nullptr);
   }
 
+ private:
   bool ResolveAfterError(const PlainToken& t,
                          const std::unordered_map<std::string_view, std::uint32_t>& index) {
     if (t.kind != PlainToken::Kind::kNumber) {

@@ -1,0 +1,185 @@
+// The decoding of a plain program for Calculate again: each instruction's
+// operands resolved to places, its names to asks before it.
+#include "component/plain/call_program.h"
+
+#include <limits>
+
+#include "component/rules/text.h"
+#include "component/rules/work_count.h"
+
+namespace tallix::detail {
+namespace {
+
+using Op = CallStep::Op;
+using Place = CallStep::Place;
+
+class CallMaker {
+ public:
+  CallMaker(const PlainProgram& p, CallProgram& call) : p_(p), call_(call) {}
+
+  bool Make() {
+    call_.steps.clear();
+    if (p_.code.size() > kMaxCallInstructions) return false;
+    // The registers, then a slot for each operand of the operation being
+    // read: an operand asked or negated is read from its slot.
+    call_.frame = p_.registers + 2;
+    for (std::uint32_t k = 0; k < p_.code.size(); ++k) {
+      const PlainInstruction& in = p_.code[k];
+      work_ += in.work;
+      switch (in.code) {
+        case PlainInstruction::Code::kOperate:
+          if (!Operate(in, k)) return false;
+          break;
+        case PlainInstruction::Code::kRead:
+          return false;  // a number beyond the Real range: it raises
+        case PlainInstruction::Code::kMessages:
+          Emit({.code = CallStep::Code(Op::kMessages), .at = k});
+          break;
+        case PlainInstruction::Code::kWork:
+          work_ += in.work_units();
+          break;
+        case PlainInstruction::Code::kValue: {
+          const PlainRef a = in.a;
+          if (a.kind() != PlainRef::Kind::kConstant && a.kind() != PlainRef::Kind::kRegister) {
+            return false;
+          }
+          const Operand o = Resolve(a, 0, k);
+          Emit({.code = CallStep::Code(Op::kValue), .a_place = o.place, .a = o.index, .at = k});
+          return true;
+        }
+        case PlainInstruction::Code::kLoneName:
+          if (in.a.kind() != PlainRef::Kind::kName) return false;
+          Emit({.code = CallStep::Code(Op::kLoneName),
+                .negate = in.a.negate(),
+                .a = in.a.index(),
+                .at = k});
+          return true;
+      }
+    }
+    return false;  // a program ends with its value
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+  struct Operand {
+    Place place = Place::kConstant;
+    std::uint32_t index = 0;
+  };
+
+  // Where the operation of instruction `at` reads `ref`: a name is asked
+  // into slot `slot` (0 or 1) first, a register read negated is negated
+  // into it.
+  Operand Resolve(PlainRef ref, int slot, std::uint32_t at) {
+    const std::uint32_t own = p_.registers + static_cast<std::uint32_t>(slot);
+    switch (ref.kind()) {
+      case PlainRef::Kind::kConstant:
+        return {Place::kConstant, ref.index()};
+      case PlainRef::Kind::kRegister: {
+        // At hand, if it is, only once every step before the operation is
+        // written (Operate): a negation takes the place of what is at hand.
+        const Operand reg{Place::kFrame, ref.index()};
+        if (!ref.negate()) return reg;
+        const Operand from = AtHand(reg);
+        Emit({.code = CallStep::Code(Op::kNegate),
+              .a_place = from.place,
+              .a = from.index,
+              .dst = own,
+              .at = at});
+        last_ = own;
+        return {Place::kFrame, own};
+      }
+      case PlainRef::Kind::kName:
+        // The operation before stays at hand: an ask writes only its slot.
+        Emit({.code = CallStep::Code(Op::kAsk),
+              .negate = ref.negate(),
+              .a = ref.index(),
+              .dst = own,
+              .at = at});
+        return {Place::kFrame, own};
+      case PlainRef::Kind::kOverflow:
+        break;
+    }
+    return {Place::kConstant, kNone};
+  }
+
+  // `o` read from the result of the step before when that step wrote it.
+  Operand AtHand(Operand o) const {
+    if (o.place == Place::kFrame && o.index == last_) return {Place::kLast, 0};
+    return o;
+  }
+
+  bool Operate(const PlainInstruction& in, std::uint32_t at) {
+    if (IsPostfixOperator(U(in.op)) || in.a.kind() == PlainRef::Kind::kOverflow ||
+        in.b.kind() == PlainRef::Kind::kOverflow) {
+      return false;
+    }
+    // As the plain run: the left operand resolved first, then the right.
+    Operand a = Resolve(in.a, 0, at);
+    Operand b = Resolve(in.b, 1, at);
+    // Either is at hand when it is the last written.
+    a = AtHand(a);
+    b = AtHand(b);
+    if (!in.counted) work_ += kStepWork;  // once both are resolved
+    Op op = Op::kCompute;
+    switch (in.op) {
+      case '+':
+        op = Op::kAdd;
+        break;
+      case '-':
+        op = Op::kSubtract;
+        break;
+      case '*':
+        op = Op::kMultiply;
+        break;
+      case '/':
+        op = Op::kDivide;
+        break;
+      default:
+        break;
+    }
+    const std::uint32_t dst = in.result_register();
+    Emit({.code = op == Op::kCompute ? CallStep::Code(op) : CallStep::Code(op, a.place, b.place),
+          .a_place = a.place,
+          .b_place = b.place,
+          .op = in.op,
+          .ends_flat = in.ends_flat,
+          .a = a.index,
+          .b = b.index,
+          .dst = dst,
+          .at = at});
+    last_ = dst;
+    return true;
+  }
+
+  // Writes `step` with the work since the step before (in kWork steps
+  // before it, past what one step counts).
+  void Emit(CallStep step) {
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint32_t>::max();
+    while (work_ > kMost) {
+      call_.steps.push_back({.code = CallStep::Code(Op::kWork),
+                             .work = static_cast<std::uint32_t>(kMost),
+                             .at = step.at});
+      work_ -= kMost;
+    }
+    step.work = static_cast<std::uint32_t>(work_);
+    work_ = 0;
+    call_.steps.push_back(step);
+  }
+
+  const PlainProgram& p_;
+  CallProgram& call_;
+  std::uint64_t work_ = 0;      // the work since the last step written
+  std::uint32_t last_ = kNone;  // the frame slot the last operation or negation wrote
+};
+
+}  // namespace
+
+// <call program> = each instruction's asks, negations and operation, in its order
+bool MakeCallProgram(const PlainProgram& program, CallProgram& call) {
+  if (CallMaker(program, call).Make()) return true;
+  call.steps.clear();
+  return false;
+}
+
+}  // namespace tallix::detail

@@ -1,0 +1,224 @@
+#ifndef TALLIX_COMPONENT_PLAIN_CALL_PROGRAM_H_
+#define TALLIX_COMPONENT_PLAIN_CALL_PROGRAM_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "component/numbers/real_arithmetic.h"
+#include "component/plain/plain_program.h"
+#include "component/rules/arithmetic.h"
+#include "component/rules/negate.h"
+#include "component/rules/operator_table.h"
+
+// A plain program (plain_program.h) decoded for Calculate again: each step
+// one dispatch, as in the lean run (lean_program.h), but every name asked of
+// the host where the plain run asks it, in the same order, and the work
+// counted as it counts it. The work of the steps between two things the
+// host can see (a name asked, a report, a message hook's turn, what an
+// operation raises, the value given) is counted at once before the second:
+// no handler runs in between, so the bound cannot change there, and a count
+// past it stops the run with the same events before it. An operation that
+// fails reports at its step, and the plain run's pass after an error
+// (PlainRun::AfterError) does the rest. Without a message hook a cancel
+// request is seen at the next count: a decoded program is short
+// (kMaxCallInstructions), so within a few hundred microseconds.
+namespace tallix::detail {
+
+struct CallStep {
+  // Where an operand is: the program's constants, the frame, or the result
+  // of the operation before, still at hand.
+  enum class Place : std::uint8_t { kConstant, kFrame, kLast };
+  enum class Op : std::uint8_t {
+    kAdd,
+    kSubtract,
+    kMultiply,
+    kDivide,
+    kCompute,   // `op` on a and b by ComputeValues
+    kNegate,    // frame[dst] = -a
+    kAsk,       // frame[dst] = name a, negated when `negate`; refused: after the error at `at`
+    kMessages,  // the end of a flat reduction: the message hook's turn
+    kWork,      // only counts its work
+    kValue,     // the calculation gives a
+    kLoneName,  // the calculation gives the value of the lone name a
+  };
+
+  // The dispatch code: the four arithmetic operations take one for each
+  // pair of places, the others one each.
+  static constexpr std::uint8_t Code(Op op, Place a = {}, Place b = {}) {
+    return static_cast<std::uint8_t>(static_cast<int>(op) * 9 + static_cast<int>(a) * 3 +
+                                     static_cast<int>(b));
+  }
+
+  std::uint8_t code = 0;
+  Place a_place = Place::kConstant;  // for the codes that do not give it
+  Place b_place = Place::kConstant;
+  char op = 0;             // kCompute: the operator
+  bool negate = false;     // kAsk, kLoneName
+  bool ends_flat = false;  // an operation after which the message hook runs
+  std::uint32_t work = 0;  // counted before the step
+  std::uint32_t a = 0;     // constant or frame index, or a name's index
+  std::uint32_t b = 0;
+  std::uint32_t dst = 0;  // frame index written
+  std::uint32_t at = 0;   // the plain instruction the step belongs to
+};
+
+static_assert(sizeof(CallStep) == 28);
+
+struct CallProgram {
+  std::vector<CallStep> steps;
+  std::uint32_t frame = 0;  // the plain registers, then two for operands
+};
+
+// The most instructions of a plain program decoded: past it a program runs
+// as it is (PlainRun), so that a long text is not held twice.
+inline constexpr std::size_t kMaxCallInstructions = std::size_t{1} << 14;
+
+// Decodes `program` into `call`; false when it holds what only the plain
+// run does (a number beyond the Real range, a postfix operator) or more
+// than kMaxCallInstructions instructions.
+bool MakeCallProgram(const PlainProgram& program, CallProgram& call);
+
+// Runs `call`, decoded from `plain`, with `host` answering as PlainRun's
+// host does (and with HasMessages()).
+template <typename Host>
+class CallRun {
+ public:
+  CallRun(const PlainProgram& plain, const CallProgram& call, Host& host)
+      : plain_(plain), call_(call), host_(host) {}
+
+  // <call run> = each step on the frame, the work counted before each thing the host sees
+  void Run() {
+    std::array<double, 16> small;
+    std::vector<double> large;
+    double* frame = small.data();
+    if (call_.frame > small.size()) {
+      large.resize(call_.frame);
+      frame = large.data();
+    }
+    const double* const k = plain_.constants.data();
+    double last = 0;
+    // Whether a message hook is set: a handler or the hook itself may set
+    // one, so it is looked at again after each.
+    bool hook = host_.HasMessages();
+    using Op = CallStep::Op;
+    using Place = CallStep::Place;
+    constexpr Place kK = Place::kConstant;
+    constexpr Place kF = Place::kFrame;
+    constexpr Place kL = Place::kLast;
+    const auto read = [k, frame](Place place, std::uint32_t index, double at_hand) {
+      return place == kK ? k[index] : place == kF ? frame[index] : at_hand;
+    };
+    try {
+      for (const CallStep* s = call_.steps.data();; ++s) {
+        pending_ += s->work;
+        double r = 0;
+        switch (s->code) {
+#define TALLIX_CALL_PLACES(OP, PA, A, PB, B, COMPUTE) \
+  case CallStep::Code(OP, PA, PB): {                  \
+    const double a = A;                               \
+    const double b = B;                               \
+    COMPUTE;                                          \
+    break;                                            \
+  }
+#define TALLIX_CALL_OP(OP, COMPUTE)                                 \
+  TALLIX_CALL_PLACES(OP, kK, k[s->a], kK, k[s->b], COMPUTE)         \
+  TALLIX_CALL_PLACES(OP, kK, k[s->a], kF, frame[s->b], COMPUTE)     \
+  TALLIX_CALL_PLACES(OP, kK, k[s->a], kL, last, COMPUTE)            \
+  TALLIX_CALL_PLACES(OP, kF, frame[s->a], kK, k[s->b], COMPUTE)     \
+  TALLIX_CALL_PLACES(OP, kF, frame[s->a], kF, frame[s->b], COMPUTE) \
+  TALLIX_CALL_PLACES(OP, kF, frame[s->a], kL, last, COMPUTE)        \
+  TALLIX_CALL_PLACES(OP, kL, last, kK, k[s->b], COMPUTE)            \
+  TALLIX_CALL_PLACES(OP, kL, last, kF, frame[s->b], COMPUTE)        \
+  TALLIX_CALL_PLACES(OP, kL, last, kL, last, COMPUTE)
+          TALLIX_CALL_OP(Op::kAdd, r = RealDoubleAdd(a, b))
+          TALLIX_CALL_OP(Op::kSubtract, r = RealDoubleSub(a, b))
+          TALLIX_CALL_OP(Op::kMultiply, r = RealDoubleMul(a, b))
+          TALLIX_CALL_OP(Op::kDivide, if (b == 0) return Failed(OpStatus::kDivideByZero, *s);
+                         r = RealDoubleDiv(a, b))
+#undef TALLIX_CALL_OP
+#undef TALLIX_CALL_PLACES
+          case CallStep::Code(Op::kCompute): {
+            const OpStatus status = ComputeValues(read(s->a_place, s->a, last), CodeOf(s->op),
+                                                  read(s->b_place, s->b, last), r);
+            if (status != OpStatus::kOk) [[unlikely]] {
+              return Failed(status, *s);
+            }
+            break;
+          }
+          case CallStep::Code(Op::kNegate):
+            r = FlipSign(read(s->a_place, s->a, last));
+            break;
+          case CallStep::Code(Op::kAsk): {
+            CountPending();
+            double value = 0;
+            if (!host_.Ask(plain_, s->a, value)) {
+              return PlainRun<Host>(plain_, host_).AfterError(s->at);
+            }
+            hook = host_.HasMessages();
+            frame[s->dst] = s->negate ? FlipSign(value) : value;
+            continue;  // the operation before is still at hand
+          }
+          case CallStep::Code(Op::kMessages):
+            if (hook) {
+              CountPending();
+              host_.Messages();
+              hook = host_.HasMessages();
+            }
+            continue;
+          case CallStep::Code(Op::kWork):
+            continue;
+          case CallStep::Code(Op::kValue): {
+            const double value = read(s->a_place, s->a, last);
+            CountPending();
+            host_.Finish(FromRealDouble(value));
+            return;
+          }
+          case CallStep::Code(Op::kLoneName):
+            CountPending();
+            host_.Finish(host_.AskLoneName(plain_, s->a, s->negate));
+            return;
+          default:
+            return;  // no such step is made
+        }
+        frame[s->dst] = r;
+        last = r;
+        if (hook && s->ends_flat) [[unlikely]] {
+          CountPending();
+          host_.Messages();
+          hook = host_.HasMessages();
+        }
+      }
+    } catch (...) {
+      // What an operation raised comes after the work before it; a count
+      // that throws leaves nothing pending.
+      if (pending_ != 0) CountPending();
+      throw;
+    }
+  }
+
+ private:
+  void CountPending() {
+    const std::uint64_t amount = pending_;
+    pending_ = 0;
+    host_.CountWork(amount);
+  }
+
+  // An operation that failed: reported after the work before it, then the
+  // pass after the error.
+  [[gnu::noinline]] void Failed(OpStatus status, const CallStep& s) {
+    CountPending();
+    host_.OperationFailed(status);
+    PlainRun<Host>(plain_, host_).AfterError(s.at);
+  }
+
+  const PlainProgram& plain_;
+  const CallProgram& call_;
+  Host& host_;
+  std::uint64_t pending_ = 0;  // work not yet counted
+};
+
+}  // namespace tallix::detail
+
+#endif  // TALLIX_COMPONENT_PLAIN_CALL_PROGRAM_H_
