@@ -6,7 +6,8 @@
 //   tallix_count_once EVALUATOR CASE COUNT
 //
 // EVALUATOR is a name from AllEvaluators() (tallix, fparser, ...), CASE a
-// corpus name (short_3, mix_250, sum_1KB, nested_100, ...).
+// corpus name (short_3, mix_250, sum_1KB, nested_100, ...) or =TEXT, any
+// text with A = 100, whose value is checked only to be one.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,13 +34,16 @@ int main(int argc, char** argv) {
   for (const Case& c : corpus) {
     if (c.name == case_name) chosen = &c;
   }
+  const bool any_text = case_name.starts_with('=');
+  const Case given{case_name, "given", case_name.substr(1), 0};
+  if (any_text) chosen = &given;
   if (evaluator == nullptr || chosen == nullptr || count < 0) {
     std::fprintf(stderr, "tallix_count_once: no evaluator %s or case %s\n", argv[1], argv[2]);
     return 2;
   }
   for (int i = 0; i < count; ++i) {
     const auto value = evaluator->EvaluateOnce(chosen->text);
-    if (!value || !Matches(*value, chosen->expected)) {
+    if (!value || (!any_text && !Matches(*value, chosen->expected))) {
       std::fprintf(stderr, "tallix_count_once: %s on %s gave %s\n", argv[1], argv[2],
                    value ? std::to_string(*value).c_str() : "an error");
       return 1;
