@@ -430,17 +430,14 @@ std::uint64_t FinishedRunWork(const PlainProgram& program) {
 
 // <program> = the tokens compiled as read; a text with a run of signs, again with its runs folded
 bool CompilePlain(std::string_view text, PlainProgram& program) {
+  // The names and the constants the compiler's notes clear.
   const auto clear = [&program] {
     program.code.clear();
-    program.constants.clear();
-    program.names.clear();
     program.registers = 0;
     program.constant.reset();
   };
   const std::string_view unpointed = WithoutTrailingPoint(text);
-  program.text.clear();
-  program.text.reserve(unpointed.size());
-  ForEachBlock(unpointed, [&](std::string_view block) { program.text.append(block); });
+  AssignInBlocks(program.text, unpointed);
   clear();
   thread_local CompileWorkspace workspace;
   // Trimmed on the way out of a cancel too, so that no thread keeps a long

@@ -25,7 +25,7 @@ std::string_view PlainOperandText(std::string_view text, const PlainToken& t) {
   return rest.substr(0, length);
 }
 
-std::uint32_t PlainCompileNotes::IndexOf(std::string_view name) {
+std::uint32_t PlainCompileNotes::IndexOfMany(std::string_view name) {
   const auto count = static_cast<std::uint32_t>(names_.size());
   std::uint32_t i = 0;
   if (count <= kLookedAt) {

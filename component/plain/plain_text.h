@@ -161,7 +161,15 @@ class PlainCompileNotes {
   }
 
   // Gives the index of `name` among the names, adding it when it is new.
-  std::uint32_t IndexOf(std::string_view name);
+  // Inlined while the names are few: a short text names one or two.
+  [[gnu::always_inline]] std::uint32_t IndexOf(std::string_view name) {
+    const auto count = static_cast<std::uint32_t>(names_.size());
+    if (count >= kLookedAt) return IndexOfMany(name);
+    std::uint32_t i = 0;
+    while (i < count && names_[i] != name) ++i;
+    if (i == count) names_.emplace_back(name);
+    return i;
+  }
   // Gives the index of `value` among the values, adding it when no value
   // of the same bits is there.
   [[gnu::always_inline]] std::uint32_t ValueIndex(double value) {
@@ -200,6 +208,8 @@ class PlainCompileNotes {
   static constexpr std::size_t kLookedAt = 8;
   static constexpr std::size_t kValuesLookedAt = 16;
 
+  // IndexOf once kLookedAt names are held.
+  std::uint32_t IndexOfMany(std::string_view name);
   // Fibonacci hashing: the high bits of the product mix every bit of the value.
   static std::size_t Slot(std::uint64_t bits, std::size_t mask) {
     return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> 32) & mask;

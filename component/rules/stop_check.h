@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Not a rule: the stop that a long text's loops give a cancel request. Every
@@ -112,6 +113,18 @@ void ForEachBlock(View text, F f) {
     if (stop != nullptr) stop->Read();
     f(text.substr(at, StopCheck::kBlock));
   }
+}
+
+// Makes `to` a copy of `from`, block by block when the thread has a stop
+// check, at once when it has none (a short text).
+inline void AssignInBlocks(std::string& to, std::string_view from) {
+  if (ThreadStopCheck() == nullptr) {
+    to.assign(from);
+    return;
+  }
+  to.clear();
+  to.reserve(from.size());
+  ForEachBlock(from, [&](std::string_view block) { to.append(block); });
 }
 
 // Whether `a` and `b` are the same text, compared block by block; a text of
