@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -127,11 +128,32 @@ inline void AssignInBlocks(std::string& to, std::string_view from) {
   ForEachBlock(from, [&](std::string_view block) { to.append(block); });
 }
 
+// Whether the n bytes at `a` and at `b` are the same, for n <= 16: two
+// overlapping words, where a call of memcmp costs more than the comparison.
+inline bool SameShortBytes(const char* a, const char* b, std::size_t n) {
+  const auto differ = [a, b](std::size_t at, auto word) {
+    decltype(word) x;
+    decltype(word) y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x ^ y;
+  };
+  if (n >= 8) return (differ(0, std::uint64_t{}) | differ(n - 8, std::uint64_t{})) == 0;
+  if (n >= 4) return (differ(0, std::uint32_t{}) | differ(n - 4, std::uint32_t{})) == 0;
+  std::uint32_t d = 0;
+  for (std::size_t i = 0; i < n; ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return d == 0;
+}
+
 // Whether `a` and `b` are the same text, compared block by block; a text of
 // one block (almost every one) is one comparison after one reading.
 inline bool EqualInBlocks(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   StopCheck* const stop = ThreadStopCheck();
+  if (a.size() <= 16) {
+    if (stop != nullptr && !a.empty()) stop->Read();
+    return SameShortBytes(a.data(), b.data(), a.size());
+  }
   for (std::size_t at = 0; at < a.size(); at += StopCheck::kBlock) {
     if (stop != nullptr) stop->Read();
     const std::size_t n = a.size() - at < StopCheck::kBlock ? a.size() - at : StopCheck::kBlock;
