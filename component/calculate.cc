@@ -193,7 +193,7 @@ std::optional<Real> TallixCore::AskLoneName(std::string_view name, bool negative
 TTallix::TTallix(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTallix::~TTallix() {
-  if (compiled_) detail::CompiledText::Leave(std::move(compiled_));
+  if (compiled_) detail::CompiledText::Leave(compiled_);
 }
 
 void TTallix::Loaded() { TComponent::Loaded(); }

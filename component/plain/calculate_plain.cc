@@ -132,7 +132,7 @@ std::unique_ptr<CompiledText> CompiledText::Take() {
   return taken;
 }
 
-void CompiledText::Leave(std::unique_ptr<CompiledText> gone) {
+void CompiledText::Leave(std::unique_ptr<CompiledText>& gone) {
   const PlainProgram& p = gone->program;
   const std::size_t bytes =
       gone->text.capacity() + p.text.capacity() + p.code.capacity() * sizeof(PlainInstruction) +

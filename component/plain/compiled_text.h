@@ -44,9 +44,10 @@ struct CompiledText {
   // A CompiledText for a new TTallix: the one a TTallix on this thread left
   // last, if any, so that one TTallix after another reuses its storage.
   static std::unique_ptr<CompiledText> Take();
-  // Keeps `gone` for the next Take on this thread, unless it holds more
-  // than a small text needs.
-  static void Leave(std::unique_ptr<CompiledText> gone);
+  // Keeps `gone` for the next Take on this thread, which leaves it null,
+  // unless it holds more than a small text needs: then it stays, for its
+  // owner to free.
+  static void Leave(std::unique_ptr<CompiledText>& gone);
 };
 
 }  // namespace tallix::detail
