@@ -4,6 +4,7 @@
 // reports nothing and raises nothing.
 #include "component/plain/plain_program.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -155,6 +156,7 @@ class Compiler {
     }
     const std::size_t end = tokens.size();
     if (end > 1) {
+      UnnotedOnLastLevel(tokens.data(), end);
       ReduceFlat(tokens.data(), end);
       EndFlat();
       Emit(PlainInstruction::Code::kValue, Operand(tokens.front(), false));
@@ -285,6 +287,7 @@ class Compiler {
   }
 
   std::uint32_t NewRegister() {
+    assert(!unnoted_ && "a register freed unnoted would have been taken again");
     if (!free_.empty()) {
       const std::uint32_t r = free_.back();
       free_.pop_back();
@@ -293,9 +296,28 @@ class Compiler {
     return static_cast<std::uint32_t>(registers_used_++);
   }
 
-  void Release(PlainRef ref) {
-    if (ref.kind() == PlainRef::Kind::kRegister) free_.push_back(ref.index());
+  // Frees the register of `ref`, if any, for an operation by `op`.
+  void Release(PlainRef ref, char op) {
+    if (ref.kind() != PlainRef::Kind::kRegister) return;
+    if (PlainGroup::Level(op) == unnoted_level_) {
+      unnoted_ = true;
+      return;
+    }
+    free_.push_back(ref.index());
   }
+
+  // Before the flat reduction of the whole text, tokens[0, n): its last
+  // level is one chain, whose operations from the first not folded on each
+  // take the register of the one before, so that none takes a register
+  // freed there: none is noted (on a long sum, an entry for every term). A
+  // short text's few are noted all the same; looking costs it more.
+  void UnnotedOnLastLevel(const PlainToken* tokens, std::size_t n) {
+    if (n < kUnnotedFrom) return;
+    int last = kHighestLevel;
+    for (std::size_t i = 1; i < n; ++i) last = std::min(last, PlainGroup::Level(tokens[i].op));
+    unnoted_level_ = last;
+  }
+  static constexpr std::size_t kUnnotedFrom = 64;
 
   // Computes the operation of two constants into `left`, unless that
   // reports or raises (false). Out of line: its handler would make every
@@ -326,7 +348,7 @@ class Compiler {
     // trip through the free list; a's is freed when b's is taken.
     std::uint32_t result = 0;
     if (b.kind() == PlainRef::Kind::kRegister) {
-      Release(a);
+      Release(a, right.op);
       result = b.index();
     } else if (a.kind() == PlainRef::Kind::kRegister) {
       result = a.index();
@@ -392,7 +414,10 @@ class Compiler {
   PlainCompileNotes notes_;
   std::size_t pending_work_ = 0;
   std::size_t registers_used_ = 0;
-  bool reads_ = false;          // a kRead written
+  bool reads_ = false;  // a kRead written
+  // The level whose operations free their registers unnoted; none at first.
+  int unnoted_level_ = kHighestLevel + 1;
+  bool unnoted_ = false;        // a register was freed unnoted
   std::size_t flat_begin_ = 0;  // the first instruction of the flat reduction being compiled
   // The register that the last kOperate written writes; none at first.
   std::uint32_t last_register_ = PlainRef::kMaxIndex + 1;

@@ -244,5 +244,44 @@ TEST(DifferentialTest, SpansWithoutALeftOperandMatchTheReference) {
   }
 }
 
+// Whole texts long enough that the compiler leaves the registers freed on
+// their last level unnoted: that level's first operation may take a
+// register freed on a level before it, and every later one takes the
+// register of the one before; with groups, comparisons last, or a refused
+// name stopping the last level.
+struct LongFlatCase {
+  const char* name;
+  std::string expression;
+};
+
+std::string Repeat(const std::string& unit, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+class LongFlatTextTest : public ::testing::TestWithParam<LongFlatCase> {};
+
+TEST_P(LongFlatTextTest, MatchesTheReference) {
+  SetRegionalSettings(RegionalSettings{'.', ','});
+  GeneratedCase c;
+  c.expression = GetParam().expression;
+  c.host = StandardHost();
+  EXPECT_EQ(Difference(c, {}, Check::kAlsoRewritten), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongFlatTextTest,
+    ::testing::ValuesIn(std::vector<LongFlatCase>{
+        {"SumOfGroups", "0" + Repeat("+2*A-(A-3)/4", 30)},
+        // 1+A takes a register that a product of two groups freed.
+        {"FirstTakesAFreedRegister", "1+A" + Repeat("+(A+1)*(A+2)", 25)},
+        {"FoldedFirst", "1+2" + Repeat("+A*3", 40)},
+        {"ComparisonsLast", Repeat("2*A+1<", 30) + "3"},
+        {"PowersToComparisons", Repeat("A^2*3-1=", 20) + "0"},
+        {"RefusedOnTheLastLevel", "0" + Repeat("+A*2", 40) + "+B" + Repeat("+A", 10)},
+    }),
+    [](const ::testing::TestParamInfo<LongFlatCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tallix::testing
