@@ -121,8 +121,11 @@ thread_local std::unique_ptr<CompiledText> left_behind;
 }  // namespace
 
 std::unique_ptr<CompiledText> CompiledText::Take() {
-  if (!left_behind) return std::make_unique<CompiledText>();
-  std::unique_ptr<CompiledText> taken = std::move(left_behind);
+  // Found once: each use of a thread_local with a destructor checks that
+  // it is set up.
+  std::unique_ptr<CompiledText>& left = left_behind;
+  if (!left) return std::make_unique<CompiledText>();
+  std::unique_ptr<CompiledText> taken = std::move(left);
   taken->text.clear();
   taken->key_in_program = false;
   taken->thousands_separator = 0;
