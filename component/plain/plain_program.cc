@@ -8,6 +8,7 @@
 #include <cassert>
 #include <utility>
 
+#include "component/rules/flat_order.h"
 #include "component/rules/free_aside.h"
 #include "component/rules/operator_table.h"
 #include "component/rules/signs.h"
@@ -368,26 +369,43 @@ class Compiler {
   // <flat> = the operators of each level present, from the highest, left to right
   void ReduceFlat(PlainToken* tokens, std::size_t n) {
     flat_begin_ = p_.code.size();
-    LevelSet levels;
-    StopCheck* const stop = ThreadStopCheck();
-    for (std::size_t i = 1; i < n; ++i) {
-      if (stop != nullptr) stop->Count();
-      levels.Add(static_cast<unsigned char>(tokens[i].op));
-    }
-    for (int level = levels.Starting(); level >= kLowestLevel; --level) {
-      if (!levels.Has(level)) continue;
-      std::size_t kept = 1;
-      for (std::size_t i = 1; i < n; ++i) {
-        if (stop != nullptr) stop->Count();
-        const PlainToken& right = tokens[i];
-        if (PlainGroup::Level(right.op) != level) {
-          tokens[kept++] = right;
-          continue;
+    // The flat reduction's order (rules/flat_order.h) over the tokens, each
+    // level's pass keeping the tokens it does not reduce at the front.
+    struct Walk {
+      Compiler& compiler;
+      PlainToken* tokens;
+      std::size_t n;
+      StopCheck* stop;
+      LevelSet levels;
+      std::size_t i = 1;     // the token the pass is at
+      std::size_t kept = 1;  // the tokens the pass has kept
+
+      int StartingLevel() {
+        for (std::size_t k = 1; k < n; ++k) {
+          if (stop != nullptr) stop->Count();
+          levels.Add(static_cast<unsigned char>(tokens[k].op));
         }
-        Operate(tokens[kept - 1], right);
+        return levels.Starting();
       }
-      n = kept;
-    }
+      // The operands hold their signs apart and a result is a register, not
+      // text: an absent level stays absent.
+      bool MayHold(int level) const { return levels.Has(level); }
+      void BeginLevel() { i = kept = 1; }
+      bool NextOperator(int level) {
+        for (; i < n; ++i) {
+          if (stop != nullptr) stop->Count();
+          if (PlainGroup::Level(tokens[i].op) == level) return true;
+          tokens[kept++] = tokens[i];
+        }
+        n = kept;
+        return false;
+      }
+      bool Operate() {
+        compiler.Operate(tokens[kept - 1], tokens[i++]);
+        return true;
+      }
+    } walk{*this, tokens, n, ThreadStopCheck(), {}};
+    WalkFlatOrder(walk);
   }
 
   // <group> = its inside reduced flat, its leading signs its own sign

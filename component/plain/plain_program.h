@@ -13,6 +13,7 @@
 
 #include "component/plain/plain_text.h"
 #include "component/rules/arithmetic.h"
+#include "component/rules/flat_order.h"
 #include "component/rules/group_pass.h"
 #include "component/rules/operands.h"
 #include "component/rules/operator_table.h"
@@ -585,10 +586,8 @@ class PlainRun {
       }
       // The first operation of the highest level present: its operands are
       // resolved, then the flag stops it.
-      std::size_t i = 0;
-      for (int level = kHighestLevel; level >= kLowestLevel && i == 0; --level) {
-        i = group.FirstOperator(level);
-      }
+      const std::size_t i = FirstInFlatOrder(kHighestLevel, std::uint32_t{0},
+                                             [&](int level) { return group.FirstOperator(level); });
       // Nothing to clear: a calculation gives Value only at its end.
       FirstOperationAfterError(
           U(t[i].op), [&] { return ResolveAfterError(t[i - 1], index); },

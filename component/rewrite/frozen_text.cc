@@ -8,6 +8,7 @@
 #include "component/numbers/load_store.h"
 #include "component/numbers/scan_number.h"
 #include "component/rewrite/read_number.h"
+#include "component/rules/flat_order.h"
 #include "component/rules/level_scan.h"
 #include "component/rules/pending_operation.h"
 #include "component/rules/stop_check.h"
@@ -438,13 +439,13 @@ std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts
   for (std::size_t c = 0; c < count.size(); ++c) {
     if (count[c] != 0) levels.Add(static_cast<unsigned char>(kOperators[c].symbol));
   }
-  for (int level = levels.Starting(); level >= kLowestLevel; --level) {
+  return FirstInFlatOrder(levels.Starting(), kNone, [&](int level) {
     for (std::size_t k = 1; k < head.marked.size(); ++k) {
       if (IsOperatorOfLevel(head.marked[k], head.marked[k - 1], k, level)) {
         return head.position[k];
       }
     }
-    if (head.end == kNone) continue;
+    if (head.end == kNone) return kNone;
     std::size_t from_stored = head.end;
     if (level == kSignLevel && head.flipped) {
       // In the chain read the other way, its operators are the units
@@ -454,13 +455,9 @@ std::size_t FrozenText::FindFirstOperator(const Head& head, const OperatorCounts
       if (p != kNone && (head.chain_end == kNone || p < head.chain_end)) return p;
       from_stored = head.chain_end;
     }
-    if (from_stored != kNone) {
-      const std::size_t p =
-          by_level_[static_cast<std::size_t>(level - kLowestLevel)].FirstFrom(from_stored);
-      if (p != kNone) return p;
-    }
-  }
-  return kNone;
+    if (from_stored == kNone) return kNone;
+    return by_level_[static_cast<std::size_t>(level - kLowestLevel)].FirstFrom(from_stored);
+  });
 }
 
 FrozenText::FirstOperation FrozenText::Analyse(std::size_t from) const {

@@ -1,5 +1,6 @@
 #include "component/rewrite/flat_text.h"
 #include "component/rules/exponent_signs.h"
+#include "component/rules/flat_order.h"
 #include "component/rules/level_scan.h"
 #include "component/rules/operands.h"
 #include "component/rules/pending_operation.h"
@@ -55,26 +56,34 @@ Text TallixCore::ReduceFlat(Text& S) {
   const int starting_level = levels.Starting();
   FlatText text(marked);
 
-  const auto stop = [&]() -> Text {
-    S = text.Marked().Unmarked();
-    return {};
-  };
+  // The flat reduction's order (rules/flat_order.h) over the text, each
+  // operation written back into it as the text of its value.
+  struct Walk {
+    TallixCore& core;
+    FlatText& text;
+    Real& last;
+    int starting_level;
+    StopCheck* stop_check;
 
-  StopCheck* const stop_check = ThreadStopCheck();
-  for (int level = starting_level; level >= kLowestLevel; --level) {
-    text.Rewind();
-    // The pending-operation test stands before every unit of the scan; it
-    // can only change when the text does.
-    while (text.HasPendingOperation()) {
+    int StartingLevel() const { return starting_level; }
+    // A value written back can bring in a sign: every level is scanned.
+    static bool MayHold(int) { return true; }
+    void BeginLevel() { text.Rewind(); }
+    bool NextOperator(int level) {
+      // The pending-operation test stands before every unit of the scan; it
+      // can only change when the text does.
+      if (!text.HasPendingOperation()) return false;
       while (!text.AtEnd()) {
         const std::size_t i = text.Cursor();
         if (IsOperatorOfLevel(text.At(i), i >= 1 ? text.At(i - 1) : Unit{0}, i, level)) break;
         if (stop_check != nullptr) stop_check->Count();
         text.Advance();
       }
-      if (text.AtEnd()) break;
+      return !text.AtEnd();
+    }
 
-      // The operation around the operator under the cursor.
+    // The operation around the operator under the cursor.
+    bool Operate() {
       const std::size_t p = text.Cursor();
       const Unit op = text.At(p);
       const OperationSpan<std::size_t> around = DelimitOperation(FlatView{text}, p);
@@ -92,9 +101,9 @@ Text TallixCore::ReduceFlat(Text& S) {
       const Text span = MarkedText::AlreadyMarked(std::move(units)).Unmarked();
 
       if (!ResolveOperands(
-              op, [&] { return ResolveOperand(left, false); },
-              [&] { return ResolveOperand(right, true); })) {
-        return stop();
+              op, [&] { return core.ResolveOperand(left, false); },
+              [&] { return core.ResolveOperand(right, true); })) {
+        return false;
       }
       // An operation without a right operand takes the last value computed.
       if (!IsPostfixOperator(op) && right.empty()) {
@@ -102,10 +111,10 @@ Text TallixCore::ReduceFlat(Text& S) {
       }
       Real value;
       const Text result =
-          ApplyOperation(left, op, IsPostfixOperator(op) ? TextView() : right, value);
-      if (t_.ErrorFlag_) {
-        t_.Value_ = Real{};
-        return stop();
+          core.ApplyOperation(left, op, IsPostfixOperator(op) ? TextView() : right, value);
+      if (core.t_.ErrorFlag_) {
+        core.t_.Value_ = Real{};
+        return false;
       }
 
       if (start < p || !text.MayHoldBeforeCursor(span)) {
@@ -119,10 +128,15 @@ Text TallixCore::ReduceFlat(Text& S) {
       last = value;
       // Inside a group, the text that is down to its value shows when the
       // group is replaced.
-      if (t_.OnStep && !(step_inside_group_ && !text.HasPendingOperation())) {
-        Step(text.Marked().Unmarked());
+      if (core.t_.OnStep && !(core.step_inside_group_ && !text.HasPendingOperation())) {
+        core.Step(text.Marked().Unmarked());
       }
+      return true;
     }
+  } walk{*this, text, last, starting_level, ThreadStopCheck()};
+  if (!WalkFlatOrder(walk)) {
+    S = text.Marked().Unmarked();
+    return {};
   }
   ProcessMessagesTurn();
   S = text.Marked().Unmarked();
