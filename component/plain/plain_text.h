@@ -258,7 +258,9 @@ inline bool ReadPlainSign(std::string_view text, std::size_t& i, char previous_o
   const std::size_t n = text.size();
   const std::size_t begin = i;
   const char c = text[i];
-  if (const ShortWhole whole = ScanShortWhole(text.substr(i)); whole.reach != 0) {
+  // i < n: the views below need no bounds check.
+  if (const ShortWhole whole = ScanShortWhole(std::string_view(text.data() + i, n - i));
+      whole.reach != 0) {
     operand.kind = PlainToken::Kind::kNumber;
     operand.place = notes != nullptr ? notes->ValueIndex(static_cast<double>(whole.value))
                                      : static_cast<std::uint32_t>(begin);
@@ -268,8 +270,9 @@ inline bool ReadPlainSign(std::string_view text, std::size_t& i, char previous_o
   } else if (IsNameStart(c)) {
     while (i < n && IsNameChar(text[i])) ++i;
     operand.kind = PlainToken::Kind::kName;
-    operand.place = notes != nullptr ? notes->IndexOf(text.substr(begin, i - begin))
-                                     : static_cast<std::uint32_t>(begin);
+    operand.place = notes != nullptr
+                        ? notes->IndexOf(std::string_view(text.data() + begin, i - begin))
+                        : static_cast<std::uint32_t>(begin);
   } else {
     return false;
   }
