@@ -81,10 +81,14 @@ bool TallixCore::AskVariable(std::string_view name) {
   return VariableAccepted;
 }
 
-bool TallixCore::AskVariable(const std::string& name) {
+bool TallixCore::AskVariable(const std::string& name, std::size_t work_before) {
   VariableAccepted = false;
-  if (!t_.OnGetVariable) return false;
-  CountWork(TextWork(name.size()));
+  if (!t_.OnGetVariable) {
+    if (work_before != 0) CountWork(work_before);
+    return false;
+  }
+  // Nothing happens between the two counts: counted as one.
+  CountWork(work_before + TextWork(name.size()));
   // Copied straight into the event's parameter: no string of our own.
   t_.OnGetVariable(name, t_.LookupValue_, VariableAccepted);
   return VariableAccepted;
@@ -129,7 +133,21 @@ void TallixCore::CalculateSteps() {
   const bool compile = plain_path_enabled && !t_.OnStep;
   // The text of the last program has no blanks: Expression unchanged needs
   // no stripping.
-  const CompiledText* kept = t_.compiled_.get();
+  CompiledText* const kept = t_.compiled_.get();
+  if (compile && kept != nullptr && kept->plain && kept->thousands_separator == thousands &&
+      kept->Holds(t_.Expression)) [[likely]] {
+    t_.ErrorFlag_ = false;
+    t_.Value_ = Real{};
+    // A handler cannot calculate on this instance meanwhile (Calculate
+    // refuses), so the kept program stays as it is while it runs.
+    RunKept(*kept);
+    return;
+  }
+  CalculateText(thousands, compile);
+}
+
+void TallixCore::CalculateText(char thousands, bool compile) {
+  const CompiledText* const kept = t_.compiled_.get();
   const auto holds = [&] {
     return compile && kept != nullptr && kept->thousands_separator == thousands &&
            kept->Holds(t_.Expression);
@@ -144,10 +162,8 @@ void TallixCore::CalculateSteps() {
   t_.ErrorFlag_ = false;
   t_.Value_ = Real{};
   if (compile) {
-    // A handler cannot calculate on this instance meanwhile (Calculate
-    // refuses), so the kept program stays as it is while it runs.
     if (unchanged && kept->plain) {
-      RunKept(*t_.compiled_);
+      RunKept(*t_.compiled_);  // the same text with its blanks assigned again
       return;
     }
     if (const PlainProgram* const program = unchanged ? nullptr : CompiledProgram(thousands)) {

@@ -109,7 +109,8 @@ class TallixCore {
   // with the value in LookupValue.
   bool AskVariable(TextView name);
   bool AskVariable(std::string_view name);
-  bool AskVariable(const std::string& name);
+  // The same for a name of a program, after counting `work_before`.
+  bool AskVariable(const std::string& name, std::size_t work_before = 0);
   // Replaces an operand of the flat reduction that is a name (after its
   // signs) by the host's value; false when the reduction stops there.
   bool ResolveOperand(Text& operand, bool is_right);
@@ -144,6 +145,9 @@ class TallixCore {
     CheckCancel();
   }
   void CalculateSteps();
+  // CalculateSteps for any text but the kept program's: compiled or
+  // rewritten, with the thread's thousands separator.
+  [[gnu::noinline]] void CalculateText(char thousands, bool compile);
 
   TTallix& t_;
   // The request that cancels this calculation.

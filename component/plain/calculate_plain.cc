@@ -28,9 +28,10 @@ class TallixCore::PlainHost {
   // Every name is asked of the handler.
   static const double* NamesAtHand() { return nullptr; }
 
-  bool Ask(const PlainProgram& program, std::uint32_t name, double& value) {
+  bool Ask(const PlainProgram& program, std::uint32_t name, double& value,
+           std::uint64_t work_before = 0) {
     const std::string& text = program.names[name];
-    if (!core_.AskVariable(text)) {
+    if (!core_.AskVariable(text, work_before)) {
       core_.ReportUnrecognizedVariable(std::string_view(text));
       return false;
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "component/numbers/real_arithmetic.h"
@@ -81,7 +82,8 @@ inline constexpr std::size_t kMaxCallInstructions = std::size_t{1} << 14;
 bool MakeCallProgram(const PlainProgram& program, CallProgram& call);
 
 // Runs `call`, decoded from `plain`, with `host` answering as PlainRun's
-// host does (and with HasMessages()).
+// host does, with HasMessages(), and Ask(program, i, value, work) counting
+// `work` before the name.
 template <typename Host>
 class CallRun {
  public:
@@ -151,9 +153,9 @@ class CallRun {
             r = FlipSign(read(s->a_place, s->a, last));
             break;
           case CallStep::Code(Op::kAsk): {
-            CountPending();
             double value = 0;
-            if (!host_.Ask(plain_, s->a, value)) {
+            const std::uint64_t work = std::exchange(pending_, 0);
+            if (!host_.Ask(plain_, s->a, value, work)) {
               return PlainRun<Host>(plain_, host_).AfterError(s->at);
             }
             hook = host_.HasMessages();

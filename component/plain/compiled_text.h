@@ -33,7 +33,7 @@ struct CompiledText {
   CallProgram call;
 
   // Whether `expression` is the text of the key.
-  bool Holds(std::string_view expression) const {
+  [[gnu::always_inline]] bool Holds(std::string_view expression) const {
     if (!key_in_program) return EqualInBlocks(expression, text);
     const std::string& base = program.text;
     return expression.size() == base.size() + trailing_point &&

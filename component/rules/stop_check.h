@@ -145,21 +145,24 @@ inline bool SameShortBytes(const char* a, const char* b, std::size_t n) {
   return d == 0;
 }
 
-// Whether `a` and `b` are the same text, compared block by block; a text of
-// one block (almost every one) is one comparison after one reading.
-inline bool EqualInBlocks(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+// EqualInBlocks for texts of the same length, longer than 16 bytes.
+[[gnu::noinline]] inline bool EqualInLongBlocks(std::string_view a, std::string_view b) {
   StopCheck* const stop = ThreadStopCheck();
-  if (a.size() <= 16) {
-    if (stop != nullptr && !a.empty()) stop->Read();
-    return SameShortBytes(a.data(), b.data(), a.size());
-  }
   for (std::size_t at = 0; at < a.size(); at += StopCheck::kBlock) {
     if (stop != nullptr) stop->Read();
     const std::size_t n = a.size() - at < StopCheck::kBlock ? a.size() - at : StopCheck::kBlock;
     if (std::memcmp(a.data() + at, b.data() + at, n) != 0) return false;
   }
   return true;
+}
+
+// Whether `a` and `b` are the same text, compared block by block; a text of
+// one block (almost every one) is one comparison after one reading.
+[[gnu::always_inline]] inline bool EqualInBlocks(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return EqualInLongBlocks(a, b);
+  if (StopCheck* const stop = ThreadStopCheck(); stop != nullptr && !a.empty()) stop->Read();
+  return SameShortBytes(a.data(), b.data(), a.size());
 }
 
 }  // namespace tallix::detail
