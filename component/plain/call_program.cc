@@ -28,12 +28,12 @@ class CallMaker {
       work_ += in.work;
       switch (in.code) {
         case PlainInstruction::Code::kOperate:
-          if (!Operate(in, k)) return false;
+          if (!Operate(in)) return false;
           break;
         case PlainInstruction::Code::kRead:
           return false;  // a number beyond the Real range: it raises
         case PlainInstruction::Code::kMessages:
-          Emit({.code = CallStep::Code(Op::kMessages), .at = k});
+          Emit({.code = CallStep::Code(Op::kMessages)});
           break;
         case PlainInstruction::Code::kWork:
           work_ += in.work_units();
@@ -43,16 +43,15 @@ class CallMaker {
           if (a.kind() != PlainRef::Kind::kConstant && a.kind() != PlainRef::Kind::kRegister) {
             return false;
           }
-          const Operand o = Resolve(a, 0, k);
-          Emit({.code = CallStep::Code(Op::kValue), .a_place = o.place, .a = o.index, .at = k});
+          const Operand o = AtHand(Resolve(a, 0));
+          Emit({.code = CallStep::Code(Op::kValue, o.place), .a = o.index});
           return true;
         }
         case PlainInstruction::Code::kLoneName:
           if (in.a.kind() != PlainRef::Kind::kName) return false;
           Emit({.code = CallStep::Code(Op::kLoneName),
-                .negate = in.a.negate(),
-                .a = in.a.index(),
-                .at = k});
+                .flags = static_cast<std::uint8_t>(in.a.negate()),
+                .a = in.a.index()});
           return true;
       }
     }
@@ -67,10 +66,9 @@ class CallMaker {
     std::uint32_t index = 0;
   };
 
-  // Where the operation of instruction `at` reads `ref`: a name is asked
-  // into slot `slot` (0 or 1) first, a register read negated is negated
-  // into it.
-  Operand Resolve(PlainRef ref, int slot, std::uint32_t at) {
+  // Where an operation reads `ref`: a name is asked into slot `slot` (0 or
+  // 1) first, a register read negated is negated into it.
+  Operand Resolve(PlainRef ref, int slot) {
     const std::uint32_t own = p_.registers + static_cast<std::uint32_t>(slot);
     switch (ref.kind()) {
       case PlainRef::Kind::kConstant:
@@ -81,21 +79,16 @@ class CallMaker {
         const Operand reg{Place::kFrame, ref.index()};
         if (!ref.negate()) return reg;
         const Operand from = AtHand(reg);
-        Emit({.code = CallStep::Code(Op::kNegate),
-              .a_place = from.place,
-              .a = from.index,
-              .dst = own,
-              .at = at});
+        Emit({.code = CallStep::Code(Op::kNegate, from.place), .a = from.index, .dst = own});
         last_ = own;
         return {Place::kFrame, own};
       }
       case PlainRef::Kind::kName:
         // The operation before stays at hand: an ask writes only its slot.
         Emit({.code = CallStep::Code(Op::kAsk),
-              .negate = ref.negate(),
+              .flags = static_cast<std::uint8_t>(ref.negate()),
               .a = ref.index(),
-              .dst = own,
-              .at = at});
+              .dst = own});
         return {Place::kFrame, own};
       case PlainRef::Kind::kOverflow:
         break;
@@ -109,14 +102,15 @@ class CallMaker {
     return o;
   }
 
-  bool Operate(const PlainInstruction& in, std::uint32_t at) {
-    if (IsPostfixOperator(U(in.op)) || in.a.kind() == PlainRef::Kind::kOverflow ||
-        in.b.kind() == PlainRef::Kind::kOverflow) {
+  bool Operate(const PlainInstruction& in) {
+    // (An operator is a character below 0x80: the step keeps it beside a flag.)
+    if (IsPostfixOperator(U(in.op)) || static_cast<unsigned char>(in.op) >= CallStep::kEndsFlat ||
+        in.a.kind() == PlainRef::Kind::kOverflow || in.b.kind() == PlainRef::Kind::kOverflow) {
       return false;
     }
     // As the plain run: the left operand resolved first, then the right.
-    Operand a = Resolve(in.a, 0, at);
-    Operand b = Resolve(in.b, 1, at);
+    Operand a = Resolve(in.a, 0);
+    Operand b = Resolve(in.b, 1);
     // Either is at hand when it is the last written.
     a = AtHand(a);
     b = AtHand(b);
@@ -139,15 +133,12 @@ class CallMaker {
         break;
     }
     const std::uint32_t dst = in.result_register();
-    Emit({.code = op == Op::kCompute ? CallStep::Code(op) : CallStep::Code(op, a.place, b.place),
-          .a_place = a.place,
-          .b_place = b.place,
-          .op = in.op,
-          .ends_flat = in.ends_flat,
+    const std::uint8_t op_char = op == Op::kCompute ? static_cast<std::uint8_t>(in.op) : 0;
+    Emit({.code = CallStep::Code(op, a.place, b.place),
+          .flags = static_cast<std::uint8_t>(op_char | (in.ends_flat ? CallStep::kEndsFlat : 0)),
           .a = a.index,
           .b = b.index,
-          .dst = dst,
-          .at = at});
+          .dst = dst});
     last_ = dst;
     return true;
   }
@@ -155,14 +146,13 @@ class CallMaker {
   // Writes `step` with the work since the step before (in kWork steps
   // before it, past what one step counts).
   void Emit(CallStep step) {
-    constexpr std::uint64_t kMost = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint16_t>::max();
     while (work_ > kMost) {
-      call_.steps.push_back({.code = CallStep::Code(Op::kWork),
-                             .work = static_cast<std::uint32_t>(kMost),
-                             .at = step.at});
+      call_.steps.push_back(
+          {.code = CallStep::Code(Op::kWork), .work = static_cast<std::uint16_t>(kMost)});
       work_ -= kMost;
     }
-    step.work = static_cast<std::uint32_t>(work_);
+    step.work = static_cast<std::uint16_t>(work_);
     work_ = 0;
     call_.steps.push_back(step);
   }

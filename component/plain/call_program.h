@@ -36,36 +36,44 @@ struct CallStep {
     kSubtract,
     kMultiply,
     kDivide,
-    kCompute,   // `op` on a and b by ComputeValues
+    kCompute,   // op() on a and b by ComputeValues
     kNegate,    // frame[dst] = -a
-    kAsk,       // frame[dst] = name a, negated when `negate`; refused: after the error at `at`
+    kAsk,       // frame[dst] = name a, negated when negate(); refused: the pass after the error
     kMessages,  // the end of a flat reduction: the message hook's turn
     kWork,      // only counts its work
     kValue,     // the calculation gives a
-    kLoneName,  // the calculation gives the value of the lone name a
+    kLoneName,  // the calculation gives the value of the lone name a, negated when negate()
   };
+  // Every kOperate of the plain program is one operation step, in order:
+  // the one a step stands for is found by counting (PlainIndex).
+  static constexpr bool IsOperation(Op op) { return op <= Op::kCompute; }
 
-  // The dispatch code: the four arithmetic operations take one for each
-  // pair of places, the others one each.
+  // The dispatch code: an operation with the places of its operands.
   static constexpr std::uint8_t Code(Op op, Place a = {}, Place b = {}) {
     return static_cast<std::uint8_t>(static_cast<int>(op) * 9 + static_cast<int>(a) * 3 +
                                      static_cast<int>(b));
   }
+  static constexpr std::uint8_t kEndsFlat = 0x80;
+
+  Op op() const { return static_cast<Op>(code / 9); }
+  Place a_place() const { return static_cast<Place>(code % 9 / 3); }
+  Place b_place() const { return static_cast<Place>(code % 3); }
+  // An operation after which the message hook runs.
+  bool ends_flat() const { return (flags & kEndsFlat) != 0; }
+  // kCompute: the operator; kAsk, kLoneName: nonzero when negated.
+  char op_char() const { return static_cast<char>(flags & ~kEndsFlat); }
+  bool negate() const { return (flags & ~kEndsFlat) != 0; }
 
   std::uint8_t code = 0;
-  Place a_place = Place::kConstant;  // for the codes that do not give it
-  Place b_place = Place::kConstant;
-  char op = 0;             // kCompute: the operator
-  bool negate = false;     // kAsk, kLoneName
-  bool ends_flat = false;  // an operation after which the message hook runs
-  std::uint32_t work = 0;  // counted before the step
+  std::uint8_t flags = 0;
+  std::uint16_t work = 0;  // counted before the step
   std::uint32_t a = 0;     // constant or frame index, or a name's index
   std::uint32_t b = 0;
   std::uint32_t dst = 0;  // frame index written
-  std::uint32_t at = 0;   // the plain instruction the step belongs to
 };
 
-static_assert(sizeof(CallStep) == 28);
+// As a lean step: 16 bytes.
+static_assert(sizeof(CallStep) == 16);
 
 struct CallProgram {
   std::vector<CallStep> steps;
@@ -74,7 +82,7 @@ struct CallProgram {
 
 // The most instructions of a plain program decoded: past it a program runs
 // as it is (PlainRun), so that a long text is not held twice.
-inline constexpr std::size_t kMaxCallInstructions = std::size_t{1} << 14;
+inline constexpr std::size_t kMaxCallInstructions = std::size_t{1} << 16;
 
 // Decodes `program` into `call`; false when it holds what only the plain
 // run does (a number beyond the Real range, a postfix operator) or more
@@ -112,6 +120,17 @@ class CallRun {
     const auto read = [k, frame](Place place, std::uint32_t index, double at_hand) {
       return place == kK ? k[index] : place == kF ? frame[index] : at_hand;
     };
+    // The codes of `op` with every pair of places, which the step gives.
+#define TALLIX_CALL_ANY_PLACES(OP) \
+  case CallStep::Code(OP, kK, kK): \
+  case CallStep::Code(OP, kK, kF): \
+  case CallStep::Code(OP, kK, kL): \
+  case CallStep::Code(OP, kF, kK): \
+  case CallStep::Code(OP, kF, kF): \
+  case CallStep::Code(OP, kF, kL): \
+  case CallStep::Code(OP, kL, kK): \
+  case CallStep::Code(OP, kL, kF): \
+  case CallStep::Code(OP, kL, kL)
     try {
       for (const CallStep* s = call_.steps.data();; ++s) {
         pending_ += s->work;
@@ -141,25 +160,25 @@ class CallRun {
                          r = RealDoubleDiv(a, b))
 #undef TALLIX_CALL_OP
 #undef TALLIX_CALL_PLACES
-          case CallStep::Code(Op::kCompute): {
-            const OpStatus status = ComputeValues(read(s->a_place, s->a, last), CodeOf(s->op),
-                                                  read(s->b_place, s->b, last), r);
+          TALLIX_CALL_ANY_PLACES(Op::kCompute) : {
+            const OpStatus status =
+                ComputeValues(read(s->a_place(), s->a, last), CodeOf(s->op_char()),
+                              read(s->b_place(), s->b, last), r);
             if (status != OpStatus::kOk) [[unlikely]] {
               return Failed(status, *s);
             }
             break;
           }
-          case CallStep::Code(Op::kNegate):
-            r = FlipSign(read(s->a_place, s->a, last));
-            break;
+          TALLIX_CALL_ANY_PLACES(Op::kNegate) : r = FlipSign(read(s->a_place(), s->a, last));
+          break;
           case CallStep::Code(Op::kAsk): {
             double value = 0;
             const std::uint64_t work = std::exchange(pending_, 0);
             if (!host_.Ask(plain_, s->a, value, work)) {
-              return PlainRun<Host>(plain_, host_).AfterError(s->at);
+              return PlainRun<Host>(plain_, host_).AfterError(PlainIndex(s));
             }
             hook = host_.HasMessages();
-            frame[s->dst] = s->negate ? FlipSign(value) : value;
+            frame[s->dst] = s->negate() ? FlipSign(value) : value;
             continue;  // the operation before is still at hand
           }
           case CallStep::Code(Op::kMessages):
@@ -171,22 +190,23 @@ class CallRun {
             continue;
           case CallStep::Code(Op::kWork):
             continue;
-          case CallStep::Code(Op::kValue): {
-            const double value = read(s->a_place, s->a, last);
-            CountPending();
-            host_.Finish(FromRealDouble(value));
-            return;
-          }
+            TALLIX_CALL_ANY_PLACES(Op::kValue) : {
+              const double value = read(s->a_place(), s->a, last);
+              CountPending();
+              host_.Finish(FromRealDouble(value));
+              return;
+            }
           case CallStep::Code(Op::kLoneName):
             CountPending();
-            host_.Finish(host_.AskLoneName(plain_, s->a, s->negate));
+            host_.Finish(host_.AskLoneName(plain_, s->a, s->negate()));
             return;
           default:
             return;  // no such step is made
         }
+#undef TALLIX_CALL_ANY_PLACES
         frame[s->dst] = r;
         last = r;
-        if (hook && s->ends_flat) [[unlikely]] {
+        if (hook && s->ends_flat()) [[unlikely]] {
           CountPending();
           host_.Messages();
           hook = host_.HasMessages();
@@ -212,7 +232,20 @@ class CallRun {
   [[gnu::noinline]] void Failed(OpStatus status, const CallStep& s) {
     CountPending();
     host_.OperationFailed(status);
-    PlainRun<Host>(plain_, host_).AfterError(s.at);
+    PlainRun<Host>(plain_, host_).AfterError(PlainIndex(&s));
+  }
+
+  // The plain instruction of the operation step `s`, or of the operation
+  // that an ask `s` resolves an operand of: the n-th kOperate for the n-th
+  // operation step from `s` on.
+  [[gnu::noinline]] std::size_t PlainIndex(const CallStep* s) const {
+    std::size_t n = 0;
+    for (const CallStep* t = call_.steps.data(); t != s; ++t) n += CallStep::IsOperation(t->op());
+    for (std::size_t k = 0; k < plain_.code.size(); ++k) {
+      if (plain_.code[k].code != PlainInstruction::Code::kOperate) continue;
+      if (n-- == 0) return k;
+    }
+    return plain_.code.size();  // no such step is made
   }
 
   const PlainProgram& plain_;
