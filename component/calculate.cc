@@ -148,7 +148,8 @@ void TallixCore::CalculateSteps() {
 
 void TallixCore::CalculateText(char thousands, bool compile) {
   const CompiledText* const kept = t_.compiled_.get();
-  const auto holds = [&] {
+  // Inlined: a new instance, which has no kept text, is done with it at once.
+  const auto holds = [&]() __attribute__((always_inline)) {
     return compile && kept != nullptr && kept->thousands_separator == thousands &&
            kept->Holds(t_.Expression);
   };
