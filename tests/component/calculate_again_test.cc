@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component/tallix_core.h"
+#include "tallix/message_hook.h"
 #include "tallix/numbers.h"
 #include "tallix/regional_settings.h"
 #include "tallix/tallix.h"
@@ -127,13 +128,20 @@ class BoundSetByHandlerTest : public ::testing::TestWithParam<BoundSetByHandler>
   // The asks, reports and value of one calculation of `text` whose handler
   // sets MaxWork to `bound` on its first ask; the program kept from a call
   // before, or the text rewritten.
-  static std::vector<std::string> Events(const char* text, std::uint64_t bound, bool kept) {
+  // With `hook`, the handler sets a message hook instead, on its first ask
+  // (the bound is set before the call).
+  static std::vector<std::string> Events(const char* text, std::uint64_t bound, bool kept,
+                                         bool hook = false) {
     TTallix calc(nullptr);
     std::vector<std::string> events;
     bool first = true;
     calc.OnGetVariable = [&](std::string name, Real& value, bool& accepted) {
       events.push_back("get " + name);
-      if (first) calc.MaxWork = bound;
+      if (first && hook) {
+        SetProcessMessagesHook([&events] { events.push_back("messages"); });
+      } else if (first) {
+        calc.MaxWork = bound;
+      }
       first = false;
       accepted = name == "A";
       if (accepted) value = RealFromDouble(3);
@@ -144,10 +152,13 @@ class BoundSetByHandlerTest : public ::testing::TestWithParam<BoundSetByHandler>
     if (kept) {
       calc.Calculate();  // compiles the text and keeps its program
       calc.MaxWork = 0;
+      SetProcessMessagesHook(nullptr);
       events.clear();
       first = true;
     }
+    if (hook) calc.MaxWork = bound;
     calc.Calculate();
+    SetProcessMessagesHook(nullptr);
     detail::SetPlainPathEnabled(true);
     events.push_back("= " + FormatNumber(calc.Value(), 18, '.'));
     return events;
@@ -158,6 +169,16 @@ TEST_P(BoundSetByHandlerTest, StopsWhereTheRewritingStops) {
   const BoundSetByHandler& c = GetParam();
   for (std::uint64_t bound = 1; bound <= c.steps; ++bound) {
     EXPECT_EQ(Events(c.text, bound, true), Events(c.text, bound, false)) << "bound " << bound;
+  }
+}
+
+// A message hook set by a handler takes its turns from then on, and a bound
+// stops among them where it stops the rewriting.
+TEST_P(BoundSetByHandlerTest, HookSetByAHandlerTakesItsTurns) {
+  const BoundSetByHandler& c = GetParam();
+  for (std::uint64_t bound = 0; bound <= c.steps; ++bound) {
+    EXPECT_EQ(Events(c.text, bound, true, true), Events(c.text, bound, false, true))
+        << "bound " << bound;
   }
 }
 
