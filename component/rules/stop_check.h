@@ -29,11 +29,11 @@ class StopCheck {
   // A block of bytes that a loop copies or compares at once (memcpy,
   // memcmp, a counting loop) between two counts: about 100 us of it.
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  // The longest text whose calculation goes unchecked between its steps
-  // (each step reads the request): however it is rewritten, the whole
-  // calculation of 256 characters takes about 0.1 ms at worst (factorials,
-  // names growing with depth), far inside an interval, and its loops count
-  // nothing.
+  // The longest text whose calculation goes unchecked within its steps
+  // (each thing the host sees reads the request): its longest step, a
+  // whole power of 32,767 products, takes about 0.2 ms, and the whole
+  // calculation of 256 characters (some 36 such powers) a few ms at worst,
+  // inside the time a cancel may take; its loops count nothing.
   static constexpr std::size_t kUncheckedText = 256;
 
   explicit StopCheck(const std::atomic<bool>& request) : request_(request) {}
