@@ -324,7 +324,7 @@ Formula::Formula(std::string_view text, const Options& options) {
   if (data->compiled) {
     // Folding sign runs shortens the text: the program's text is the text
     // without blanks itself, less a trailing '.', exactly when it is as long.
-    const std::string_view unpointed = detail::WithoutTrailingPoint(stripped);
+    const std::string_view unpointed = detail::WithoutTrailingPoint(std::string_view(stripped));
     data->trailing_point = unpointed.size() != stripped.size();
     data->expression_in_program = program.text.size() == unpointed.size();
     if (!data->expression_in_program) data->expression = stripped;
