@@ -9,6 +9,7 @@
 
 #include "component/numbers/real_arithmetic.h"
 #include "component/plain/plain_program.h"
+#include "component/plain/step_places.h"
 #include "component/rules/arithmetic.h"
 #include "component/rules/negate.h"
 #include "component/rules/operator_table.h"
@@ -28,9 +29,7 @@
 namespace tallix::detail {
 
 struct CallStep {
-  // Where an operand is: the program's constants, the frame, or the result
-  // of the operation before, still at hand.
-  enum class Place : std::uint8_t { kConstant, kFrame, kLast };
+  using Place = StepPlace;
   enum class Op : std::uint8_t {
     kAdd,
     kSubtract,
@@ -50,8 +49,7 @@ struct CallStep {
 
   // The dispatch code: an operation with the places of its operands.
   static constexpr std::uint8_t Code(Op op, Place a = {}, Place b = {}) {
-    return static_cast<std::uint8_t>(static_cast<int>(op) * 9 + static_cast<int>(a) * 3 +
-                                     static_cast<int>(b));
+    return StepCode(op, a, b);
   }
   static constexpr std::uint8_t kEndsFlat = 0x80;
 
@@ -100,13 +98,8 @@ class CallRun {
 
   // <call run> = each step on the frame, the work counted before each thing the host sees
   void Run() {
-    std::array<double, 16> small;
-    std::vector<double> large;
-    double* frame = small.data();
-    if (call_.frame > small.size()) {
-      large.resize(call_.frame);
-      frame = large.data();
-    }
+    RunFrame<16> room(call_.frame);
+    double* const frame = room.data();
     const double* const k = plain_.constants.data();
     double last = 0;
     // Whether a message hook is set: a handler or the hook itself may set
@@ -136,30 +129,12 @@ class CallRun {
         pending_ += s->work;
         double r = 0;
         switch (s->code) {
-#define TALLIX_CALL_PLACES(OP, PA, A, PB, B, COMPUTE) \
-  case CallStep::Code(OP, PA, PB): {                  \
-    const double a = A;                               \
-    const double b = B;                               \
-    COMPUTE;                                          \
-    break;                                            \
-  }
-#define TALLIX_CALL_OP(OP, COMPUTE)                                 \
-  TALLIX_CALL_PLACES(OP, kK, k[s->a], kK, k[s->b], COMPUTE)         \
-  TALLIX_CALL_PLACES(OP, kK, k[s->a], kF, frame[s->b], COMPUTE)     \
-  TALLIX_CALL_PLACES(OP, kK, k[s->a], kL, last, COMPUTE)            \
-  TALLIX_CALL_PLACES(OP, kF, frame[s->a], kK, k[s->b], COMPUTE)     \
-  TALLIX_CALL_PLACES(OP, kF, frame[s->a], kF, frame[s->b], COMPUTE) \
-  TALLIX_CALL_PLACES(OP, kF, frame[s->a], kL, last, COMPUTE)        \
-  TALLIX_CALL_PLACES(OP, kL, last, kK, k[s->b], COMPUTE)            \
-  TALLIX_CALL_PLACES(OP, kL, last, kF, frame[s->b], COMPUTE)        \
-  TALLIX_CALL_PLACES(OP, kL, last, kL, last, COMPUTE)
-          TALLIX_CALL_OP(Op::kAdd, r = RealDoubleAdd(a, b))
-          TALLIX_CALL_OP(Op::kSubtract, r = RealDoubleSub(a, b))
-          TALLIX_CALL_OP(Op::kMultiply, r = RealDoubleMul(a, b))
-          TALLIX_CALL_OP(Op::kDivide, if (b == 0) return Failed(OpStatus::kDivideByZero, *s);
-                         r = RealDoubleDiv(a, b))
-#undef TALLIX_CALL_OP
-#undef TALLIX_CALL_PLACES
+          TALLIX_STEP_ARITHMETIC(Op::kAdd, r = RealDoubleAdd(a, b))
+          TALLIX_STEP_ARITHMETIC(Op::kSubtract, r = RealDoubleSub(a, b))
+          TALLIX_STEP_ARITHMETIC(Op::kMultiply, r = RealDoubleMul(a, b))
+          TALLIX_STEP_ARITHMETIC(Op::kDivide,
+                                 if (b == 0) return Failed(OpStatus::kDivideByZero, *s);
+                                 r = RealDoubleDiv(a, b))
           TALLIX_CALL_ANY_PLACES(Op::kCompute) : {
             const OpStatus status =
                 ComputeValues(read(s->a_place(), s->a, last), CodeOf(s->op_char()),

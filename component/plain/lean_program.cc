@@ -199,29 +199,10 @@ double LeanRun::Run() {
   for (const LeanStep* s = lean.steps.data();; ++s) {
     double r = 0;
     switch (s->code) {
-#define TALLIX_LEAN_PLACES(OP, PA, A, PB, B, COMPUTE) \
-  case LeanStep::Code(OP, PA, PB): {                  \
-    const double a = A;                               \
-    const double b = B;                               \
-    COMPUTE;                                          \
-    break;                                            \
-  }
-#define TALLIX_LEAN_OP(OP, COMPUTE)                                 \
-  TALLIX_LEAN_PLACES(OP, kK, k[s->a], kK, k[s->b], COMPUTE)         \
-  TALLIX_LEAN_PLACES(OP, kK, k[s->a], kF, frame[s->b], COMPUTE)     \
-  TALLIX_LEAN_PLACES(OP, kK, k[s->a], kL, last, COMPUTE)            \
-  TALLIX_LEAN_PLACES(OP, kF, frame[s->a], kK, k[s->b], COMPUTE)     \
-  TALLIX_LEAN_PLACES(OP, kF, frame[s->a], kF, frame[s->b], COMPUTE) \
-  TALLIX_LEAN_PLACES(OP, kF, frame[s->a], kL, last, COMPUTE)        \
-  TALLIX_LEAN_PLACES(OP, kL, last, kK, k[s->b], COMPUTE)            \
-  TALLIX_LEAN_PLACES(OP, kL, last, kF, frame[s->b], COMPUTE)        \
-  TALLIX_LEAN_PLACES(OP, kL, last, kL, last, COMPUTE)
-      TALLIX_LEAN_OP(Op::kAdd, r = Add(a, b))
-      TALLIX_LEAN_OP(Op::kSubtract, r = Sub(a, b))
-      TALLIX_LEAN_OP(Op::kMultiply, r = Mul(a, b))
-      TALLIX_LEAN_OP(Op::kDivide, if (b == 0) return kDeclines; r = RealDoubleDiv(a, b))
-#undef TALLIX_LEAN_OP
-#undef TALLIX_LEAN_PLACES
+      TALLIX_STEP_ARITHMETIC(Op::kAdd, r = Add(a, b))
+      TALLIX_STEP_ARITHMETIC(Op::kSubtract, r = Sub(a, b))
+      TALLIX_STEP_ARITHMETIC(Op::kMultiply, r = Mul(a, b))
+      TALLIX_STEP_ARITHMETIC(Op::kDivide, if (b == 0) return kDeclines; r = RealDoubleDiv(a, b))
       case LeanStep::Code(Op::kCompute, {}, {}):
         if (ComputeValues(read(s->a_place, s->a, last), CodeOf(s->op), read(s->b_place, s->b, last),
                           r) != OpStatus::kOk) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "component/plain/plain_program.h"
+#include "component/plain/step_places.h"
 
 // A plain program (plain_program.h) decoded once more for the run that
 // nothing can see on its way: every name at hand (given by position, none
@@ -27,9 +28,7 @@
 namespace tallix::detail {
 
 struct LeanStep {
-  // Where an operand is: the program's constants, the frame, or the result
-  // of the step before.
-  enum class Place : std::uint8_t { kConstant, kFrame, kLast };
+  using Place = StepPlace;
   enum class Op : std::uint8_t {
     kAdd,
     kSubtract,
@@ -44,10 +43,7 @@ struct LeanStep {
   // The dispatch code of an operation with its operands' places; the four
   // arithmetic operations take one code for each pair of places, the
   // others look at the places apart.
-  static constexpr std::uint8_t Code(Op op, Place a, Place b) {
-    return static_cast<std::uint8_t>(static_cast<int>(op) * 9 + static_cast<int>(a) * 3 +
-                                     static_cast<int>(b));
-  }
+  static constexpr std::uint8_t Code(Op op, Place a, Place b) { return StepCode(op, a, b); }
 
   std::uint8_t code = 0;
   Place a_place = Place::kConstant;  // for the ops past kDivide

@@ -272,6 +272,28 @@ class PlainGroupPass {
   Reduce& reduce_;
 };
 
+// The room of a run's values: on the stack up to kStack of them, else on
+// the heap.
+template <std::size_t kStack>
+class RunFrame {
+ public:
+  explicit RunFrame(std::size_t size) {
+    if (size > kStack) {
+      large_.resize(size);
+      data_ = large_.data();
+    }
+  }
+  RunFrame(const RunFrame&) = delete;
+  RunFrame& operator=(const RunFrame&) = delete;
+
+  double* data() { return data_; }
+
+ private:
+  std::array<double, kStack> small_;
+  std::vector<double> large_;
+  double* data_ = small_.data();
+};
+
 // The work that a run of `program` counts when it finishes without an
 // error, each name asked for once where it is read: the same for every
 // such run, so a bound at least this large stops none of them.
@@ -322,13 +344,8 @@ class PlainRun {
     static_assert(!(kCounts && kNamesAtHand), "names are at hand only when nothing counts");
     // Values travel as the doubles that they are exactly, in registers
     // and in memory (numbers/real_arithmetic.h).
-    std::array<double, 8> small;
-    std::vector<double> large;
-    double* registers = small.data();
-    if (p_.registers > small.size()) {
-      large.resize(p_.registers);
-      registers = large.data();
-    }
+    RunFrame<8> room(p_.registers);
+    double* const registers = room.data();
     // What an operand that shows the host nothing is read from, by its
     // kind: the constants, the registers, or the names at hand.
     const Silent silent = {p_.constants.data(), registers, names};
@@ -409,13 +426,8 @@ class PlainRun {
   // cancel request is seen at the next count, at most kBlockSteps
   // instructions on.
   void RunInBlocks() {
-    std::array<double, 8> small;
-    std::vector<double> large;
-    double* registers = small.data();
-    if (p_.registers > small.size()) {
-      large.resize(p_.registers);
-      registers = large.data();
-    }
+    RunFrame<8> room(p_.registers);
+    double* const registers = room.data();
     const Silent silent = {p_.constants.data(), registers, nullptr};
     const PlainInstruction* const code = p_.code.data();
     const std::size_t n = p_.code.size();
