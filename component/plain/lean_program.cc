@@ -179,7 +179,9 @@ double* LeanRun::Larger() {
 }
 
 // <lean run> = each step on the frame's values, NaN when the run declines
-double LeanRun::Run() {
+// Aligned: the speed of its loop on a long program followed where the
+// linker happened to place it (up to a tenth on the 1 KB sum).
+[[gnu::aligned(128)]] double LeanRun::Run() {
   constexpr double kDeclines = std::numeric_limits<double>::quiet_NaN();
   const LeanProgram& lean = lean_;
   double* const frame = frame_;
