@@ -116,11 +116,40 @@ void ForEachBlock(View text, F f) {
   }
 }
 
+// Makes `to` a copy of `from`, n <= 16 bytes, in two overlapping words each
+// way: assign's general path and its call of memcpy cost a short text more
+// than the copy. `from` is not inside `to`.
+[[gnu::always_inline]] inline void AssignShortBytes(std::string& to, std::string_view from) {
+  const std::size_t n = from.size();
+  to.resize(n);
+  char* const d = to.data();
+  const char* const s = from.data();
+  const auto copy = [d, s, n](auto word) {
+    decltype(word) first;
+    decltype(word) last;
+    std::memcpy(&first, s, sizeof first);
+    std::memcpy(&last, s + n - sizeof last, sizeof last);
+    std::memcpy(d, &first, sizeof first);
+    std::memcpy(d + n - sizeof last, &last, sizeof last);
+  };
+  if (n >= 8) {
+    copy(std::uint64_t{});
+  } else if (n >= 4) {
+    copy(std::uint32_t{});
+  } else {
+    for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
+
 // Makes `to` a copy of `from`, block by block when the thread has a stop
 // check, at once when it has none (a short text).
 inline void AssignInBlocks(std::string& to, std::string_view from) {
   if (ThreadStopCheck() == nullptr) {
-    to.assign(from);
+    if (from.size() <= 16) {
+      AssignShortBytes(to, from);
+    } else {
+      to.assign(from);
+    }
     return;
   }
   to.clear();
