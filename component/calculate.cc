@@ -62,41 +62,40 @@ constexpr bool HoldsByte(std::uint64_t word, char c) {
   return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
-// Up to 16 characters of `text` (1 to 16 of them) in two words of eight,
-// every byte one of the text's: the words may overlap, and a text of fewer
-// than eight fills them with characters taken again.
-inline void ShortTextWords(std::string_view text, std::uint64_t& first, std::uint64_t& last) {
+// Whether `text`, of 1 to 16 characters, holds a blank or `thousands`: in
+// one word of eight, or two that may overlap, every byte one of the text's
+// (a text of fewer than four takes characters again).
+inline bool ShortTextHoldsBlanks(std::string_view text, char thousands) {
+  const auto holds = [thousands](std::uint64_t word) {
+    return HoldsByte(word, ' ') | HoldsByte(word, thousands);
+  };
   const char* const s = text.data();
   const std::size_t n = text.size();
   if (n >= 8) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
     std::memcpy(&first, s, 8);
     std::memcpy(&last, s + n - 8, 8);
-  } else if (n >= 4) {
+    return holds(first) | holds(last);
+  }
+  if (n >= 4) {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
     std::memcpy(&low, s, 4);
     std::memcpy(&high, s + n - 4, 4);
-    first = last = low | std::uint64_t{high} << 32;
-  } else {
-    const std::uint64_t three = static_cast<unsigned char>(s[0]) |
-                                std::uint64_t{static_cast<unsigned char>(s[n / 2])} << 8 |
-                                std::uint64_t{static_cast<unsigned char>(s[n - 1])} << 16;
-    first = last = three | three << 24 | three << 48;
+    return holds(low | std::uint64_t{high} << 32);
   }
+  const std::uint64_t three = static_cast<unsigned char>(s[0]) |
+                              std::uint64_t{static_cast<unsigned char>(s[n / 2])} << 8 |
+                              std::uint64_t{static_cast<unsigned char>(s[n - 1])} << 16;
+  return holds(three | three << 24 | three << 48);
 }
 
 // Whether `text` holds a blank or `thousands`.
 bool HoldsBlanks(std::string_view text, char thousands) {
-  // A short text is looked at eight characters at a time, in two words:
-  // two calls of memchr, or a loop over its characters, cost more.
-  if (text.size() <= 16) {
-    if (text.empty()) return false;
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    ShortTextWords(text, first, last);
-    return HoldsByte(first, ' ') | HoldsByte(last, ' ') | HoldsByte(first, thousands) |
-           HoldsByte(last, thousands);
-  }
+  // A short text is looked at eight characters at a time: two calls of
+  // memchr, or a loop over its characters, cost more.
+  if (text.size() <= 16) return !text.empty() && ShortTextHoldsBlanks(text, thousands);
   bool found = false;
   // Two searches for one character each (memchr): faster than one for either.
   ForEachBlock(text, [&](std::string_view block) {
