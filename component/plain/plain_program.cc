@@ -5,6 +5,7 @@
 #include "component/plain/plain_program.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <utility>
 
@@ -99,9 +100,13 @@ struct CompileWorkspace {
   // Called after every text, which almost always leaves all in place:
   // within kKept items a vector, the workspace holds at most
   // 2,048 * (8 + 8 + 4) bytes = 40 KB and keeps all without adding it up.
-  [[gnu::always_inline]] void Trim() {
+  // A text of up to kShortText characters is not looked at after one that
+  // left room for it: see kShortGrowthBytes.
+  [[gnu::always_inline]] void Trim(std::size_t text_size) {
+    if (text_size <= kShortText && room_for_short_) return;
     if (tokens.capacity() <= kKept && groups.capacity() <= kKept &&
         free_registers.capacity() + value_table.capacity() + constant_use.capacity() <= kKept) {
+      room_for_short_ = true;
       return;
     }
     Release();
@@ -110,14 +115,37 @@ struct CompileWorkspace {
   static_assert(kKept * (sizeof(PlainToken) + sizeof(PlainGroupHead) + sizeof(std::uint32_t)) <=
                 kKeptBytesPerThread);
 
+  // The most a text of up to kShortText characters makes the workspace take
+  // beyond what it held: a vector only grows, each to a bound of its own
+  // whatever it held: tokens to one a character and one (reserved), groups
+  // and freed registers to twice one a character (doubling), the table of
+  // values to the power of two of 4 slots a value, the values being at most
+  // 4 a character and one (a number, a folded result and two negated
+  // operands each), and a use noted for each value. After a look that
+  // leaves kShortGrowthBytes free, any run of short texts keeps the
+  // workspace within kKeptBytesPerThread without a look.
+  static constexpr std::size_t kShortText = 64;
+  static constexpr std::size_t kShortGrowthBytes =
+      (kShortText + 1) * sizeof(PlainToken) + 2 * kShortText * sizeof(PlainGroupHead) +
+      (2 * kShortText + std::bit_ceil(4 * (4 * kShortText + 1)) + 4 * kShortText + 1) *
+          sizeof(std::uint32_t);
+  static_assert(kKept * (sizeof(PlainToken) + sizeof(PlainGroupHead) + sizeof(std::uint32_t)) +
+                    kShortGrowthBytes <=
+                kKeptBytesPerThread);
+  bool room_for_short_ = false;
+
   // What a long text needed is given back, past kFreeAsideBytes aside.
   [[gnu::noinline]] void Release() {
     const std::size_t bytes =
         tokens.capacity() * sizeof(PlainToken) + groups.capacity() * sizeof(PlainGroupHead) +
         (free_registers.capacity() + value_table.capacity() + constant_use.capacity()) *
             sizeof(std::uint32_t);
-    if (bytes <= kKeptBytesPerThread) return;
+    if (bytes <= kKeptBytesPerThread) {
+      room_for_short_ = bytes + kShortGrowthBytes <= kKeptBytesPerThread;
+      return;
+    }
     FreeAside(std::exchange(*this, CompileWorkspace{}), bytes);
+    room_for_short_ = true;
   }
 };
 
@@ -487,8 +515,9 @@ bool CompilePlain(std::string_view text, PlainProgram& program) {
   // text's tokens.
   struct Trim {
     CompileWorkspace& workspace;
-    ~Trim() { workspace.Trim(); }
-  } trim{workspace};
+    std::size_t text_size;
+    ~Trim() { workspace.Trim(text_size); }
+  } trim{workspace, unpointed.size()};
   if (Compiler(program, workspace).Compile()) return true;
   if (!HasSignRun(program.text)) return false;
   // Sign runs are folded before anything else reads the text; a text with
