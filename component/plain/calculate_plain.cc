@@ -85,6 +85,27 @@ void TallixCore::RunKept(CompiledText& kept) {
   }
 }
 
+namespace {
+thread_local std::unique_ptr<CompiledText> left_behind;
+}  // namespace
+
+// Inlined into CompiledProgram, its one caller: a call and the pointer
+// handed back cost a new instance more than the work.
+[[gnu::always_inline]] inline std::unique_ptr<CompiledText> CompiledText::Take() {
+  // Found once: each use of a thread_local with a destructor checks that
+  // it is set up.
+  std::unique_ptr<CompiledText>& left = left_behind;
+  if (!left) return std::make_unique<CompiledText>();
+  std::unique_ptr<CompiledText> taken = std::move(left);
+  taken->text.clear();
+  taken->key_in_program = false;
+  taken->thousands_separator = 0;
+  taken->plain = false;
+  taken->decoded = false;
+  taken->call_made = false;
+  return taken;
+}
+
 // <kept program> = the program of a changed text, kept for the next call
 const PlainProgram* TallixCore::CompiledProgram(char thousands) {
   if (!t_.compiled_) t_.compiled_ = CompiledText::Take();
@@ -115,25 +136,6 @@ const PlainProgram* TallixCore::CompiledProgram(char thousands) {
     }
   }
   return kept.plain ? &kept.program : nullptr;
-}
-
-namespace {
-thread_local std::unique_ptr<CompiledText> left_behind;
-}  // namespace
-
-std::unique_ptr<CompiledText> CompiledText::Take() {
-  // Found once: each use of a thread_local with a destructor checks that
-  // it is set up.
-  std::unique_ptr<CompiledText>& left = left_behind;
-  if (!left) return std::make_unique<CompiledText>();
-  std::unique_ptr<CompiledText> taken = std::move(left);
-  taken->text.clear();
-  taken->key_in_program = false;
-  taken->thousands_separator = 0;
-  taken->plain = false;
-  taken->decoded = false;
-  taken->call_made = false;
-  return taken;
 }
 
 void CompiledText::Leave(std::unique_ptr<CompiledText>& gone) {
