@@ -3,6 +3,7 @@
 #include "component/plain/call_program.h"
 
 #include <limits>
+#include <optional>
 
 #include "component/rules/text.h"
 #include "component/rules/work_count.h"
@@ -115,23 +116,8 @@ class CallMaker {
     a = AtHand(a);
     b = AtHand(b);
     if (!in.counted) work_ += kStepWork;  // once both are resolved
-    Op op = Op::kCompute;
-    switch (in.op) {
-      case '+':
-        op = Op::kAdd;
-        break;
-      case '-':
-        op = Op::kSubtract;
-        break;
-      case '*':
-        op = Op::kMultiply;
-        break;
-      case '/':
-        op = Op::kDivide;
-        break;
-      default:
-        break;
-    }
+    const std::optional<StepArithmetic> arithmetic = StepArithmeticOf(in.op);
+    const Op op = arithmetic ? StepOp<Op>(*arithmetic) : Op::kCompute;
     const std::uint32_t dst = in.result_register();
     const std::uint8_t op_char = op == Op::kCompute ? static_cast<std::uint8_t>(in.op) : 0;
     Emit({.code = CallStep::Code(op, a.place, b.place),

@@ -104,31 +104,16 @@ class LeanMaker {
     const std::optional<Operand> b = Resolve(in.b);
     if (!b) return false;
     const std::uint32_t dst = lean_.names + in.result_register();
-    switch (in.op) {
-      case '+':
-        Emit(Op::kAdd, AtHand(*a), AtHand(*b), dst);
+    if (const std::optional<StepArithmetic> arithmetic = StepArithmeticOf(in.op)) {
+      Emit(StepOp<Op>(*arithmetic), AtHand(*a), AtHand(*b), dst);
+      return true;
+    }
+    if (in.op == '^' && b->place == Place::kConstant) {
+      if (const std::optional<int> n = PowerLoopExponent(FromRealDouble(p_.constants[b->index]))) {
+        Emit(Op::kPowerLoop, AtHand(*a), {}, dst, *n < 0 ? 1 : 0,
+             static_cast<std::uint32_t>(*n < 0 ? -*n : *n));
         return true;
-      case '-':
-        Emit(Op::kSubtract, AtHand(*a), AtHand(*b), dst);
-        return true;
-      case '*':
-        Emit(Op::kMultiply, AtHand(*a), AtHand(*b), dst);
-        return true;
-      case '/':
-        Emit(Op::kDivide, AtHand(*a), AtHand(*b), dst);
-        return true;
-      case '^':
-        if (b->place == Place::kConstant) {
-          if (const std::optional<int> n =
-                  PowerLoopExponent(FromRealDouble(p_.constants[b->index]))) {
-            Emit(Op::kPowerLoop, AtHand(*a), {}, dst, *n < 0 ? 1 : 0,
-                 static_cast<std::uint32_t>(*n < 0 ? -*n : *n));
-            return true;
-          }
-        }
-        break;
-      default:
-        break;
+      }
     }
     Emit(Op::kCompute, AtHand(*a), AtHand(*b), dst, in.op);
     return true;

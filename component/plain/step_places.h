@@ -2,6 +2,7 @@
 #define TALLIX_COMPONENT_PLAIN_STEP_PLACES_H_
 
 #include <cstdint>
+#include <optional>
 
 // What the decoded runs of a plain program (lean_program.h for a Formula,
 // call_program.h for Calculate again) share: where a step's operand is, and
@@ -19,6 +20,35 @@ template <typename Op>
 constexpr std::uint8_t StepCode(Op op, StepPlace a = {}, StepPlace b = {}) {
   return static_cast<std::uint8_t>(static_cast<int>(op) * 9 + static_cast<int>(a) * 3 +
                                    static_cast<int>(b));
+}
+
+// The operations a decoded run computes in line, on each pair of places;
+// they open each run's own enum of operations, in this order.
+enum class StepArithmetic : std::uint8_t { kAdd, kSubtract, kMultiply, kDivide };
+
+// The in-line operation of operator `op`; none for one the run computes
+// otherwise.
+constexpr std::optional<StepArithmetic> StepArithmeticOf(char op) {
+  switch (op) {
+    case '+':
+      return StepArithmetic::kAdd;
+    case '-':
+      return StepArithmetic::kSubtract;
+    case '*':
+      return StepArithmetic::kMultiply;
+    case '/':
+      return StepArithmetic::kDivide;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The run's operation (an enum that opens with the four) of `arithmetic`.
+template <typename Op>
+constexpr Op StepOp(StepArithmetic arithmetic) {
+  static_assert(static_cast<int>(Op::kAdd) == 0 && static_cast<int>(Op::kSubtract) == 1 &&
+                static_cast<int>(Op::kMultiply) == 2 && static_cast<int>(Op::kDivide) == 3);
+  return static_cast<Op>(arithmetic);
 }
 
 }  // namespace tallix::detail
