@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -63,8 +62,8 @@ constexpr bool HoldsByte(std::uint64_t word, char c) {
 }
 
 // Whether `text`, of 1 to 16 characters, holds a blank or `thousands`: in
-// one word of eight, or two that may overlap, every byte one of the text's
-// (a text of fewer than four takes characters again).
+// its end words (EndWords), of eight or of four put into one of eight (a
+// text of fewer than four takes characters again).
 inline bool ShortTextHoldsBlanks(std::string_view text, char thousands) {
   const auto holds = [thousands](std::uint64_t word) {
     return HoldsByte(word, ' ') | HoldsByte(word, thousands);
@@ -72,17 +71,11 @@ inline bool ShortTextHoldsBlanks(std::string_view text, char thousands) {
   const char* const s = text.data();
   const std::size_t n = text.size();
   if (n >= 8) {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::memcpy(&first, s, 8);
-    std::memcpy(&last, s + n - 8, 8);
+    const auto [first, last] = EndWords<std::uint64_t>(s, n);
     return holds(first) | holds(last);
   }
   if (n >= 4) {
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    std::memcpy(&low, s, 4);
-    std::memcpy(&high, s + n - 4, 4);
+    const auto [low, high] = EndWords<std::uint32_t>(s, n);
     return holds(low | std::uint64_t{high} << 32);
   }
   const std::uint64_t three = static_cast<unsigned char>(s[0]) |

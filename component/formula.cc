@@ -291,7 +291,7 @@ const PlainProgram& FormulaData::Plain() const {
     // to stop.
     std::string stripped = expression_in_program ? program_text : expression;
     if (expression_in_program && trailing_point) stripped.push_back('.');
-    const ScopedNoStopCheck aside;
+    const ScopedStopCheck aside(nullptr);
     [[maybe_unused]] const bool compiled_again = CompilePlain(stripped, plain);
     assert(compiled_again);
     ShrinkToFit(plain);

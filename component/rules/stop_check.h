@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Not a rule: the stop that a long text's loops give a cancel request. Every
 // step of a calculation checks the request, but one step of a long text
@@ -84,22 +85,6 @@ class ScopedStopCheck {
   StopCheck* previous_;
 };
 
-// Leaves the thread without a stop check while it lives (work done for a
-// handler, not for the calculation that called it), and puts back the one
-// before it afterwards.
-class ScopedNoStopCheck {
- public:
-  ScopedNoStopCheck() : previous_(stop_check_internal::current) {
-    stop_check_internal::current = nullptr;
-  }
-  ~ScopedNoStopCheck() { stop_check_internal::current = previous_; }
-  ScopedNoStopCheck(const ScopedNoStopCheck&) = delete;
-  ScopedNoStopCheck& operator=(const ScopedNoStopCheck&) = delete;
-
- private:
-  StopCheck* previous_;
-};
-
 // Counts `units` on the thread's stop check, if any.
 inline void CountStop(std::size_t units) {
   if (StopCheck* stop = ThreadStopCheck()) stop->Count(units);
@@ -116,19 +101,28 @@ void ForEachBlock(View text, F f) {
   }
 }
 
-// Makes `to` a copy of `from`, n <= 16 bytes, in two overlapping words each
-// way: assign's general path and its call of memcpy cost a short text more
-// than the copy. `from` is not inside `to`.
+// The first and the last word of the n bytes at `s`, sizeof(Word) <= n <=
+// 2 * sizeof(Word): they overlap when n is less, and every byte of them is
+// one of the n. A short text's copy, comparison or search in a word or two,
+// where a call of memcpy, memcmp or memchr costs more than the work.
+template <typename Word>
+[[gnu::always_inline]] inline std::pair<Word, Word> EndWords(const char* s, std::size_t n) {
+  Word first;
+  Word last;
+  std::memcpy(&first, s, sizeof first);
+  std::memcpy(&last, s + n - sizeof last, sizeof last);
+  return {first, last};
+}
+
+// Makes `to` a copy of `from`, n <= 16 bytes, by its end words (EndWords).
+// `from` is not inside `to`.
 [[gnu::always_inline]] inline void AssignShortBytes(std::string& to, std::string_view from) {
   const std::size_t n = from.size();
   to.resize(n);
   char* const d = to.data();
   const char* const s = from.data();
   const auto copy = [d, s, n](auto word) {
-    decltype(word) first;
-    decltype(word) last;
-    std::memcpy(&first, s, sizeof first);
-    std::memcpy(&last, s + n - sizeof last, sizeof last);
+    const auto [first, last] = EndWords<decltype(word)>(s, n);
     std::memcpy(d, &first, sizeof first);
     std::memcpy(d + n - sizeof last, &last, sizeof last);
   };
@@ -157,18 +151,16 @@ inline void AssignInBlocks(std::string& to, std::string_view from) {
   ForEachBlock(from, [&](std::string_view block) { to.append(block); });
 }
 
-// Whether the n bytes at `a` and at `b` are the same, for n <= 16: two
-// overlapping words, where a call of memcmp costs more than the comparison.
+// Whether the n bytes at `a` and at `b` are the same, for n <= 16, by their
+// end words (EndWords).
 inline bool SameShortBytes(const char* a, const char* b, std::size_t n) {
-  const auto differ = [a, b](std::size_t at, auto word) {
-    decltype(word) x;
-    decltype(word) y;
-    std::memcpy(&x, a + at, sizeof x);
-    std::memcpy(&y, b + at, sizeof y);
-    return x ^ y;
+  const auto differ = [a, b, n](auto word) {
+    const auto [x_first, x_last] = EndWords<decltype(word)>(a, n);
+    const auto [y_first, y_last] = EndWords<decltype(word)>(b, n);
+    return ((x_first ^ y_first) | (x_last ^ y_last)) != 0;
   };
-  if (n >= 8) return (differ(0, std::uint64_t{}) | differ(n - 8, std::uint64_t{})) == 0;
-  if (n >= 4) return (differ(0, std::uint32_t{}) | differ(n - 4, std::uint32_t{})) == 0;
+  if (n >= 8) return !differ(std::uint64_t{});
+  if (n >= 4) return !differ(std::uint32_t{});
   std::uint32_t d = 0;
   for (std::size_t i = 0; i < n; ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
   return d == 0;
