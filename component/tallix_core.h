@@ -24,6 +24,7 @@ namespace tallix::detail {
 class FrozenText;
 struct FrozenSpan;
 struct PlainProgram;
+struct CallProgram;
 struct CompiledText;
 
 // Removes every blank and every thousands separator.
@@ -84,8 +85,8 @@ class TallixCore {
   bool ApplyOperator(Real left, Unit op, Real right, Real& result);
 
   // Runs the program of a plain text, as Calculate would calculate the
-  // text from its step on.
-  void RunPlain(const PlainProgram& program);
+  // text from its step on: by `call`, its decoded steps, when given.
+  void RunPlain(const PlainProgram& program, const CallProgram* call = nullptr);
   // RunPlain for the kept program of an unchanged text, decoded (call_program.h)
   // the first time.
   void RunKept(CompiledText& kept);

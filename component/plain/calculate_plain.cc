@@ -51,8 +51,9 @@ class TallixCore::PlainHost {
   TallixCore& core_;
 };
 
-// <run> = the program run on the host's values, or its constant given at once
-void TallixCore::RunPlain(const PlainProgram& program) {
+// <run> = the program run on the host's values (by its decoded steps when
+// given), or its constant given at once
+void TallixCore::RunPlain(const PlainProgram& program, const CallProgram* call) {
   // With no work bound, no cancel request and no message hook, nothing can
   // be shown or stop on the way: a program that computes nothing gives its
   // value at once. (No handler runs meanwhile that could set a bound.)
@@ -62,27 +63,20 @@ void TallixCore::RunPlain(const PlainProgram& program) {
     return;
   }
   PlainHost host(*this);
-  PlainRun<PlainHost>(program, host).Run();
+  if (call != nullptr) {
+    CallRun<PlainHost>(program, *call, host).Run();
+  } else {
+    PlainRun<PlainHost>(program, host).Run();
+  }
 }
 
 // <run again> = the kept program decoded for a call run, the second time on
 void TallixCore::RunKept(CompiledText& kept) {
-  const PlainProgram& program = kept.program;
-  if (GivesConstantAtOnce(program, t_.MaxWork, work_.CancelRequestedNow(),
-                          static_cast<bool>(hook_))) {
-    Finish(*program.constant);
-    return;
-  }
   if (!kept.decoded) {
     kept.decoded = true;
-    kept.call_made = MakeCallProgram(program, kept.call);
+    kept.call_made = MakeCallProgram(kept.program, kept.call);
   }
-  PlainHost host(*this);
-  if (kept.call_made) {
-    CallRun<PlainHost>(program, kept.call, host).Run();
-  } else {
-    PlainRun<PlainHost>(program, host).Run();
-  }
+  RunPlain(kept.program, kept.call_made ? &kept.call : nullptr);
 }
 
 namespace {
