@@ -289,8 +289,7 @@ const PlainProgram& FormulaData::Plain() const {
     // The text without blanks that compiled, as the formula keeps it; a
     // call made inside a calculation's handler is not that calculation's
     // to stop.
-    std::string stripped = expression_in_program ? program_text : expression;
-    if (expression_in_program && trailing_point) stripped.push_back('.');
+    const std::string stripped = ExpressionOf(*this);
     const ScopedStopCheck aside(nullptr);
     [[maybe_unused]] const bool compiled_again = CompilePlain(stripped, plain);
     assert(compiled_again);
